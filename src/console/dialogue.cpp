@@ -1,0 +1,81 @@
+#include "console/dialogue.h"
+
+#include <cstdio>
+
+#include "console/con_out.h"
+#include "console/errormes.h"
+#include "console/platform.h"
+#include "jobs/jobs.h"
+
+namespace {
+
+// The first character of the next input line (or EOF); the rest of the line is dropped.
+int read_answer() {
+  int answer = std::getchar();
+  if (answer == '\n' || answer == EOF) return answer;
+  int c;
+  do {
+    c = std::getchar();
+  } while (c != '\n' && c != EOF);
+  return answer;
+}
+
+bool is_ascii_letter(int c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+void print_notice() {
+  if (platform_has_drive_letters()) {
+    con_printf("Type the letter of the drive that holds the game disc; pictures go to the current folder.\n\n");
+  } else {
+    con_printf("Drive letter L reads the disc directory or image named by TESK_DRIVE_L "
+               "(default /mnt/l).\n\n");
+  }
+}
+
+result_t run_entry(unsigned choice, const char* root) {
+  switch (choice) {
+    case 1:
+      return ext_prg_set(root, "RESULT", 4);
+    case 2:
+      return ext_prg_set(root, "CHANGE", 4);
+    case 3: {
+      result_t titles = ext_prg_set(root, "TITLE", 2);
+      ext_ending(root);
+      return titles;
+    }
+    case 4: {
+      result_t menu = ext_menuen(root);
+      return menu | ext_common_menu(root);
+    }
+    default:
+      return RES_OK;  // entry 0: nothing to do
+  }
+}
+
+}  // namespace
+
+result_t tesk_dialogue() {
+  con_printf("TESK -Quorvin RPG-  Image Extractor v1.01\n");
+  print_notice();
+  con_printf("ゲームディスクが入っているドライブ名を入力して下さい。\n");
+  con_printf("drive letter >");
+  int drive = read_answer();
+  con_printf("\n");
+  if (!is_ascii_letter(drive)) return errormes(RES_BAD_DRIVE, nullptr);
+
+  con_printf("カレントフォルダに画像ファイルを出力します。\n");
+  con_printf("出力する画像の番号を入力して下さい。\n\n");
+  con_printf("1 : Play Result       (Disc4)\n");
+  con_printf("2 : Disc入替え        (Disc1-4)\n");
+  con_printf("3 : Title (+GameOver) (Disc1-4,Trial)\n");
+  con_printf("4 : システムメニュー  (Disc1-4)\n");
+  con_printf("\n");
+  con_printf("0 : 終了\n\nnumber >");
+  int number = read_answer();
+  con_printf("\n");
+
+  char root[4];
+  std::snprintf(root, sizeof root, "%c:\\", drive);
+  unsigned choice = static_cast<unsigned>(number - '0');
+  if (choice > 4) return errormes(RES_BAD_ARG, "Image No.");
+  return run_entry(choice, root);
+}

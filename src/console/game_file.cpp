@@ -1,0 +1,111 @@
+// Maps a logical path (drive root and file name) to the host and opens it.
+#include "console/game_file.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "console/disc_image.h"
+#include "console/platform.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A game file in a directory, read through stdio.
+class dir_game_file final : public game_file {
+public:
+  explicit dir_game_file(std::FILE* file) : file_(file) {}
+  ~dir_game_file() override { std::fclose(file_); }
+  dir_game_file(const dir_game_file&) = delete;
+  dir_game_file& operator=(const dir_game_file&) = delete;
+
+  bool read_at(uint64_t offset, void* buffer, size_t length, size_t* got) override {
+    *got = 0;
+    if (offset > static_cast<uint64_t>(0x7FFFFFFF)) return false;
+    if (std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0) return false;
+    *got = std::fread(buffer, 1, length, file_);
+    return !(*got < length && std::ferror(file_));
+  }
+
+private:
+  std::FILE* file_;
+};
+
+std::unique_ptr<game_file> open_host_file(const fs::path& path) {
+  std::error_code ec;
+  if (fs::is_directory(path, ec)) return nullptr;
+  std::FILE* file = std::fopen(path.string().c_str(), "rb");
+  if (file == nullptr) return nullptr;
+  return std::make_unique<dir_game_file>(file);
+}
+
+// Name as a disc shows it, less an ISO 9660 version suffix (";1").
+std::string without_version(const std::string& name) {
+  size_t semi = name.rfind(';');
+  if (semi == std::string::npos || semi + 1 == name.size()) return name;
+  for (size_t i = semi + 1; i < name.size(); ++i) {
+    if (!std::isdigit(static_cast<unsigned char>(name[i]))) return name;
+  }
+  return name.substr(0, semi);
+}
+
+bool same_ignoring_case(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  }
+  return true;
+}
+
+// The entry of dir that names the file: the exact name first, then the first
+// (in name order) that matches ignoring case and a version suffix.
+std::unique_ptr<game_file> open_in_directory(const fs::path& dir, const std::string& name) {
+  if (auto exact = open_host_file(dir / name)) return exact;
+  std::error_code ec;
+  fs::directory_iterator it(dir, ec);
+  if (ec) return nullptr;
+  std::string best;
+  for (; it != fs::directory_iterator(); it.increment(ec)) {
+    if (ec) break;
+    std::string entry = it->path().filename().string();
+    if (!same_ignoring_case(without_version(entry), name)) continue;
+    std::error_code type_ec;
+    if (it->is_directory(type_ec)) continue;
+    if (best.empty() || entry < best) best = entry;
+  }
+  if (best.empty()) return nullptr;
+  return open_host_file(dir / best);
+}
+
+}  // namespace
+
+std::unique_ptr<game_file> open_game_file(const char* logical_path) {
+  if (logical_path == nullptr) return nullptr;
+  std::string path(logical_path);
+  bool drive_path = path.size() > 3 && std::isalpha(static_cast<unsigned char>(path[0])) &&
+                    path[1] == ':' && path[2] == '\\';
+  // Anything else is taken as a host path as it stands.
+  if (!drive_path) return open_host_file(path);
+
+  char letter = path[0];
+  std::string name = path.substr(3);
+  std::string variable = "TESK_DRIVE_";
+  variable += static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+  const char* mapped = std::getenv(variable.c_str());
+  if ((mapped == nullptr || *mapped == '\0') && platform_has_drive_letters()) {
+    // The host's own drive: the file system does its own name lookup.
+    return open_host_file(path);
+  }
+  fs::path target = (mapped != nullptr && *mapped != '\0') ? fs::path(mapped)
+                                                           : fs::path(platform_default_drive(letter));
+  std::error_code ec;
+  if (fs::is_directory(target, ec)) return open_in_directory(target, name);
+  if (fs::is_regular_file(target, ec)) return open_image_game_file(target.string().c_str(), name.c_str());
+  return nullptr;
+}

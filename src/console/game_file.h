@@ -1,0 +1,23 @@
+// The seam between the file reader and the disc: opens a game file by its
+// logical path (drive root and file name) and reads blocks of it.
+//
+// The drive letter of the logical path names the disc: on Windows the drive
+// itself; elsewhere the directory (or disc image) given by TESK_DRIVE_<L>, or
+// /mnt/<l> when that is unset.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+class game_file {
+public:
+  virtual ~game_file() = default;
+  // Reads up to length bytes from offset into buffer and stores the count in
+  // *got. Returns false on a read or positioning error; a short count at the
+  // end of the file is no error.
+  virtual bool read_at(uint64_t offset, void* buffer, size_t length, size_t* got) = 0;
+};
+
+// Opens the game file named by a logical path; nullptr when there is none.
+std::unique_ptr<game_file> open_game_file(const char* logical_path);

@@ -1,0 +1,136 @@
+#include "support/run.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <stdexcept>
+
+extern char** environ;
+
+namespace testing_support {
+
+namespace fs = std::filesystem;
+
+temp_dir::temp_dir() {
+  static std::atomic<unsigned> counter{0};
+  std::random_device rd;
+  for (;;) {
+    fs::path candidate = fs::temp_directory_path() /
+                         ("tesk-test-" + std::to_string(::getpid()) + "-" +
+                          std::to_string(counter++) + "-" + std::to_string(rd() % 100000));
+    std::error_code ec;
+    if (fs::create_directory(candidate, ec)) {
+      path_ = candidate;
+      return;
+    }
+  }
+}
+
+temp_dir::~temp_dir() {
+  std::error_code ec;
+  // Make read-only folders removable again.
+  fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
+  for (auto& entry : fs::recursive_directory_iterator(path_, ec)) {
+    if (entry.is_directory(ec))
+      fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ec);
+  }
+  fs::remove_all(path_, ec);
+}
+
+void write_file(const fs::path& path, const bytes& data) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+  if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+bytes read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path.string());
+  return bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+namespace {
+
+std::string slurp(int fd) {
+  std::string data;
+  char buf[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n > 0) {
+      data.append(buf, static_cast<size_t>(n));
+    } else if (n == 0 || errno != EINTR) {
+      return data;
+    }
+  }
+}
+
+}  // namespace
+
+run_result run_program(const std::string& program, const std::string& input, const fs::path& cwd,
+                       const std::vector<std::string>& env) {
+  // Input, output and error go through temporary files: no pipe can fill up.
+  temp_dir io;
+  write_file(io / "in", bytes(input.begin(), input.end()));
+  std::vector<std::string> envs;
+  bool has_lc_all = false;
+  for (const auto& e : env) has_lc_all = has_lc_all || e.rfind("LC_ALL=", 0) == 0;
+  for (char** e = environ; *e != nullptr; ++e) {
+    std::string entry(*e);
+    bool overridden = false;
+    for (const auto& o : env) {
+      size_t eq = o.find('=');
+      if (entry.compare(0, eq + 1, o, 0, eq + 1) == 0) overridden = true;
+    }
+    if (!has_lc_all && entry.rfind("LC_ALL=", 0) == 0) overridden = true;
+    if (!overridden) envs.push_back(entry);
+  }
+  for (const auto& e : env) envs.push_back(e);
+  if (!has_lc_all) envs.push_back("LC_ALL=C");
+  std::vector<char*> envp;
+  for (auto& e : envs) envp.push_back(e.data());
+  envp.push_back(nullptr);
+
+  std::string in_path = (io / "in").string();
+  std::string out_path = (io / "out").string();
+  std::string err_path = (io / "err").string();
+  pid_t pid = ::fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    int in = ::open(in_path.c_str(), O_RDONLY);
+    int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (in < 0 || out < 0 || err < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 ||
+        ::dup2(err, 2) < 0 || ::chdir(cwd.c_str()) != 0)
+      ::_exit(127);
+    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+    ::execve(program.c_str(), argv, envp.data());
+    ::_exit(127);
+  }
+  int wstatus = 0;
+  while (::waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
+  }
+  run_result result;
+  int fd = ::open(out_path.c_str(), O_RDONLY);
+  result.out = fd >= 0 ? slurp(fd) : std::string();
+  if (fd >= 0) ::close(fd);
+  fd = ::open(err_path.c_str(), O_RDONLY);
+  result.err = fd >= 0 ? slurp(fd) : std::string();
+  if (fd >= 0) ::close(fd);
+  result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+  return result;
+}
+
+run_result run_tool(const std::string& input, const fs::path& cwd,
+                    const std::vector<std::string>& env) {
+  return run_program(TESK_EXE, input, cwd, env);
+}
+
+}  // namespace testing_support
