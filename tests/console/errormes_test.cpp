@@ -1,0 +1,73 @@
+// The reporter: every code range and its output.
+#include "console/errormes.h"
+
+#include <gtest/gtest.h>
+
+#include "console/con_out.h"
+
+namespace {
+
+struct report_case {
+  int code;
+  const char* label;
+  result_t result;
+  const char* printed;  // UTF-8
+};
+
+class ErrormesTest : public ::testing::TestWithParam<report_case> {};
+
+TEST_P(ErrormesTest, PrintsOnceAndReturns) {
+  const report_case& c = GetParam();
+  con_set_utf8(true);
+  ::testing::internal::CaptureStdout();
+  result_t result = errormes(c.code, c.label);
+  std::string printed = ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(result, c.result);
+  EXPECT_EQ(printed, c.printed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, ErrormesTest,
+    ::testing::Values(
+        report_case{0, "x", 0, ""}, report_case{7, nullptr, 7, ""},
+        report_case{-1, "x", -1, ""},
+        report_case{-105, nullptr, -1, "Error!  ドライブが無効です。\n"},
+        report_case{-105, "label", -1, "Error!  ドライブが無効です。\n"},
+        report_case{-150, "label", -1, "Error!  "}, report_case{-2, nullptr, -1, "Error!  "},
+        report_case{-199, "label", -1, "Error!  "},
+        report_case{-200, "label", -1, "Error!  in label\n"},
+        report_case{-999, "label", -1, "Error!  in label\n"},
+        report_case{-201, "q:\\RESULT.PRG", -1, "Error!  ファイルが見つかりません。> q:\\RESULT.PRG\n"},
+        report_case{-202, "SAVE", -1, "Error!  このファイルは非対応です。> SAVE\n"},
+        report_case{-501, "cut_0img", -1, "Error!  不正な引数が入力されました。in cut_0img\n"},
+        report_case{-503, "dec_ss_tile", -1, "Error!  メモリが確保できません。in dec_ss_tile\n"},
+        report_case{-504, "check_prs", -1, "Error!  参照位置が正しくありません。in check_prs\n"},
+        report_case{-505, "check_prs", -1, "Error!  データ領域を超えました。in check_prs\n"},
+        report_case{-601, "fread_chk", -1, "Error!  ファイルの読み込みに失敗しました。in fread_chk\n"},
+        report_case{-602, "bmp_out", -1, "Error!  ファイルの書き込みに失敗しました。in bmp_out\n"},
+        report_case{-501, nullptr, -1,
+                    "Error!  Error!  不正な引数が入力されました。in errormes\n"},
+        report_case{-999, nullptr, -1,
+                    "Error!  Error!  不正な引数が入力されました。in errormes\n"},
+        report_case{-201, "%s%n", -1, "Error!  ファイルが見つかりません。> %s%n\n"}));
+
+TEST(ConOut, WritesShiftJisBytesByDefault) {
+  con_set_utf8(false);
+  ::testing::internal::CaptureStdout();
+  result_t result = errormes(-105, nullptr);
+  std::string printed = ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(result, -1);
+  // ド ラ イ ブ が 無 効 で す 。
+  EXPECT_EQ(printed,
+            "Error!  \x83\x68\x83\x89\x83\x43\x83\x75\x82\xaa\x96\xb3\x8c\xf8\x82\xc5\x82\xb7"
+            "\x81\x42\n");
+}
+
+TEST(ConOut, AsciiAndUnknownBytesPassUnchanged) {
+  const char text[] = "q:\\A~ \xc3\xa9 \xe3\x81";
+  char out[sizeof text];
+  unsigned long n = con_to_sjis(text, sizeof text - 1, out, sizeof out);
+  EXPECT_EQ(std::string(out, n), std::string(text, sizeof text - 1));
+}
+
+}  // namespace

@@ -1,0 +1,139 @@
+// The game file reader and the way a drive letter reaches a disc directory.
+#include "console/fread_chk.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+
+#include "console/con_out.h"
+#include "support/run.h"
+
+using namespace testing_support;
+
+namespace {
+
+class FreadChkTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ::setenv("TESK_DRIVE_Q", disc_.path().c_str(), 1);
+    bytes ten;
+    for (uint8_t i = 0; i < 10; ++i) ten.push_back(i);
+    write_file(disc_ / "TEN.DAT", ten);
+    write_file(disc_ / "EMPTY.DAT", {});
+    con_set_utf8(true);
+  }
+  void TearDown() override { ::unsetenv("TESK_DRIVE_Q"); }
+
+  // Runs fread_chk into a buffer of 16 bytes of 0xEE and returns the result
+  // and what it printed.
+  result_t read(const char* path, uint8_t partial, int32_t length, int32_t offset,
+                std::string* printed = nullptr) {
+    buffer_.assign(16, 0xEE);
+    ::testing::internal::CaptureStdout();
+    result_t r = fread_chk(path, buffer_.data(), partial, length, offset);
+    std::string out = ::testing::internal::GetCapturedStdout();
+    if (printed != nullptr) *printed = out;
+    return r;
+  }
+
+  temp_dir disc_;
+  bytes buffer_;
+};
+
+struct read_case {
+  const char* path;
+  uint8_t partial;
+  int32_t length;
+  int32_t offset;
+  result_t result;
+  int bytes_read;   // bytes expected at the start of the buffer, counting up from first
+  uint8_t first;
+};
+
+TEST_F(FreadChkTest, ExactAndPartialReads) {
+  const read_case cases[] = {
+      {"q:\\TEN.DAT", 0, 4, 0, 0, 4, 0},     // longer file: only length bytes
+      {"q:\\TEN.DAT", 0, 10, 0, 0, 10, 0},   // exactly the file
+      {"q:\\TEN.DAT", 0, 6, 6, -601, 4, 6},  // ends before offset + length
+      {"q:\\TEN.DAT", 0, 0, 0, 0, 0, 0},     // length 0
+      {"q:\\TEN.DAT", 1, 16, 0, 10, 10, 0},  // partial: as far as the file goes
+      {"q:\\TEN.DAT", 7, 3, 2, 3, 3, 2},     // any non-zero partial is true
+      {"q:\\TEN.DAT", 1, 4, 10, 0, 0, 0},    // offset at the end
+      {"q:\\TEN.DAT", 1, 4, 5000, 0, 0, 0},  // offset past the end
+      {"q:\\TEN.DAT", 0, 4, 5000, -601, 0, 0},
+      {"q:\\TEN.DAT", 1, 4, -1, -601, 0, 0},  // positioning that fails
+      {"q:\\EMPTY.DAT", 1, 16, 0, 0, 0, 0},
+      {"q:\\EMPTY.DAT", 0, 1, 0, -601, 0, 0},
+      {"q:\\TEN.DAT", 0, -1, 0, -501, 0, 0},
+  };
+  for (const read_case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.path << " partial " << int{c.partial} << " length "
+                                      << c.length << " offset " << c.offset);
+    std::string printed;
+    EXPECT_EQ(read(c.path, c.partial, c.length, c.offset, &printed), c.result);
+    EXPECT_EQ(printed, "");
+    for (int i = 0; i < 16; ++i) {
+      uint8_t expected = i < c.bytes_read ? static_cast<uint8_t>(c.first + i) : 0xEE;
+      EXPECT_EQ(buffer_[i], expected) << "byte " << i;
+    }
+  }
+}
+
+TEST_F(FreadChkTest, MissingArgumentsTouchNothing) {
+  uint8_t b[4] = {1, 2, 3, 4};
+  EXPECT_EQ(fread_chk(nullptr, b, 0, 4, 0), -501);
+  EXPECT_EQ(fread_chk("q:\\TEN.DAT", nullptr, 0, 4, 0), -501);
+  EXPECT_EQ(b[0], 1);
+}
+
+TEST_F(FreadChkTest, MissingFileIsReportedOnceWithTheLogicalPath) {
+  for (uint8_t partial : {0, 1}) {
+    std::string printed;
+    EXPECT_EQ(read("q:\\NONE.PRG", partial, 4, 0, &printed), -1);
+    EXPECT_EQ(printed, "Error!  ファイルが見つかりません。> q:\\NONE.PRG\n");
+  }
+}
+
+TEST_F(FreadChkTest, LooksUpNamesAsMountedDiscsShowThem) {
+  write_file(disc_ / "lower.prg", {'l'});
+  write_file(disc_ / "VERSION.DAT;1", {'v'});
+  write_file(disc_ / "Both.Bin", {'a'});
+  write_file(disc_ / "BOTH.BIN;1", {'b'});
+  std::filesystem::create_directory(disc_ / "DIR.DAT");
+  struct lookup {
+    const char* path;
+    int result;
+    uint8_t first;
+  } cases[] = {
+      {"q:\\LOWER.PRG", 1, 'l'},   {"Q:\\lower.prg", 1, 'l'},  {"q:\\VERSION.DAT", 1, 'v'},
+      {"q:\\version.dat", 1, 'v'}, {"q:\\BOTH.BIN", 1, 'b'},   {"q:\\Both.Bin", 1, 'a'},
+      {"q:\\DIR.DAT", -1, 0xEE},   {"q:\\LOWER.PR", -1, 0xEE},
+  };
+  for (const lookup& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(read(c.path, 1, 4, 0), c.result);
+    EXPECT_EQ(buffer_[0], c.first);
+  }
+}
+
+TEST_F(FreadChkTest, UnsetOrWrongDriveVariable) {
+  std::string printed;
+  // A letter without a variable leads to /mnt/<letter>, which has no game files here.
+  ::unsetenv("TESK_DRIVE_Z");
+  EXPECT_EQ(read("z:\\TEN.DAT", 1, 4, 0, &printed), -1);
+  EXPECT_EQ(printed, "Error!  ファイルが見つかりません。> z:\\TEN.DAT\n");
+  ::setenv("TESK_DRIVE_Z", (disc_.path() / "no-such-dir").c_str(), 1);
+  EXPECT_EQ(read("Z:\\TEN.DAT", 1, 4, 0, &printed), -1);
+  EXPECT_EQ(printed, "Error!  ファイルが見つかりません。> Z:\\TEN.DAT\n");
+  ::unsetenv("TESK_DRIVE_Z");
+}
+
+TEST_F(FreadChkTest, UnreadableFileIsNotFound) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+  write_file(disc_ / "LOCKED.DAT", {1});
+  ::chmod((disc_ / "LOCKED.DAT").c_str(), 0);
+  EXPECT_EQ(read("q:\\LOCKED.DAT", 1, 4, 0), -1);
+}
+
+}  // namespace
