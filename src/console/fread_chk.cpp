@@ -3,14 +3,16 @@
 #include "console/errormes.h"
 #include "console/game_file.h"
 
-result_t fread_chk(const char* path, void* buffer, uint8_t partial, int32_t length, int32_t offset) {
+result_t fread_chk(const char* path, void* buffer, uint8_t partial, int32_t length,
+                   int32_t offset) {
   if (path == nullptr || buffer == nullptr || length < 0) return RES_BAD_ARG;
   std::unique_ptr<game_file> file = open_game_file(path);
   if (file == nullptr) return errormes(RES_NOT_FOUND, path);
   size_t got = 0;
   // A read error or a failed positioning (a negative offset among them) is a
   // failure, never a short file.
-  if (offset < 0 || !file->read_at(static_cast<uint64_t>(offset), buffer, static_cast<size_t>(length), &got))
+  if (offset < 0 ||
+      !file->read_at(static_cast<uint64_t>(offset), buffer, static_cast<size_t>(length), &got))
     return RES_READ_FAILED;
   if (partial != 0) return static_cast<result_t>(got);
   return got == static_cast<size_t>(length) ? RES_OK : RES_READ_FAILED;

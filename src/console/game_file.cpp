@@ -102,10 +102,12 @@ std::unique_ptr<game_file> open_game_file(const char* logical_path) {
     // The host's own drive: the file system does its own name lookup.
     return open_host_file(path);
   }
-  fs::path target = (mapped != nullptr && *mapped != '\0') ? fs::path(mapped)
-                                                           : fs::path(platform_default_drive(letter));
+  fs::path target = (mapped != nullptr && *mapped != '\0')
+                        ? fs::path(mapped)
+                        : fs::path(platform_default_drive(letter));
   std::error_code ec;
   if (fs::is_directory(target, ec)) return open_in_directory(target, name);
-  if (fs::is_regular_file(target, ec)) return open_image_game_file(target.string().c_str(), name.c_str());
+  if (fs::is_regular_file(target, ec))
+    return open_image_game_file(target.string().c_str(), name.c_str());
   return nullptr;
 }

@@ -29,26 +29,25 @@ TEST_P(ErrormesTest, PrintsOnceAndReturns) {
 INSTANTIATE_TEST_SUITE_P(
     Codes, ErrormesTest,
     ::testing::Values(
-        report_case{0, "x", 0, ""}, report_case{7, nullptr, 7, ""},
-        report_case{-1, "x", -1, ""},
+        report_case{0, "x", 0, ""}, report_case{7, nullptr, 7, ""}, report_case{-1, "x", -1, ""},
         report_case{-105, nullptr, -1, "Error!  ドライブが無効です。\n"},
         report_case{-105, "label", -1, "Error!  ドライブが無効です。\n"},
         report_case{-150, "label", -1, "Error!  "}, report_case{-2, nullptr, -1, "Error!  "},
         report_case{-199, "label", -1, "Error!  "},
         report_case{-200, "label", -1, "Error!  in label\n"},
         report_case{-999, "label", -1, "Error!  in label\n"},
-        report_case{-201, "q:\\RESULT.PRG", -1, "Error!  ファイルが見つかりません。> q:\\RESULT.PRG\n"},
+        report_case{-201, "q:\\RESULT.PRG", -1,
+                    "Error!  ファイルが見つかりません。> q:\\RESULT.PRG\n"},
         report_case{-202, "SAVE", -1, "Error!  このファイルは非対応です。> SAVE\n"},
         report_case{-501, "cut_0img", -1, "Error!  不正な引数が入力されました。in cut_0img\n"},
         report_case{-503, "dec_ss_tile", -1, "Error!  メモリが確保できません。in dec_ss_tile\n"},
         report_case{-504, "check_prs", -1, "Error!  参照位置が正しくありません。in check_prs\n"},
         report_case{-505, "check_prs", -1, "Error!  データ領域を超えました。in check_prs\n"},
-        report_case{-601, "fread_chk", -1, "Error!  ファイルの読み込みに失敗しました。in fread_chk\n"},
+        report_case{-601, "fread_chk", -1,
+                    "Error!  ファイルの読み込みに失敗しました。in fread_chk\n"},
         report_case{-602, "bmp_out", -1, "Error!  ファイルの書き込みに失敗しました。in bmp_out\n"},
-        report_case{-501, nullptr, -1,
-                    "Error!  Error!  不正な引数が入力されました。in errormes\n"},
-        report_case{-999, nullptr, -1,
-                    "Error!  Error!  不正な引数が入力されました。in errormes\n"},
+        report_case{-501, nullptr, -1, "Error!  Error!  不正な引数が入力されました。in errormes\n"},
+        report_case{-999, nullptr, -1, "Error!  Error!  不正な引数が入力されました。in errormes\n"},
         report_case{-201, "%s%n", -1, "Error!  ファイルが見つかりません。> %s%n\n"}));
 
 TEST(ConOut, WritesShiftJisBytesByDefault) {

@@ -47,7 +47,7 @@ struct read_case {
   int32_t length;
   int32_t offset;
   result_t result;
-  int bytes_read;   // bytes expected at the start of the buffer, counting up from first
+  int bytes_read;  // bytes expected at the start of the buffer, counting up from first
   uint8_t first;
 };
 

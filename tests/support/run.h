@@ -38,8 +38,7 @@ struct run_result {
 // extra environment variables env (NAME=value) added, and LC_ALL=C unless env
 // sets LC_ALL.
 run_result run_program(const std::string& program, const std::string& input,
-                       const std::filesystem::path& cwd,
-                       const std::vector<std::string>& env = {});
+                       const std::filesystem::path& cwd, const std::vector<std::string>& env = {});
 
 // Runs the built tesk-extract.
 run_result run_tool(const std::string& input, const std::filesystem::path& cwd,

@@ -37,15 +37,32 @@ std::string menu_text() {
 std::string error_line(int code, const std::string& label) {
   const char* message = "in %s\n";
   switch (code) {
-    case -201: message = "ファイルが見つかりません。> %s\n"; break;
-    case -202: message = "このファイルは非対応です。> %s\n"; break;
-    case -501: message = "不正な引数が入力されました。in %s\n"; break;
-    case -503: message = "メモリが確保できません。in %s\n"; break;
-    case -504: message = "参照位置が正しくありません。in %s\n"; break;
-    case -505: message = "データ領域を超えました。in %s\n"; break;
-    case -601: message = "ファイルの読み込みに失敗しました。in %s\n"; break;
-    case -602: message = "ファイルの書き込みに失敗しました。in %s\n"; break;
-    default: break;
+    case -201:
+      message = "ファイルが見つかりません。> %s\n";
+      break;
+    case -202:
+      message = "このファイルは非対応です。> %s\n";
+      break;
+    case -501:
+      message = "不正な引数が入力されました。in %s\n";
+      break;
+    case -503:
+      message = "メモリが確保できません。in %s\n";
+      break;
+    case -504:
+      message = "参照位置が正しくありません。in %s\n";
+      break;
+    case -505:
+      message = "データ領域を超えました。in %s\n";
+      break;
+    case -601:
+      message = "ファイルの読み込みに失敗しました。in %s\n";
+      break;
+    case -602:
+      message = "ファイルの書き込みに失敗しました。in %s\n";
+      break;
+    default:
+      break;
   }
   std::string text = message;
   text.replace(text.find("%s"), 2, label);
