@@ -5,7 +5,6 @@
 #include <cstring>
 
 #if defined(_WIN32)
-#include <io.h>
 #include <windows.h>
 #else
 #include <langinfo.h>
@@ -13,6 +12,8 @@
 
 bool platform_console_utf8() {
 #if defined(_WIN32)
+  // Only a console has an output code page; a redirected stdout (file, pipe)
+  // gets the Shift_JIS bytes as they stand.
   DWORD mode = 0;
   HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
   return GetConsoleMode(out, &mode) != 0 && GetConsoleOutputCP() == CP_UTF8;

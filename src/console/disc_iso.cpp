@@ -1,0 +1,128 @@
+#include "console/disc_iso.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+namespace {
+
+constexpr uint64_t kVolumeDescriptorSector = 16;
+// Root directories of game discs take a few sectors; this bounds a hostile size.
+constexpr uint32_t kMaxDirectoryBytes = 1u << 20;
+constexpr size_t kMinRecord = 34;  // fixed part (33 bytes) and a one-byte name
+
+// Directory record fields (ECMA-119 9.1).
+constexpr size_t kRecordLength = 0;
+constexpr size_t kAttributeLength = 1;
+constexpr size_t kExtent = 2;
+constexpr size_t kDataLength = 10;
+constexpr size_t kFlags = 25;
+constexpr size_t kNameLength = 32;
+constexpr size_t kName = 33;
+constexpr uint8_t kFlagDirectory = 0x02;
+constexpr uint8_t kFlagAssociated = 0x04;
+constexpr uint8_t kFlagMultiExtent = 0x80;
+
+uint32_t le32(const uint8_t* p) {
+  return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
+}
+
+uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+
+// The name less a version suffix (";" and digits) and a trailing dot.
+std::string_view plain_name(std::string_view id) {
+  size_t semi = id.rfind(';');
+  if (semi != std::string_view::npos && semi + 1 < id.size() &&
+      std::all_of(id.begin() + static_cast<std::ptrdiff_t>(semi) + 1, id.end(),
+                  [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }))
+    id = id.substr(0, semi);
+  if (id.size() > 1 && id.back() == '.') id.remove_suffix(1);
+  return id;
+}
+
+bool equal_folded(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) ==
+           std::tolower(static_cast<unsigned char>(y));
+  });
+}
+
+// Walks the records of one directory, exact match first, else the least of
+// the loose matches.
+class name_search {
+public:
+  explicit name_search(std::string_view wanted) : wanted_(wanted) {}
+
+  // Looks at one record; true once it is the exact match.
+  bool consider(std::string_view id, const iso_extent& extent) {
+    if (id == wanted_) {
+      best_ = extent;
+      found_ = true;
+      return true;
+    }
+    if (equal_folded(plain_name(id), wanted_) && (!found_ || id < best_id_)) {
+      best_id_ = id;
+      best_ = extent;
+      found_ = true;
+    }
+    return false;
+  }
+
+  bool found() const { return found_; }
+  const iso_extent& best() const { return best_; }
+
+private:
+  std::string_view wanted_;
+  std::string best_id_;
+  iso_extent best_;
+  bool found_ = false;
+};
+
+}  // namespace
+
+bool iso_root(disc_sectors& disc, iso_extent* root) {
+  uint8_t pvd[kSectorData];
+  if (!disc.read_data(kVolumeDescriptorSector, 0, pvd, sizeof pvd)) return false;
+  if (pvd[0] != 1 || std::memcmp(pvd + 1, "CD001", 5) != 0 || pvd[6] != 1) return false;
+  if (le16(pvd + 128) != kSectorData) return false;
+  const uint8_t* record = pvd + 156;
+  if (record[kRecordLength] < kMinRecord) return false;
+  root->lba = uint64_t{le32(record + kExtent)} + record[kAttributeLength];
+  root->size = le32(record + kDataLength);
+  return true;
+}
+
+bool iso_find(disc_sectors& disc, const iso_extent& dir, const char* name, iso_extent* file) {
+  name_search search(name);
+  const uint32_t size = std::min(dir.size, kMaxDirectoryBytes);
+  // The parts of a file split over several records are not read as one.
+  bool in_multi_extent = false;
+  uint8_t sector[kSectorData];
+  bool exact = false;
+  for (uint32_t done = 0; done < size && !exact; done += kSectorData) {
+    const size_t end = std::min<size_t>(kSectorData, size - done);
+    if (!disc.read_data(dir.lba, done, sector, end)) break;
+    // Records never cross a sector boundary; a zero length ends the sector.
+    for (size_t pos = 0; pos + kMinRecord <= end && !exact;) {
+      const uint8_t* record = sector + pos;
+      const size_t length = record[kRecordLength];
+      if (length < kMinRecord || length > end - pos) break;
+      const size_t name_length = record[kNameLength];
+      if (kName + name_length > length) break;
+      pos += length;
+      const uint8_t flags = record[kFlags];
+      const bool part = in_multi_extent || (flags & kFlagMultiExtent) != 0;
+      in_multi_extent = (flags & kFlagMultiExtent) != 0;
+      if (part || (flags & (kFlagDirectory | kFlagAssociated)) != 0) continue;
+      iso_extent extent{uint64_t{le32(record + kExtent)} + record[kAttributeLength],
+                        le32(record + kDataLength)};
+      std::string_view id(reinterpret_cast<const char*>(record + kName), name_length);
+      exact = search.consider(id, extent);
+    }
+  }
+  if (!search.found()) return false;
+  *file = search.best();
+  return true;
+}

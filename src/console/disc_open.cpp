@@ -1,0 +1,77 @@
+#include "console/disc_open.h"
+
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "console/disc_cue.h"
+
+namespace {
+
+constexpr uint64_t kProbeSector = 16;  // the primary volume descriptor's
+constexpr uint8_t kSync[12] = {0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                               0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00};
+constexpr size_t kModeByte = 15;
+constexpr size_t kSubmodeByte = 18;  // of the mode 2 subheader
+constexpr uint8_t kSubmodeForm2 = 0x20;
+constexpr uint32_t kMode1Data = 16;
+constexpr uint32_t kMode2Data = 24;
+
+// The layout of raw sectors from start, told by the sync pattern and mode
+// byte of the probe sector. False when that is no mode 1 or mode 2 form 1 sector.
+bool raw_layout(disc_sectors& sectors, uint64_t start, sector_layout* layout) {
+  uint8_t head[kMode2Data];
+  if (!sectors.read_bytes(start + kProbeSector * kRawSector, head, sizeof head)) return false;
+  if (std::memcmp(head, kSync, sizeof kSync) != 0) return false;
+  layout->start = start;
+  layout->size = kRawSector;
+  if (head[kModeByte] == 1) {
+    layout->data_offset = kMode1Data;
+  } else if (head[kModeByte] == 2 && (head[kSubmodeByte] & kSubmodeForm2) == 0) {
+    layout->data_offset = kMode2Data;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// Takes layout for the sectors when it shows an ISO 9660 volume there.
+bool try_layout(disc_sectors& sectors, const sector_layout& layout, iso_extent* root) {
+  sectors.set_layout(layout);
+  return iso_root(sectors, root);
+}
+
+// The layouts an image file may have with its data track at start.
+bool find_layout(disc_sectors& sectors, uint64_t start, uint32_t sector_size, iso_extent* root) {
+  if (sector_size == kSectorData) return try_layout(sectors, {start, kSectorData, 0}, root);
+  sector_layout raw;
+  return raw_layout(sectors, start, &raw) && try_layout(sectors, raw, root);
+}
+
+bool open_sectors(const std::filesystem::path& path, open_disc_image* disc) {
+  disc->sectors.reset(new (std::nothrow) disc_sectors(path));
+  return disc->sectors != nullptr && disc->sectors->is_open();
+}
+
+// The data track of the image that the cue sheet in sectors names, resolved
+// relative to the sheet's folder.
+bool open_cue_track(const std::filesystem::path& sheet, open_disc_image* disc) {
+  disc_sectors& text_file = *disc->sectors;
+  if (text_file.file_size() > kMaxCueSheet) return false;
+  std::string text(static_cast<size_t>(text_file.file_size()), '\0');
+  if (!text_file.read_bytes(0, text.data(), text.size())) return false;
+  cue_data_track track;
+  if (!parse_cue_sheet(text, &track)) return false;
+  // The image is opened as sectors only, never as a sheet again: no loop.
+  if (!open_sectors(sheet.parent_path() / std::filesystem::path(track.file), disc)) return false;
+  return find_layout(*disc->sectors, track.start, track.sector_size, &disc->root);
+}
+
+}  // namespace
+
+bool open_disc(const std::filesystem::path& path, open_disc_image* disc) {
+  if (!open_sectors(path, disc)) return false;
+  if (find_layout(*disc->sectors, 0, kSectorData, &disc->root)) return true;
+  if (find_layout(*disc->sectors, 0, kRawSector, &disc->root)) return true;
+  return open_cue_track(path, disc);
+}

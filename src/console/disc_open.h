@@ -1,0 +1,19 @@
+// Recognises a disc image by its contents and opens its data track.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+
+#include "console/disc_iso.h"
+#include "console/disc_sectors.h"
+
+// A disc image whose data track holds an ISO 9660 file system.
+struct open_disc_image {
+  std::unique_ptr<disc_sectors> sectors;
+  iso_extent root;  // the root directory
+};
+
+// Opens path as an ISO image (2048-byte sectors), a raw image (2352-byte
+// sectors, mode 1 or mode 2 form 1) or a cue sheet naming one of these.
+// False when it is none of them.
+bool open_disc(const std::filesystem::path& path, open_disc_image* disc);

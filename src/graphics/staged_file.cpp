@@ -1,0 +1,134 @@
+#include "graphics/staged_file.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#endif
+
+namespace {
+
+constexpr int kAttempts = 100;    // names tried before giving up on a crowded directory
+constexpr size_t kSuffixMax = 48;  // ".tesk-<pid>-<n>.tmp" and its terminator
+
+unsigned long process_id() {
+#if defined(_WIN32)
+  return static_cast<unsigned long>(GetCurrentProcessId());
+#else
+  return static_cast<unsigned long>(::getpid());
+#endif
+}
+
+// Length of target's directory part, its last separator included.
+size_t directory_length(const char* target) {
+  size_t length = 0;
+  for (size_t i = 0; target[i] != '\0'; ++i) {
+    if (target[i] == '/') length = i + 1;
+#if defined(_WIN32)
+    if (target[i] == '\\' || target[i] == ':') length = i + 1;
+#endif
+  }
+  return length;
+}
+
+}  // namespace
+
+staged_file::~staged_file() { discard(); }
+
+result_t staged_file::create(const char* target) {
+  static unsigned long counter = 0;
+  const size_t directory = directory_length(target);
+  const size_t capacity = directory + kSuffixMax;
+  temp_.reset(new (std::nothrow) char[capacity]);
+  if (temp_ == nullptr) return RES_NO_MEMORY;
+  target_ = target;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    std::memcpy(temp_.get(), target, directory);
+    std::snprintf(temp_.get() + directory, kSuffixMax, ".tesk-%lu-%lu.tmp", process_id(),
+                  counter++);
+#if defined(_WIN32)
+    HANDLE h = CreateFileA(temp_.get(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+      handle_ = reinterpret_cast<intptr_t>(h);
+      return RES_OK;
+    }
+    const DWORD error = GetLastError();
+    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
+#else
+    // O_EXCL refuses any existing name, a link included; mode 0666 less the umask.
+    const int fd =
+        ::open(temp_.get(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      handle_ = fd;
+      return RES_OK;
+    }
+    if (errno != EEXIST) break;
+#endif
+  }
+  temp_.reset();
+  return RES_WRITE_FAILED;
+}
+
+bool staged_file::write(const void* data, size_t size) {
+  if (handle_ == -1) return false;
+  const char* next = static_cast<const char*>(data);
+  while (size > 0) {
+#if defined(_WIN32)
+    DWORD done = 0;
+    const DWORD chunk = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
+    if (!WriteFile(reinterpret_cast<HANDLE>(handle_), next, chunk, &done, nullptr) || done == 0)
+      return false;
+#else
+    const ssize_t done = ::write(static_cast<int>(handle_), next, size);
+    if (done < 0 && errno == EINTR) continue;
+    if (done <= 0) return false;
+#endif
+    next += done;
+    size -= static_cast<size_t>(done);
+  }
+  return true;
+}
+
+bool staged_file::commit() {
+  if (handle_ == -1) return false;
+#if defined(_WIN32)
+  const bool closed = CloseHandle(reinterpret_cast<HANDLE>(handle_)) != 0;
+  handle_ = -1;
+  if (closed && MoveFileExA(temp_.get(), target_, MOVEFILE_REPLACE_EXISTING) != 0) {
+    temp_.reset();
+    return true;
+  }
+#else
+  const bool closed = ::close(static_cast<int>(handle_)) == 0;
+  handle_ = -1;
+  if (closed && std::rename(temp_.get(), target_) == 0) {
+    temp_.reset();
+    return true;
+  }
+#endif
+  discard();
+  return false;
+}
+
+void staged_file::discard() {
+  if (handle_ != -1) {
+#if defined(_WIN32)
+    CloseHandle(reinterpret_cast<HANDLE>(handle_));
+#else
+    ::close(static_cast<int>(handle_));
+#endif
+    handle_ = -1;
+  }
+  if (temp_ != nullptr) {
+    std::remove(temp_.get());
+    temp_.reset();
+  }
+}

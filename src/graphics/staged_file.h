@@ -1,0 +1,38 @@
+// A new file written under a temporary name beside its target and moved over
+// the target only once it is complete, so that a failed write leaves neither
+// a partial file nor a damaged older one.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "console/result_codes.h"
+
+class staged_file {
+public:
+  staged_file() = default;
+  // Closes and removes the temporary file unless commit succeeded.
+  ~staged_file();
+  staged_file(const staged_file&) = delete;
+  staged_file& operator=(const staged_file&) = delete;
+
+  // Creates a new, empty temporary file in target's directory (never through
+  // an existing name or link) with the permissions of a newly created file.
+  // Returns 0, -503 or -602.
+  result_t create(const char* target);
+
+  // Writes all size bytes; false when any of them could not be written.
+  bool write(const void* data, size_t size);
+
+  // Closes the temporary file and renames it over the target; false on
+  // failure, the temporary file then being removed.
+  bool commit();
+
+private:
+  void discard();
+
+  const char* target_ = nullptr;
+  std::unique_ptr<char[]> temp_;
+  intptr_t handle_ = -1;  // file descriptor, or HANDLE on Windows; -1 when closed
+};
