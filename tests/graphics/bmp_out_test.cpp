@@ -11,7 +11,12 @@
 #include "support/run.h"
 
 #if !defined(_WIN32)
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 #endif
 
 namespace {
@@ -89,26 +94,74 @@ TEST(BmpOut, WritesHeadersTableAndRowsBottomFirst) {
   }
 }
 
-TEST(BmpOut, IndependentReaderSeesTopRowFirst) {
-  temp_dir dir;
-  const std::string path = (dir / "TWO.BMP").string();
-  bytes table(64, 0);
-  table[4 * 1 + 2] = 0xF8;                      // entry 1 red
-  table[4 * 2 + 0] = 0xF8;                      // entry 2 blue
-  const bytes dots = {0x12, 0x00, 0x00, 0x00,   // row 0: red, blue
-                      0x21, 0x00, 0x00, 0x00};  // row 1: blue, red
-  testing::internal::CaptureStdout();
-  ASSERT_EQ(bmp_out(path.c_str(), table.data(), dots.data(), 2, 2, 4), RES_OK);
-  testing::internal::GetCapturedStdout();
+// Colour of dot (x, y) in the pictures below: entry (x + 2y) mod 2^bits of a
+// table whose entry i is (i*40, i*8, 255-i) as red, green, blue.
+testing_support::rgb table_colour(uint32_t i) {
+  return {static_cast<uint8_t>(i * 40), static_cast<uint8_t>(i * 8), static_cast<uint8_t>(255 - i)};
+}
 
-  uint32_t w = 0, h = 0;
-  std::vector<testing_support::rgb> pixels;
-  std::string error;
-  ASSERT_TRUE(testing_support::read_bmp_pixels(path, &w, &h, &pixels, nullptr, &error)) << error;
-  const testing_support::rgb red{0xF8, 0, 0}, blue{0, 0, 0xF8};
-  EXPECT_EQ(w, 2u);
-  EXPECT_EQ(h, 2u);
-  EXPECT_EQ(pixels, (std::vector<testing_support::rgb>{red, blue, blue, red}));
+TEST(BmpOut, IndependentReaderSeesEveryDotTopRowFirst) {
+  struct reader_case {
+    uint32_t width, height;
+    uint16_t bits;
+  };
+  const reader_case kCases[] = {{13, 3, 1}, {5, 4, 4}, {7, 2, 8}, {3, 3, 24}, {48, 2, 8}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + "x" +
+                 std::to_string(c.bits));
+    temp_dir dir;
+    const std::string path = (dir / "READ.BMP").string();
+    bytes table(1024, 0);
+    for (uint32_t i = 0; i < 256; ++i) {
+      const auto colour = table_colour(i);
+      table[4 * i] = colour.b;
+      table[4 * i + 1] = colour.g;
+      table[4 * i + 2] = colour.r;
+    }
+    const uint32_t row = (c.width * c.bits + 31) / 32 * 4;
+    bytes dots(size_t{row} * c.height, 0xA5);  // padding bytes stay as they are
+    std::vector<testing_support::rgb> expected;
+    for (uint32_t y = 0; y < c.height; ++y) {
+      for (uint32_t x = 0; x < c.width; ++x) {
+        uint8_t* at = dots.data() + size_t{y} * row;
+        const uint32_t index = (x + 2 * y) % (c.bits == 24 ? 256 : 1u << c.bits);
+        switch (c.bits) {
+          case 1:
+            at[x / 8] = static_cast<uint8_t>((at[x / 8] & ~(0x80 >> x % 8)) | index << (7 - x % 8));
+            break;
+          case 4:
+            at[x / 2] = static_cast<uint8_t>(x % 2 ? (at[x / 2] & 0xF0) | index
+                                                   : (at[x / 2] & 0x0F) | index << 4);
+            break;
+          case 8:
+            at[x] = static_cast<uint8_t>(index);
+            break;
+          case 24:
+            at[3 * x] = static_cast<uint8_t>(index);          // blue
+            at[3 * x + 1] = static_cast<uint8_t>(2 * index);  // green
+            at[3 * x + 2] = static_cast<uint8_t>(3 * index);  // red
+            break;
+        }
+        expected.push_back(c.bits == 24 ? testing_support::rgb{static_cast<uint8_t>(3 * index),
+                                                               static_cast<uint8_t>(2 * index),
+                                                               static_cast<uint8_t>(index)}
+                                        : table_colour(index));
+      }
+    }
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(bmp_out(path.c_str(), c.bits == 24 ? nullptr : table.data(), dots.data(), c.width,
+                      c.height, c.bits),
+              RES_OK);
+    testing::internal::GetCapturedStdout();
+
+    uint32_t w = 0, h = 0;
+    std::vector<testing_support::rgb> pixels;
+    std::string error;
+    ASSERT_TRUE(testing_support::read_bmp_pixels(path, &w, &h, &pixels, nullptr, &error)) << error;
+    EXPECT_EQ(w, c.width);
+    EXPECT_EQ(h, c.height);
+    EXPECT_EQ(pixels, expected);
+  }
 }
 
 TEST(BmpOut, RefusedArgumentsCreateNothing) {
@@ -159,6 +212,48 @@ TEST(BmpOut, UncreatableFileIsAWriteFailure) {
   testing::internal::CaptureStdout();
   EXPECT_EQ(bmp_out(path.c_str(), table.data(), dots.data(), 4, 1, 8), RES_WRITE_FAILED);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+// A write that fails part-way must not leave a picture behind, nor destroy an
+// older file of the same name.
+TEST(BmpOut, FailedWritesLeaveNoPartialFile) {
+  const bytes table(1024, 0), dots(512 * 512, 7);
+  {
+    SCOPED_TRACE("directory where the file should be");
+    temp_dir dir;
+    std::filesystem::create_directory(dir / "DIR.BMP");
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(bmp_out((dir / "DIR.BMP").string().c_str(), table.data(), dots.data(), 512, 512, 8),
+              RES_WRITE_FAILED);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "DIR.BMP"));
+    EXPECT_EQ(entries(dir.path()).size(), 1u);
+  }
+#if !defined(_WIN32)
+  {
+    SCOPED_TRACE("full disk");
+    temp_dir dir;
+    const auto path = dir / "FULL.BMP";
+    write_file(path, {'o', 'l', 'd'});
+    // The file size limit stands in for a full disk; the child reports the result code.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      std::signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{100000, 100000};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+      const result_t result =
+          bmp_out(path.string().c_str(), table.data(), dots.data(), 512, 512, 8);
+      ::_exit(result == RES_WRITE_FAILED ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "bmp_out did not report -602";
+    EXPECT_EQ(read_file(path), (bytes{'o', 'l', 'd'}));
+    EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"FULL.BMP"});
+  }
+#endif
 }
 
 #if !defined(_WIN32)
