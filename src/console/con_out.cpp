@@ -116,14 +116,13 @@ void con_printf(const char* format, ...) {
   }
   va_end(again);
   if (g_utf8) {
-    std::fwrite(text, 1, size, stdout);
+    platform_write_out(text, size);
   } else {
     // Shift_JIS never takes more bytes than UTF-8 for these characters,
     // so the text is converted in place.
     char* converted = large ? large.get() : small;
     unsigned long n = con_to_sjis(text, static_cast<unsigned long>(size), converted,
                                   static_cast<unsigned long>(size));
-    std::fwrite(converted, 1, n, stdout);
+    platform_write_out(converted, n);
   }
-  std::fflush(stdout);
 }

@@ -24,9 +24,7 @@ bool is_ascii_letter(int c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <=
 
 void print_notice() {
   if (platform_has_drive_letters()) {
-    con_printf(
-        "Type the letter of the drive that holds the game disc; pictures go to the current "
-        "folder.\n\n");
+    con_printf("Drive L: is the game disc, or the directory or image named by TESK_DRIVE_L.\n\n");
   } else {
     con_printf(
         "Drive letter L reads the disc directory or image named by TESK_DRIVE_L "

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <clocale>
+#include <cstdio>
 #include <cstring>
 
 #if defined(_WIN32)
@@ -26,11 +27,11 @@ bool platform_console_utf8() {
 }
 
 std::string platform_default_drive(char letter) {
-  unsigned char c = static_cast<unsigned char>(letter);
 #if defined(_WIN32)
-  return std::string(1, static_cast<char>(std::toupper(c))) + ":\\";
+  // The drive root as typed; the file system takes the letter in either case.
+  return std::string(1, letter) + ":\\";
 #else
-  return std::string("/mnt/") + static_cast<char>(std::tolower(c));
+  return std::string("/mnt/") + static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
 #endif
 }
 
@@ -40,4 +41,25 @@ bool platform_has_drive_letters() {
 #else
   return false;
 #endif
+}
+
+void platform_write_out(const char* text, size_t length) {
+#if defined(_WIN32)
+  HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  DWORD mode = 0;
+  if (GetConsoleMode(out, &mode) != 0) {
+    // The console starts a new line at a bare line end; no CR is needed.
+    std::fflush(stdout);
+    while (length > 0) {
+      DWORD chunk = length > 0x10000 ? 0x10000 : static_cast<DWORD>(length);
+      DWORD written = 0;
+      if (WriteFile(out, text, chunk, &written, nullptr) == 0 || written == 0) return;
+      text += written;
+      length -= written;
+    }
+    return;
+  }
+#endif
+  std::fwrite(text, 1, length, stdout);
+  std::fflush(stdout);
 }

@@ -1,6 +1,7 @@
 // The few things that differ between hosts.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 // True when the console (locale or output code page) expects UTF-8 text.
@@ -12,3 +13,9 @@ std::string platform_default_drive(char letter);
 
 // True when drive letters are the host's own (Windows).
 bool platform_has_drive_letters();
+
+// Writes text to standard output and flushes it. A Windows console gets the
+// bytes straight, past the C runtime, which may translate them through its own
+// code page; everywhere else stdio writes them (on Windows in text mode, so a
+// file or pipe gets CR LF line ends).
+void platform_write_out(const char* text, size_t length);

@@ -11,13 +11,24 @@
 # expects. The notice under the banner (line 2) tells how drive letters reach
 # the disc on each host, so it is left out. No display is needed.
 #
+# Two more cases run the program in Wine's console on a pseudo terminal, with
+# the output code page set to 65001 (UTF-8 is written) and to 932 (Shift_JIS
+# is written as it stands). The console shows both as the same text, which
+# must be the native run's UTF-8 text with the typed answers echoed. They need
+# script(1) from util-linux and perl; without them they are skipped.
+#
 # Environment:
-#   WINEPREFIX      prefix to use (its q: and r: mappings are replaced);
+#   WINEPREFIX      prefix to use (its p:, q: and r: mappings are replaced);
 #                   default: a fresh one, removed afterwards
 #   TESK_WINE       Wine loader; default: wine64 or wine on PATH, then
 #                   /usr/lib/wine/wine64
+#   TESK_FULL_DISC  set to 1 when the disc holds every game file: then each of
+#                   the four groups must end with 0 and write pictures
 #   TESK_TIMEOUT    seconds allowed for each run (default 120)
 #   TESK_KEEP       set to 1 to keep the work directory for inspection
+#
+# Exit status: 0 when the runs agree, 1 when they differ, 2 for a usage
+# error, 3 when Wine is missing or cannot run Windows programs here.
 set -u
 
 if [ $# -ne 3 ]; then
@@ -51,10 +62,13 @@ fi
 if [ -z "$wine" ] && [ -x /usr/lib/wine/wine64 ]; then wine=/usr/lib/wine/wine64; fi
 if [ -z "$wine" ]; then
   echo "Wine is not installed" >&2
-  exit 2
+  exit 3
 fi
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/tesk-wine.XXXXXX") || exit 2
+# Wine's Z: drive is the Unix root.
+windows_path() { printf 'Z:%s\n' "$1" | tr / '\\'; }
+
+work=$(mktemp -d -t tesk-wine.XXXXXX) || exit 2
 own_prefix=0
 if [ -z "${WINEPREFIX:-}" ]; then
   WINEPREFIX=$work/prefix
@@ -65,16 +79,6 @@ export WINEPREFIX
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY WAYLAND_DISPLAY
-
-finish() {
-  # Stops this prefix's wine server so that nothing outlives the script.
-  WINEPREFIX=$WINEPREFIX timeout 30 "$(wineserver_of)" -k >/dev/null 2>&1
-  if [ "${TESK_KEEP:-0}" = 1 ]; then
-    echo "work directory kept: $work"
-  else
-    rm -rf "$work"
-  fi
-}
 
 wineserver_of() {
   dir=$(dirname "$wine")
@@ -87,6 +91,16 @@ wineserver_of() {
   echo wineserver
 }
 
+finish() {
+  # Stops this prefix's wine server so that nothing outlives the script.
+  WINEPREFIX=$WINEPREFIX timeout 30 "$(wineserver_of)" -k >/dev/null 2>&1
+  if [ "${TESK_KEEP:-0}" = 1 ]; then
+    echo "work directory kept: $work"
+  else
+    rm -rf "$work"
+  fi
+}
+
 trap finish EXIT
 trap 'exit 1' HUP INT PIPE TERM
 
@@ -96,30 +110,44 @@ if ! timeout "$limit" "$wine" wineboot --init >"$work/wineboot.log" 2>&1; then
   if [ ! -d "$WINEPREFIX/drive_c" ]; then
     echo "wineboot failed:" >&2
     cat "$work/wineboot.log" >&2
-    exit 1
+    exit 3
   fi
+fi
+# One of Wine's own programs tells Wine's faults from the tool's.
+if ! timeout "$limit" "$wine" cmd /c echo wine-runs 2>"$work/smoke.err" | grep -q wine-runs; then
+  echo "Wine cannot run Windows programs here:" >&2
+  cat "$work/smoke.err" >&2
+  exit 3
 fi
 [ $own_prefix = 1 ] || echo "using Wine prefix $WINEPREFIX"
 
-# Q: is the disc; R: names no drive on either side.
+# Q: is the disc, R: an empty drive and P: no drive, on both sides.
 mkdir -p "$WINEPREFIX/dosdevices" "$work/empty"
 ln -sfn "$disc" "$WINEPREFIX/dosdevices/q:"
-rm -f "$WINEPREFIX/dosdevices/r:"
+ln -sfn "$work/empty" "$WINEPREFIX/dosdevices/r:"
+rm -f "$WINEPREFIX/dosdevices/p:"
 
 # Runs one side of a case in its own output directory.
 #   run_side SIDE CASE INPUT
+# The case "mapped" reads the disc as drive R: through TESK_DRIVE_R, which
+# takes precedence over the empty drive R: on Windows too.
 run_side() {
   out=$work/$1/$2
   mkdir -p "$out"
+  drive_r=$work/empty
+  [ "$2" = mapped ] && drive_r=$disc
   if [ "$1" = native ]; then
     (cd "$out" && printf '%b' "$3" |
-      env LC_ALL=C TESK_DRIVE_Q="$disc" TESK_DRIVE_R="$work/empty" \
+      env LC_ALL=C TESK_DRIVE_Q="$disc" TESK_DRIVE_R="$drive_r" TESK_DRIVE_P="$work/none" \
         timeout "$limit" "$native" >"$work/$1-$2.console" 2>"$work/$1-$2.err")
   else
-    # Wine hands the Unix environment to the program; drop the native mappings.
+    # Wine hands the Unix environment to the program: Q: and R: are the
+    # prefix's drives there, unless the case maps R: to the disc.
+    mapping=-uTESK_DRIVE_R
+    [ "$2" = mapped ] && mapping=TESK_DRIVE_R=$(windows_path "$disc")
     (cd "$out" && printf '%b' "$3" |
-      env -u TESK_DRIVE_Q -u TESK_DRIVE_R timeout "$limit" "$wine" "$exe" \
-        >"$work/$1-$2.console" 2>"$work/$1-$2.err")
+      env -u TESK_DRIVE_Q -u TESK_DRIVE_P "$mapping" \
+        timeout "$limit" "$wine" "$exe" >"$work/$1-$2.console" 2>"$work/$1-$2.err")
   fi
   echo $? >"$work/$1-$2.status"
 }
@@ -130,17 +158,26 @@ fail() {
   failures=$((failures + 1))
 }
 
+# Exit statuses must agree, and nothing may go to the error stream.
+compare_status() {
+  native_status=$(cat "$work/native-$1.status")
+  wine_status=$(cat "$work/wine-$1.status")
+  if [ "$native_status" = 124 ] || [ "$wine_status" = 124 ]; then
+    fail "$1" "timed out"
+    return 1
+  fi
+  [ "$native_status" = "$wine_status" ] ||
+    fail "$1" "exit status $native_status natively, $wine_status under Wine"
+  for side in native wine; do
+    [ -s "$work/$side-$1.err" ] && fail "$1" "$side run wrote to the error stream"
+  done
+  return 0
+}
+
 # Compares the two sides of a case.
 compare_case() {
   name=$1
-  native_status=$(cat "$work/native-$name.status")
-  wine_status=$(cat "$work/wine-$name.status")
-  if [ "$native_status" = 124 ] || [ "$wine_status" = 124 ]; then
-    fail "$name" "timed out"
-    return
-  fi
-  [ "$native_status" = "$wine_status" ] ||
-    fail "$name" "exit status $native_status natively, $wine_status under Wine"
+  compare_status "$name" || return
   # Native line ends written the Windows way; the notices left out.
   sed '2d; s/$/\r/' "$work/native-$name.console" >"$work/native-$name.crlf"
   sed '2d' "$work/wine-$name.console" >"$work/wine-$name.compared"
@@ -165,13 +202,73 @@ compare_case() {
     count=$((count + 1))
     cmp -s "$work/native/$name/$f" "$work/wine/$name/$f" || fail "$name" "$f differs"
   done
-  echo "case $name: exit status $native_status, $count files"
+  case "$name" in
+    group*)
+      if [ "${TESK_FULL_DISC:-0}" = 1 ] && { [ "$native_status" != 0 ] || [ $count = 0 ]; }; then
+        fail "$name" "a full disc must give exit status 0 and pictures"
+      fi
+      ;;
+  esac
+  echo "case $name: exit status $native_status, $count files compared"
 }
 
-# Case name and piped answers: the four groups, quitting, and the failures
-# of the dialogue and of a drive that holds nothing.
-cases="group1:Q\n1\n group2:Q\n2\n group3:q\n3\n group4:Q\n4\n quit:q\n0\n
-bad-drive:1\n bad-number:Q\n9\n no-disc:R\n1\n"
+# Waits until the console transcript shows a text; 0.2 s steps up to the limit.
+wait_for_text() {
+  tries=0
+  while ! grep -q "$1" "$2" 2>/dev/null; do
+    tries=$((tries + 1))
+    [ $tries -gt $((limit * 5)) ] && return 1
+    sleep 0.2
+  done
+}
+
+# Menu entry 1 in Wine's console with output code page $2, against the native
+# UTF-8 run. The answers are typed once the prompts show.
+console_case() {
+  name=$1
+  out=$work/wine/$name
+  mkdir -p "$out" "$work/native/$name"
+  (cd "$work/native/$name" && printf 'Q\n1\n' |
+    env LC_ALL=C.UTF-8 TESK_DRIVE_Q="$disc" timeout "$limit" "$native" \
+      >"$work/native-$name.console" 2>"$work/native-$name.err")
+  echo $? >"$work/native-$name.status"
+
+  fifo=$work/$name.in
+  mkfifo "$fifo" || {
+    fail "$name" "no fifo"
+    return
+  }
+  raw=$work/wine-$name.raw
+  command="\"$wine\" cmd /c \"chcp $2 >nul & $(windows_path "$exe")\""
+  (cd "$out" && env -u TESK_DRIVE_Q -u TESK_DRIVE_R LC_ALL=C.UTF-8 \
+    timeout "$limit" script -qfec "$command" /dev/null <"$fifo" >"$raw" 2>"$work/wine-$name.err") &
+  pid=$!
+  exec 3>"$fifo"
+  wait_for_text 'letter >' "$raw" && printf 'Q\r' >&3
+  wait_for_text 'number >' "$raw" && printf '1\r' >&3
+  wait $pid
+  echo $? >"$work/wine-$name.status"
+  exec 3>&-
+  compare_status "$name" || return
+
+  # The terminal shows the console: blanks may come as cursor moves, and
+  # each typed answer is echoed before the line end the program prints.
+  perl -pe 's/\e\[(\d*)C/" " x ($1 || 1)/ge; s/\e\][^\a]*\a//g; s/\e\[[0-9;?]*[A-Za-z]//g; tr/\r//d' \
+    "$raw" | sed '2d' >"$work/wine-$name.compared"
+  sed '2d; s/^drive letter >$/&Q\n/; s/^number >$/&1\n/' "$work/native-$name.console" \
+    >"$work/native-$name.expected"
+  if ! cmp -s "$work/native-$name.expected" "$work/wine-$name.compared"; then
+    fail "$name" "console text differs"
+    diff "$work/native-$name.expected" "$work/wine-$name.compared" | head -20 | sed 's/^/    /'
+  fi
+  echo "case $name: exit status $native_status, console text compared"
+}
+
+# Case name and piped answers: the four groups, quitting, a disc named by
+# TESK_DRIVE_R, and the failures of the dialogue, of a drive that holds
+# nothing and of a drive that is not there.
+cases="group1:Q\n1\n group2:Q\n2\n group3:q\n3\n group4:Q\n4\n quit:q\n0\n mapped:R\n1\n
+bad-drive:1\n bad-number:Q\n9\n no-disc:R\n1\n no-drive:p\n4\n"
 for entry in $cases; do
   name=${entry%%:*}
   input=${entry#*:}
@@ -179,6 +276,13 @@ for entry in $cases; do
   run_side wine "$name" "$input"
   compare_case "$name"
 done
+
+if command -v script >/dev/null 2>&1 && command -v perl >/dev/null 2>&1; then
+  console_case console-utf8 65001
+  console_case console-sjis 932
+else
+  echo "console cases skipped: script(1) or perl missing"
+fi
 
 if [ $failures -ne 0 ]; then
   echo "$failures difference(s) between the native and the Wine run"
