@@ -3,16 +3,24 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
-#include <new>
 
 class scratch {
 public:
-  explicit scratch(size_t size) : bytes_(new (std::nothrow) uint8_t[size > 0 ? size : 1]) {}
+  enum fill { unset, zeroed };
+
+  // A zeroed block of a large size comes straight from the system as fresh
+  // zero pages, so that the pages never touched cost nothing.
+  explicit scratch(size_t size, fill how = unset);
+  ~scratch();
+  scratch(const scratch&) = delete;
+  scratch& operator=(const scratch&) = delete;
+
   // False when the memory could not be obtained (report -503).
   explicit operator bool() const { return bytes_ != nullptr; }
-  uint8_t* get() const { return bytes_.get(); }
+  uint8_t* get() const { return bytes_; }
 
 private:
-  std::unique_ptr<uint8_t[]> bytes_;
+  uint8_t* bytes_ = nullptr;
+  size_t size_ = 0;
+  bool mapped_ = false;  // obtained from the system's page allocator
 };

@@ -3,6 +3,7 @@
 
 #include "console/errormes.h"
 #include "console/fread_chk.h"
+#include "graphics/scratch.h"
 #include "jobs/job_steps.h"
 #include "jobs/jobs.h"
 
@@ -19,10 +20,12 @@ constexpr uint8_t marker[4] = {0xFF, 0xFF, 0x7F, 0xFF};
 
 result_t ext_ending(const char* drive_root) {
   char path[16];
-  uint8_t window[window_size];
+  scratch buffer(window_size);
+  if (!buffer) return errormes(RES_NO_MEMORY, "ext_ending");
+  const uint8_t* const window = buffer.get();
 
   std::snprintf(path, sizeof path, "%sCOMMON.DAT", drive_root);
-  if (errormes(fread_chk(path, window, 0, window_size, window_offset), "fread_chk") != RES_OK)
+  if (errormes(fread_chk(path, buffer.get(), 0, window_size, window_offset), "fread_chk") != RES_OK)
     return RES_REPORTED;
 
   // The palette begins at the marker and must lie wholly inside the window;

@@ -34,7 +34,7 @@ result_t ext_menubk2(const char* drive_root, const uint8_t* window) {
   uint16_t mode = 0;
   scratch file(bin_size);
   scratch dots(dots_size);
-  if (!file || !dots) return errormes(RES_NO_MEMORY, image_name);
+  if (!file || !dots) return errormes(RES_NO_MEMORY, "ext_menubk2");
 
   // A missing marker is found at the window's end, so the one test also refuses it.
   const size_t palette = find_marker(window, menu_window_size, marker, sizeof marker, 2);

@@ -40,7 +40,7 @@ result_t ext_menuen(const char* drive_root) {
   uint16_t mode = 0;
   scratch file(bin_size);
   scratch dots(dots_size);
-  if (!file || !dots) return errormes(RES_NO_MEMORY, image_name);
+  if (!file || !dots) return errormes(RES_NO_MEMORY, "ext_menuen");
 
   std::snprintf(path, sizeof path, "%s%s.PRG", drive_root, image_name);
   const result_t got = fread_chk(path, file.get(), 1, prg_size, 0);

@@ -5,6 +5,7 @@
 
 #include "console/errormes.h"
 #include "console/fread_chk.h"
+#include "graphics/scratch.h"
 #include "jobs/jobs.h"
 
 namespace {
@@ -28,7 +29,9 @@ bool is_palette_set(const uint8_t* set, int32_t count) {
 
 result_t ext_prg_set(const char* drive_root, const char* base_name, int32_t image_count) {
   char path[16];
-  uint8_t prg[prg_size];
+  scratch buffer(prg_size);
+  if (!buffer) return errormes(RES_NO_MEMORY, "ext_prg_set");
+  uint8_t* const prg = buffer.get();
 
   std::snprintf(path, sizeof path, "%s%s.PRG", drive_root, base_name);
   const result_t got = fread_chk(path, prg, 1, prg_size, 0);

@@ -55,7 +55,7 @@ result_t ext_save(const char* drive_root, const uint8_t* window) {
   uint16_t mode = 0;
   scratch chars(chars_size);
   scratch dots(dots_size);
-  if (!chars || !dots) return errormes(RES_NO_MEMORY, image_name);
+  if (!chars || !dots) return errormes(RES_NO_MEMORY, "ext_save");
 
   // The maps are the first two blocks of 1024 bytes from the marker on;
   // blocks of other sizes are stepped over.
