@@ -94,7 +94,9 @@ bool parse_cue_sheet(std::string_view text, cue_data_track* track) {
     std::string_view keyword;
     if (!next_word(&line, &keyword)) continue;
     if (keyword_is(keyword, "FILE")) {
-      if (in_data_track || !next_word(&line, &file)) return false;
+      // A FILE line may also come between a track's INDEX 00 and INDEX 01,
+      // when its pregap lies at the end of the file before.
+      if (!next_word(&line, &file)) return false;
     } else if (keyword_is(keyword, "TRACK")) {
       // A data track ends without an INDEX 01 of its own: the sheet is broken.
       if (in_data_track) return false;
@@ -102,16 +104,17 @@ bool parse_cue_sheet(std::string_view text, cue_data_track* track) {
       if (!next_word(&line, &number) || !next_word(&line, &type)) return false;
       if (keyword_is(type, "AUDIO")) continue;
       track->sector_size = data_sector_size(type);
-      if (track->sector_size == 0 || !usable_name(file)) return false;
+      if (track->sector_size == 0) return false;
       in_data_track = true;
     } else if (keyword_is(keyword, "INDEX") && in_data_track) {
       std::string_view number, time;
       uint32_t index;
       uint64_t frames;
-      if (!next_word(&line, &number) || !next_word(&line, &time) ||
-          !small_number(number, &index) || !frames_of(time, &frames))
+      if (!next_word(&line, &number) || !next_word(&line, &time) || !small_number(number, &index) ||
+          !frames_of(time, &frames))
         return false;
       if (index != 1) continue;
+      if (!usable_name(file)) return false;
       track->file = std::string(file);
       track->start = frames * track->sector_size;
       return true;

@@ -1,6 +1,7 @@
 #include "console/disc_image.h"
 
 #include <algorithm>
+#include <exception>
 #include <new>
 
 #include "console/disc_iso.h"
@@ -31,12 +32,19 @@ private:
 
 }  // namespace
 
-std::unique_ptr<game_file> open_image_game_file(const char* image_path, const char* name) {
-  if (image_path == nullptr || name == nullptr) return nullptr;
-  open_disc_image disc;
-  if (!open_disc(image_path, &disc)) return nullptr;
-  iso_extent extent;
-  if (!iso_find(*disc.sectors, disc.root, name, &extent)) return nullptr;
-  return std::unique_ptr<game_file>(new (std::nothrow)
-                                        image_game_file(std::move(disc.sectors), extent));
+std::unique_ptr<game_file> open_image_game_file(const std::filesystem::path& image_path,
+                                                const char* name) {
+  if (name == nullptr) return nullptr;
+  // Paths and the cue sheet's text take small allocations; running out of
+  // memory there makes the image as unreadable as a broken one.
+  try {
+    open_disc_image disc;
+    if (!open_disc(image_path, &disc)) return nullptr;
+    iso_extent extent;
+    if (!iso_find(*disc.sectors, disc.root, name, &extent)) return nullptr;
+    return std::unique_ptr<game_file>(new (std::nothrow)
+                                          image_game_file(std::move(disc.sectors), extent));
+  } catch (const std::exception&) {
+    return nullptr;
+  }
 }

@@ -1,10 +1,10 @@
 #include "console/disc_iso.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
-#include <string>
 #include <string_view>
+
+#include "console/disc_names.h"
 
 namespace {
 
@@ -31,55 +31,6 @@ uint32_t le32(const uint8_t* p) {
 
 uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
-// The name less a version suffix (";" and digits) and a trailing dot.
-std::string_view plain_name(std::string_view id) {
-  size_t semi = id.rfind(';');
-  if (semi != std::string_view::npos && semi + 1 < id.size() &&
-      std::all_of(id.begin() + static_cast<std::ptrdiff_t>(semi) + 1, id.end(),
-                  [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }))
-    id = id.substr(0, semi);
-  if (id.size() > 1 && id.back() == '.') id.remove_suffix(1);
-  return id;
-}
-
-bool equal_folded(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) ==
-           std::tolower(static_cast<unsigned char>(y));
-  });
-}
-
-// Walks the records of one directory, exact match first, else the least of
-// the loose matches.
-class name_search {
-public:
-  explicit name_search(std::string_view wanted) : wanted_(wanted) {}
-
-  // Looks at one record; true once it is the exact match.
-  bool consider(std::string_view id, const iso_extent& extent) {
-    if (id == wanted_) {
-      best_ = extent;
-      found_ = true;
-      return true;
-    }
-    if (equal_folded(plain_name(id), wanted_) && (!found_ || id < best_id_)) {
-      best_id_ = id;
-      best_ = extent;
-      found_ = true;
-    }
-    return false;
-  }
-
-  bool found() const { return found_; }
-  const iso_extent& best() const { return best_; }
-
-private:
-  std::string_view wanted_;
-  std::string best_id_;
-  iso_extent best_;
-  bool found_ = false;
-};
-
 }  // namespace
 
 bool iso_root(disc_sectors& disc, iso_extent* root) {
@@ -95,7 +46,8 @@ bool iso_root(disc_sectors& disc, iso_extent* root) {
 }
 
 bool iso_find(disc_sectors& disc, const iso_extent& dir, const char* name, iso_extent* file) {
-  name_search search(name);
+  name_choice search(name);
+  iso_extent best;
   const uint32_t size = std::min(dir.size, kMaxDirectoryBytes);
   // The parts of a file split over several records are not read as one.
   bool in_multi_extent = false;
@@ -119,10 +71,11 @@ bool iso_find(disc_sectors& disc, const iso_extent& dir, const char* name, iso_e
       iso_extent extent{uint64_t{le32(record + kExtent)} + record[kAttributeLength],
                         le32(record + kDataLength)};
       std::string_view id(reinterpret_cast<const char*>(record + kName), name_length);
-      exact = search.consider(id, extent);
+      if (search.consider(id)) best = extent;
+      exact = search.exact();
     }
   }
   if (!search.found()) return false;
-  *file = search.best();
+  *file = best;
   return true;
 }

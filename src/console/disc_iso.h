@@ -15,7 +15,6 @@ struct iso_extent {
 // 16. False when that sector holds none with 2048-byte logical blocks.
 bool iso_root(disc_sectors& disc, iso_extent* root);
 
-// Finds the file name in the directory dir: the entry named exactly so, or
-// else the first (in name order) that matches it ignoring case, a version
-// suffix (";1") and the dot that ends a name without extension.
+// Finds the file name among the files of the directory dir, as name_choice
+// chooses (disc_names.h); directories and multi-extent files are passed over.
 bool iso_find(disc_sectors& disc, const iso_extent& dir, const char* name, iso_extent* file);

@@ -3,8 +3,10 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <system_error>
 
 #include "console/disc_cue.h"
+#include "console/disc_names.h"
 
 namespace {
 
@@ -53,6 +55,24 @@ bool open_sectors(const std::filesystem::path& path, open_disc_image* disc) {
   return disc->sectors != nullptr && disc->sectors->is_open();
 }
 
+// The file that a cue sheet in folder names. Sheets made on hosts whose file
+// names ignore case often differ in case from the files: a plain name with no
+// file of its own is looked up in the folder as game files are.
+std::filesystem::path track_path(const std::filesystem::path& folder, const std::string& name) {
+  namespace fs = std::filesystem;
+  const fs::path named = folder / fs::path(name);
+  std::error_code ec;
+  if (fs::exists(named, ec) || name.find_first_of("/\\") != std::string::npos) return named;
+  fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec);
+  if (ec) return named;
+  name_choice choice(name);
+  for (; it != fs::directory_iterator(); it.increment(ec)) {
+    if (ec) break;
+    choice.consider(it->path().filename().string());
+  }
+  return choice.found() ? folder / std::string(choice.chosen()) : named;
+}
+
 // The data track of the image that the cue sheet in sectors names, resolved
 // relative to the sheet's folder.
 bool open_cue_track(const std::filesystem::path& sheet, open_disc_image* disc) {
@@ -63,7 +83,7 @@ bool open_cue_track(const std::filesystem::path& sheet, open_disc_image* disc) {
   cue_data_track track;
   if (!parse_cue_sheet(text, &track)) return false;
   // The image is opened as sectors only, never as a sheet again: no loop.
-  if (!open_sectors(sheet.parent_path() / std::filesystem::path(track.file), disc)) return false;
+  if (!open_sectors(track_path(sheet.parent_path(), track.file), disc)) return false;
   return find_layout(*disc->sectors, track.start, track.sector_size, &disc->root);
 }
 

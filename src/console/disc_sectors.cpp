@@ -29,6 +29,9 @@ bool disc_sectors::read_data(uint64_t lba, uint64_t offset, void* out, size_t le
   if (lba > max_lba || offset / kSectorData > max_lba) return false;
   uint64_t sector = lba + offset / kSectorData;
   uint32_t within = static_cast<uint32_t>(offset % kSectorData);
+  // Cooked sectors lie back to back: the whole run is one read.
+  if (layout_.size == kSectorData && layout_.data_offset == 0)
+    return read_bytes(layout_.start + sector * kSectorData + within, out, length);
   auto* dest = static_cast<char*>(out);
   while (length > 0) {
     size_t chunk = std::min<size_t>(length, kSectorData - within);

@@ -13,9 +13,9 @@ inline constexpr uint32_t kRawSector = 2352;
 
 // Where the user data of each logical sector lies in the host file.
 struct sector_layout {
-  uint64_t start = 0;        // byte offset of logical sector 0 (the data track's start)
+  uint64_t start = 0;           // byte offset of logical sector 0 (the data track's start)
   uint32_t size = kSectorData;  // bytes stored per sector
-  uint32_t data_offset = 0;  // offset of the user data within a stored sector
+  uint32_t data_offset = 0;     // offset of the user data within a stored sector
 };
 
 class disc_sectors {

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "console/disc_image.h"
+#include "console/disc_names.h"
 #include "console/platform.h"
 
 namespace fs = std::filesystem;
@@ -43,44 +44,22 @@ std::unique_ptr<game_file> open_host_file(const fs::path& path) {
   return std::make_unique<dir_game_file>(file);
 }
 
-// Name as a disc shows it, less an ISO 9660 version suffix (";1").
-std::string without_version(const std::string& name) {
-  size_t semi = name.rfind(';');
-  if (semi == std::string::npos || semi + 1 == name.size()) return name;
-  for (size_t i = semi + 1; i < name.size(); ++i) {
-    if (!std::isdigit(static_cast<unsigned char>(name[i]))) return name;
-  }
-  return name.substr(0, semi);
-}
-
-bool same_ignoring_case(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  }
-  return true;
-}
-
-// The entry of dir that names the file: the exact name first, then the first
-// (in name order) that matches ignoring case and a version suffix.
+// The entry of dir that names the file: the exact name first, then the one
+// that name_choice takes among the other entries that are no directories.
 std::unique_ptr<game_file> open_in_directory(const fs::path& dir, const std::string& name) {
   if (auto exact = open_host_file(dir / name)) return exact;
   std::error_code ec;
   fs::directory_iterator it(dir, ec);
   if (ec) return nullptr;
-  std::string best;
+  name_choice choice(name);
   for (; it != fs::directory_iterator(); it.increment(ec)) {
     if (ec) break;
-    std::string entry = it->path().filename().string();
-    if (!same_ignoring_case(without_version(entry), name)) continue;
     std::error_code type_ec;
     if (it->is_directory(type_ec)) continue;
-    if (best.empty() || entry < best) best = entry;
+    choice.consider(it->path().filename().string());
   }
-  if (best.empty()) return nullptr;
-  return open_host_file(dir / best);
+  if (!choice.found()) return nullptr;
+  return open_host_file(dir / std::string(choice.chosen()));
 }
 
 }  // namespace
@@ -97,17 +76,19 @@ std::unique_ptr<game_file> open_game_file(const char* logical_path) {
   std::string name = path.substr(3);
   std::string variable = "TESK_DRIVE_";
   variable += static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+  // A variable that is set wins over the host's own drive of that letter, so
+  // that raw images and cue sheets work on Windows as well.
   const char* mapped = std::getenv(variable.c_str());
-  if ((mapped == nullptr || *mapped == '\0') && platform_has_drive_letters()) {
+  const bool is_mapped = mapped != nullptr && *mapped != '\0';
+  if (!is_mapped && platform_has_drive_letters()) {
     // The host's own drive: the file system does its own name lookup.
     return open_host_file(path);
   }
-  fs::path target = (mapped != nullptr && *mapped != '\0')
-                        ? fs::path(mapped)
-                        : fs::path(platform_default_drive(letter));
+  fs::path target = is_mapped ? fs::path(mapped) : fs::path(platform_default_drive(letter));
   std::error_code ec;
   if (fs::is_directory(target, ec)) return open_in_directory(target, name);
-  if (fs::is_regular_file(target, ec))
-    return open_image_game_file(target.string().c_str(), name.c_str());
+  // A regular file is a disc image, whatever its name; the reader tells its
+  // format from the contents.
+  if (fs::is_regular_file(target, ec)) return open_image_game_file(target, name.c_str());
   return nullptr;
 }

@@ -1,9 +1,9 @@
 // The seam between the file reader and the disc: opens a game file by its
 // logical path (drive root and file name) and reads blocks of it.
 //
-// The drive letter of the logical path names the disc: on Windows the drive
-// itself; elsewhere the directory (or disc image) given by TESK_DRIVE_<L>, or
-// /mnt/<l> when that is unset.
+// The drive letter L of the logical path names the disc: the directory or
+// disc image given by TESK_DRIVE_<L> when that is set (on Windows too, ahead
+// of the drive itself); otherwise the drive L on Windows and /mnt/<l> elsewhere.
 #pragma once
 
 #include <cstddef>

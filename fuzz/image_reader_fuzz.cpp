@@ -1,0 +1,133 @@
+// Disc images and cue sheets from arbitrary bytes, opened and read through
+// the game file seam (drive q:) as the file reader does.
+//
+// The first input byte tells how the rest reaches the reader:
+//   bits 0-1  0: the rest is the image file as it stands;
+//             1: sixteen empty 2048-byte sectors, then the rest (so that the
+//                rest begins with the volume descriptor);
+//             2: the same with empty 2352-byte sectors (the rest begins with a
+//                raw sector);
+//             3: a cue sheet and a track file: the sheet is the rest up to its
+//                first NUL byte, track.bin the bytes after it, behind sixteen
+//                empty sectors of 2048 bytes (bit 2) or 2352 bytes (bit 3).
+// Every file found is read whole and in pieces that cross sector boundaries,
+// and the two must agree; reads far past the end must come back empty.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "console/fread_chk.h"
+#include "console/game_file.h"
+#include "fuzz_support.h"
+
+using fuzz_support::fail;
+
+namespace {
+
+constexpr size_t kCooked = 2048;
+constexpr size_t kRaw = 2352;
+constexpr size_t kLeadSectors = 16;
+constexpr size_t kMaxRead = 1 << 16;  // bounds the memory of one read
+constexpr size_t kPiece = 1000;       // pieces that start and end inside sectors
+
+const char* const kNames[] = {"RESULT.PRG", "common.dat", "A"};
+
+const fuzz_support::scratch_dir& scratch() {
+  static const fuzz_support::scratch_dir dir("image");
+  return dir;
+}
+
+// Writes lead empty sectors of sector bytes, then data.
+void write_behind_lead(const std::string& path, size_t sector, const uint8_t* data, size_t size) {
+  std::vector<uint8_t> file(kLeadSectors * sector, 0);
+  file.insert(file.end(), data, data + size);
+  fuzz_support::write_file(path, file.data(), file.size());
+}
+
+// Lays the input out as files and returns the path that drive q: names.
+std::string lay_out(const uint8_t* data, size_t size) {
+  const fuzz_support::scratch_dir& dir = scratch();
+  dir.clear();
+  const uint8_t how = size > 0 ? data[0] : 0;
+  const uint8_t* rest = size > 0 ? data + 1 : data;
+  const size_t rest_size = size > 0 ? size - 1 : 0;
+  const std::string image = dir / "disc.img";
+  switch (how & 3) {
+    case 0:
+      fuzz_support::write_file(image, rest, rest_size);
+      return image;
+    case 1:
+      write_behind_lead(image, kCooked, rest, rest_size);
+      return image;
+    case 2:
+      write_behind_lead(image, kRaw, rest, rest_size);
+      return image;
+    default: {
+      const uint8_t* nul = static_cast<const uint8_t*>(std::memchr(rest, 0, rest_size));
+      const size_t text = nul != nullptr ? static_cast<size_t>(nul - rest) : rest_size;
+      const std::string sheet = dir / "disc.cue";
+      fuzz_support::write_file(sheet, rest, text);
+      const uint8_t* track = rest + text + (nul != nullptr ? 1 : 0);
+      const size_t track_size = rest_size - text - (nul != nullptr ? 1 : 0);
+      const size_t lead = (how & 4) != 0 ? kCooked : (how & 8) != 0 ? kRaw : 0;
+      if (lead != 0) {
+        write_behind_lead(dir / "track.bin", lead, track, track_size);
+      } else {
+        fuzz_support::write_file(dir / "track.bin", track, track_size);
+      }
+      return sheet;
+    }
+  }
+}
+
+// Reads the file whole and in pieces; the pieces must give the same bytes.
+void check_reads(game_file& file) {
+  std::unique_ptr<uint8_t[]> whole(new uint8_t[kMaxRead]);
+  size_t whole_got = 0;
+  const bool whole_ok = file.read_at(0, whole.get(), kMaxRead, &whole_got);
+  if (whole_got > kMaxRead) fail("read %zu bytes into %zu", whole_got, kMaxRead);
+  uint8_t piece[kPiece];
+  for (size_t offset = 0; offset < kMaxRead; offset += kPiece) {
+    size_t got = 0;
+    const size_t length = std::min(kPiece, kMaxRead - offset);
+    const bool ok = file.read_at(offset, piece, length, &got);
+    if (got > length) fail("read %zu bytes into %zu", got, length);
+    if (!ok || got == 0) break;
+    if (whole_ok &&
+        (offset + got > whole_got || std::memcmp(piece, whole.get() + offset, got) != 0))
+      fail("piece at %zu differs from the whole read", offset);
+    if (got < length) break;
+  }
+  for (uint64_t far : {uint64_t{1} << 32, uint64_t{1} << 40, ~uint64_t{0} - 10}) {
+    size_t got = 1;
+    file.read_at(far, piece, sizeof piece, &got);
+    if (got != 0) fail("read %zu bytes at offset %llu", got, static_cast<unsigned long long>(far));
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  ::setenv("TESK_DRIVE_Q", lay_out(data, size).c_str(), 1);
+  for (const char* name : kNames) {
+    const std::string path = std::string("q:\\") + name;
+    std::unique_ptr<game_file> file = open_game_file(path.c_str());
+    if (file != nullptr) check_reads(*file);
+    // The file reader agrees with the seam: -1 (reported) exactly when it found nothing.
+    uint8_t block[16];
+    result_t r;
+    {
+      fuzz_support::stdout_capture quiet;
+      r = fread_chk(path.c_str(), block, 1, sizeof block, 2000);
+    }
+    if ((r == -1) != (file == nullptr) || r > static_cast<result_t>(sizeof block) ||
+        (r < 0 && r != -1 && r != -601))
+      fail("fread_chk gave %d for %s", r, name);
+  }
+  return 0;
+}

@@ -1,0 +1,50 @@
+// A drive letter that names a disc image, and reads through the file reader.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "console/con_out.h"
+#include "console/fread_chk.h"
+#include "disc_builder.h"
+#include "support/run.h"
+
+namespace image_test {
+
+using testing_support::bytes;
+
+class ImageTest : public ::testing::Test {
+protected:
+  void SetUp() override { con_set_utf8(true); }
+  void TearDown() override { ::unsetenv("TESK_DRIVE_Q"); }
+
+  // Drive q: reads the disc image (or cue sheet) at path.
+  static void use_disc(const std::filesystem::path& path) {
+    ::setenv("TESK_DRIVE_Q", path.c_str(), 1);
+  }
+
+  // Runs fread_chk on q:\name into buffer_ (length + 16 bytes of 0xEE) and
+  // returns the result; printed gets what it wrote.
+  result_t read(const std::string& name, uint8_t partial, int32_t length, int32_t offset,
+                std::string* printed = nullptr) {
+    buffer_.assign(static_cast<size_t>(length) + 16, 0xEE);
+    const std::string path = "q:\\" + name;
+    ::testing::internal::CaptureStdout();
+    result_t r = fread_chk(path.c_str(), buffer_.data(), partial, length, offset);
+    std::string out = ::testing::internal::GetCapturedStdout();
+    if (printed != nullptr) *printed = out;
+    return r;
+  }
+
+  static std::string not_found(const std::string& name) {
+    return "Error!  ファイルが見つかりません。> q:\\" + name + "\n";
+  }
+
+  testing_support::temp_dir dir_;
+  bytes buffer_;
+};
+
+}  // namespace image_test

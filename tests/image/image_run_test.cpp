@@ -1,0 +1,99 @@
+// The built executable with drive q: naming a disc image.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+
+#include "disc_builder.h"
+#include "support/run.h"
+#include "support/text.h"
+
+using namespace disc_builder;
+using namespace testing_support;
+namespace fs = std::filesystem;
+
+namespace {
+
+// What one run leaves: console bytes, exit status and the files it wrote.
+struct run_outcome {
+  std::string out;
+  int status = 0;
+  std::map<std::string, bytes> files;
+};
+
+run_outcome run_group(const std::string& answers, const fs::path& drive) {
+  temp_dir out;
+  run_result r = run_tool(answers, out.path(), {"TESK_DRIVE_Q=" + drive.string()});
+  EXPECT_EQ(r.err, "");
+  run_outcome outcome{r.out, r.status, {}};
+  for (const auto& entry : fs::directory_iterator(out.path()))
+    outcome.files[entry.path().filename().string()] = read_file(entry.path());
+  return outcome;
+}
+
+TEST(ImageRunTest, FileMissingFromAnImageIsReportedAsFromAFolder) {
+  const bytes iso = build_iso({{"README.TXT;1", {'r'}}});
+  const std::string expected =
+      drive_prompt_text() + menu_text() + error_line(-201, "q:\\RESULT.PRG");
+  for (disc_format format : kAllFormats) {
+    SCOPED_TRACE(format_name(format));
+    temp_dir discs;
+    run_outcome r = run_group("q\n1\n", write_disc(format, iso, discs.path()));
+    EXPECT_EQ(r.out, expected);
+    EXPECT_EQ(r.status, 255);
+    EXPECT_TRUE(r.files.empty());
+  }
+  // A file that is no image at all.
+  temp_dir discs;
+  write_file(discs / "notes.txt", pattern(100000, 3));
+  run_outcome r = run_group("q\n1\n", discs / "notes.txt");
+  EXPECT_EQ(r.out, expected);
+  EXPECT_EQ(r.status, 255);
+}
+
+#ifdef TESK_SAMPLE_DISC_EXE
+// Every picture group taken from images of the sample disc gives exactly the
+// console output, exit status and files of the run on its folder.
+TEST(ImageRunTest, SampleDiscImagesGiveWhatTheFolderGives) {
+  temp_dir work;
+  const fs::path disc = work / "disc";
+  run_result made = run_command({TESK_SAMPLE_DISC_EXE, disc.string()}, work.path());
+  ASSERT_EQ(made.status, 0) << made.err;
+
+  std::vector<iso_file> files;
+  for (const auto& entry : fs::directory_iterator(disc)) {
+    if (entry.is_regular_file())
+      files.push_back({entry.path().filename().string() + ";1", read_file(entry.path())});
+  }
+  std::sort(files.begin(), files.end(),
+            [](const iso_file& a, const iso_file& b) { return a.id < b.id; });
+  const bytes iso = build_iso(files);
+  std::vector<std::pair<std::string, fs::path>> drives;
+  for (disc_format format : {disc_format::iso, disc_format::raw_mode1, disc_format::cue_one_file,
+                             disc_format::cue_per_track}) {
+    const fs::path folder = work / format_name(format);
+    fs::create_directory(folder);
+    drives.emplace_back(format_name(format), write_disc(format, iso, folder));
+  }
+  if (!mastering_tool().empty()) {
+    const fs::path folder = work / "mastered";
+    fs::create_directory(folder);
+    drives.emplace_back("mastered", write_disc(disc_format::raw_mode2, make_iso(disc), folder));
+  }
+
+  for (const char* answers : {"q\n1\n", "q\n2\n", "q\n3\n", "q\n4\n"}) {
+    SCOPED_TRACE(answers);
+    const run_outcome reference = run_group(answers, disc);
+    EXPECT_FALSE(reference.files.empty());
+    for (const auto& [name, drive] : drives) {
+      SCOPED_TRACE(name);
+      const run_outcome r = run_group(answers, drive);
+      EXPECT_EQ(r.out, reference.out);
+      EXPECT_EQ(r.status, reference.status);
+      EXPECT_TRUE(r.files == reference.files);
+    }
+  }
+}
+#endif
+
+}  // namespace
