@@ -24,9 +24,14 @@ result_t cut_0img(const void* source, void* destination, uint32_t* width, uint32
 
   const uint8_t* map = static_cast<const uint8_t*>(source);
   auto row_empty = [&](size_t r) { return std::memcmp(map + r * row_size, zero, row_size) == 0; };
+  // An entry is empty when its bytes are all zero: tested byte by byte, since
+  // a call per entry would cost more than the test.
   auto column_empty = [&](size_t c, size_t first, size_t last) {
     for (size_t r = first; r <= last; ++r) {
-      if (std::memcmp(map + r * row_size + c * entry, zero, entry) != 0) return false;
+      const uint8_t* at = map + r * row_size + c * entry;
+      for (size_t k = 0; k < entry; ++k) {
+        if (at[k] != zero[k]) return false;
+      }
     }
     return true;
   };

@@ -8,6 +8,7 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,7 +16,7 @@
 
 namespace {
 
-constexpr int kAttempts = 100;    // names tried before giving up on a crowded directory
+constexpr int kAttempts = 100;     // names tried before giving up on a crowded directory
 constexpr size_t kSuffixMax = 48;  // ".tesk-<pid>-<n>.tmp" and its terminator
 
 unsigned long process_id() {
@@ -38,40 +39,49 @@ size_t directory_length(const char* target) {
   return length;
 }
 
+// True when the last exclusive creation failed because the name exists.
+bool name_taken() {
+#if defined(_WIN32)
+  const DWORD error = GetLastError();
+  return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
+#else
+  return errno == EEXIST;
+#endif
+}
+
 }  // namespace
 
 staged_file::~staged_file() { discard(); }
 
+// Creates name exclusively (never through an existing name or link), mode
+// 0666 less the umask; false when it exists or cannot be created.
+bool staged_file::open_new(const char* name) {
+#if defined(_WIN32)
+  HANDLE h =
+      CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  handle_ = reinterpret_cast<intptr_t>(h);
+#else
+  const int fd = ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  handle_ = fd;
+#endif
+  return true;
+}
+
 result_t staged_file::create(const char* target) {
   static unsigned long counter = 0;
+  target_ = target;
   const size_t directory = directory_length(target);
   const size_t capacity = directory + kSuffixMax;
   temp_.reset(new (std::nothrow) char[capacity]);
   if (temp_ == nullptr) return RES_NO_MEMORY;
-  target_ = target;
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     std::memcpy(temp_.get(), target, directory);
     std::snprintf(temp_.get() + directory, kSuffixMax, ".tesk-%lu-%lu.tmp", process_id(),
                   counter++);
-#if defined(_WIN32)
-    HANDLE h = CreateFileA(temp_.get(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h != INVALID_HANDLE_VALUE) {
-      handle_ = reinterpret_cast<intptr_t>(h);
-      return RES_OK;
-    }
-    const DWORD error = GetLastError();
-    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
-#else
-    // O_EXCL refuses any existing name, a link included; mode 0666 less the umask.
-    const int fd =
-        ::open(temp_.get(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-      handle_ = fd;
-      return RES_OK;
-    }
-    if (errno != EEXIST) break;
-#endif
+    if (open_new(temp_.get())) return RES_OK;
+    if (!name_taken()) break;
   }
   temp_.reset();
   return RES_WRITE_FAILED;
@@ -97,23 +107,61 @@ bool staged_file::write(const void* data, size_t size) {
   return true;
 }
 
+bool staged_file::write(const piece* pieces, size_t count) {
+#if defined(_WIN32)
+  for (size_t i = 0; i < count; ++i) {
+    if (!write(pieces[i].data, pieces[i].size)) return false;
+  }
+  return true;
+#else
+  if (handle_ == -1) return false;
+  constexpr size_t kBatch = 256;  // pieces handed to one writev
+  iovec batch[kBatch];
+  size_t next = 0;
+  while (next < count) {
+    size_t n = 0;
+    for (; n < kBatch && next + n < count; ++n) {
+      batch[n].iov_base = const_cast<void*>(pieces[next + n].data);
+      batch[n].iov_len = pieces[next + n].size;
+    }
+    next += n;
+    // A short write goes on where it stopped.
+    iovec* left = batch;
+    while (n > 0) {
+      const ssize_t done = ::writev(static_cast<int>(handle_), left, static_cast<int>(n));
+      if (done < 0 && errno == EINTR) continue;
+      if (done < 0) return false;
+      size_t written = static_cast<size_t>(done);
+      while (n > 0 && written >= left->iov_len) {
+        written -= left->iov_len;
+        ++left;
+        --n;
+      }
+      if (n > 0) {
+        if (done == 0) return false;
+        left->iov_base = static_cast<char*>(left->iov_base) + written;
+        left->iov_len -= written;
+      }
+    }
+  }
+  return true;
+#endif
+}
+
 bool staged_file::commit() {
   if (handle_ == -1) return false;
 #if defined(_WIN32)
   const bool closed = CloseHandle(reinterpret_cast<HANDLE>(handle_)) != 0;
   handle_ = -1;
   if (closed && MoveFileExA(temp_.get(), target_, MOVEFILE_REPLACE_EXISTING) != 0) {
-    temp_.reset();
-    return true;
-  }
 #else
   const bool closed = ::close(static_cast<int>(handle_)) == 0;
   handle_ = -1;
   if (closed && std::rename(temp_.get(), target_) == 0) {
+#endif
     temp_.reset();
     return true;
   }
-#endif
   discard();
   return false;
 }

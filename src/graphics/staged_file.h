@@ -1,6 +1,7 @@
 // A new file written under a temporary name beside its target and moved over
 // the target only once it is complete, so that a failed write leaves neither
-// a partial file nor a damaged older one.
+// a partial file nor a damaged older one, and the target never shows a
+// picture half written.
 #pragma once
 
 #include <cstddef>
@@ -25,12 +26,21 @@ public:
   // Writes all size bytes; false when any of them could not be written.
   bool write(const void* data, size_t size);
 
+  struct piece {
+    const void* data;
+    size_t size;
+  };
+  // Writes the count pieces one after the other, with as few system calls as
+  // the host allows; false when any byte could not be written.
+  bool write(const piece* pieces, size_t count);
+
   // Closes the temporary file and renames it over the target; false on
   // failure, the temporary file then being removed.
   bool commit();
 
 private:
   void discard();
+  bool open_new(const char* name);
 
   const char* target_ = nullptr;
   std::unique_ptr<char[]> temp_;

@@ -230,11 +230,12 @@ TEST(BmpOut, FailedWritesLeaveNoPartialFile) {
     EXPECT_EQ(entries(dir.path()).size(), 1u);
   }
 #if !defined(_WIN32)
-  {
-    SCOPED_TRACE("full disk");
+  // A new name is written in place, an existing one under a temporary name.
+  for (const bool older : {true, false}) {
+    SCOPED_TRACE(older ? "full disk, older file" : "full disk, new name");
     temp_dir dir;
     const auto path = dir / "FULL.BMP";
-    write_file(path, {'o', 'l', 'd'});
+    if (older) write_file(path, {'o', 'l', 'd'});
     // The file size limit stands in for a full disk; the child reports the result code.
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
@@ -250,8 +251,12 @@ TEST(BmpOut, FailedWritesLeaveNoPartialFile) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "bmp_out did not report -602";
-    EXPECT_EQ(read_file(path), (bytes{'o', 'l', 'd'}));
-    EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"FULL.BMP"});
+    if (older) {
+      EXPECT_EQ(read_file(path), (bytes{'o', 'l', 'd'}));
+      EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"FULL.BMP"});
+    } else {
+      EXPECT_TRUE(entries(dir.path()).empty());
+    }
   }
 #endif
 }

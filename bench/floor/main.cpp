@@ -1,0 +1,82 @@
+// tesk-floor: the least that a whole run of the tool must do. It reads the
+// given stretches of the input files and writes files of the given sizes, in
+// one process and in the order given, with nothing in between; the whole-run
+// benchmark times the tool against it.
+//
+//   tesk-floor [-r FILE OFFSET LENGTH | -w FILE SIZE]...
+//
+// -r reads up to LENGTH bytes of FILE from OFFSET; -w creates or truncates
+// FILE and writes SIZE bytes into it. Exit status 0, or 1 with a message on
+// standard error when an argument is wrong or a file cannot be opened.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
+
+namespace {
+
+struct step {
+  bool write;
+  const char* path;
+  long offset;
+  size_t size;
+};
+
+bool parse_number(const char* text, unsigned long long* value) {
+  char* end = nullptr;
+  *value = std::strtoull(text, &end, 10);
+  return *text != '\0' && *end == '\0';
+}
+
+int usage() {
+  std::fprintf(stderr, "usage: tesk-floor [-r FILE OFFSET LENGTH | -w FILE SIZE]...\n");
+  return 1;
+}
+
+struct file_closer {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using file_ptr = std::unique_ptr<std::FILE, file_closer>;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<step> steps;
+  size_t largest = 1;
+  for (int i = 1; i < argc;) {
+    const bool write = std::strcmp(argv[i], "-w") == 0;
+    if (!write && std::strcmp(argv[i], "-r") != 0) return usage();
+    const int needed = write ? 2 : 3;
+    if (i + needed >= argc) return usage();
+    unsigned long long offset = 0;
+    unsigned long long size = 0;
+    if (write ? !parse_number(argv[i + 2], &size)
+              : !parse_number(argv[i + 2], &offset) || !parse_number(argv[i + 3], &size))
+      return usage();
+    steps.push_back({write, argv[i + 1], static_cast<long>(offset), static_cast<size_t>(size)});
+    if (size > largest) largest = static_cast<size_t>(size);
+    i += needed + 1;
+  }
+
+  // One buffer serves every step, as large as the largest of them.
+  std::unique_ptr<unsigned char[]> buffer(new (std::nothrow) unsigned char[largest]);
+  if (buffer == nullptr) {
+    std::fprintf(stderr, "tesk-floor: out of memory\n");
+    return 1;
+  }
+  for (const step& s : steps) {
+    file_ptr file(std::fopen(s.path, s.write ? "wb" : "rb"));
+    if (file == nullptr) {
+      std::fprintf(stderr, "tesk-floor: cannot open %s\n", s.path);
+      return 1;
+    }
+    if (s.write) {
+      std::fwrite(buffer.get(), 1, s.size, file.get());
+    } else if (std::fseek(file.get(), s.offset, SEEK_SET) == 0) {
+      std::fread(buffer.get(), 1, s.size, file.get());
+    }
+  }
+  return 0;
+}
