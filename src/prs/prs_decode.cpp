@@ -15,23 +15,31 @@ constexpr uint32_t kMaxOutput = uint32_t{1} << 30;
 // bit above the nbits pending ones is 0. An item starts with 1 (literal, one
 // bit), 0 1 (long copy or end marker, two bits) or 0 0 x y (short copy, four).
 // True when the pending bits do not complete the next item's code, so that the
-// next byte of the block is a control byte.
-bool needs_control_byte(uint32_t bits, unsigned nbits) {
-  if (nbits >= 4) return false;
-  if (nbits == 0) return true;
-  if (bits & 1) return false;
-  if (nbits == 1) return true;
-  return (bits & 2) == 0;
+// next byte of the block is a control byte: for nbits below 4 bit
+// 8 * nbits + (bits & 7) of kNeedsControl tells (none pending; 0; 0 0; 0 0 x).
+constexpr uint32_t kNeedsControl = 0x000000FFu | 0x5500u | 0x110000u | 0x11000000u;
+
+inline bool needs_control_byte(uint32_t bits, unsigned nbits) {
+  return nbits < 4 && ((kNeedsControl >> (8 * nbits + (bits & 7))) & 1);
 }
 
-// Copies count bytes between areas that do not overlap. Counts up to 16 use
-// two fixed-size moves that may overlap each other but never pass the area.
+inline void copy16(uint8_t* dst, const uint8_t* src) {
+  uint64_t a, b;
+  std::memcpy(&a, src, 8);
+  std::memcpy(&b, src + 8, 8);
+  std::memcpy(dst, &a, 8);
+  std::memcpy(dst + 8, &b, 8);
+}
+
+// Copies count bytes between areas that do not overlap, with fixed-size moves
+// that may overlap each other but never pass either area. A copy is at most
+// 256 bytes, too short for a call to memcpy to pay.
 inline void copy_disjoint(uint8_t* dst, const uint8_t* src, uint32_t count) {
-  if (count >= 8) {
-    if (count > 16) {
-      std::memcpy(dst, src, count);
-      return;
-    }
+  if (count >= 16) {
+    uint32_t i = 0;
+    for (; i + 16 <= count; i += 16) copy16(dst + i, src + i);
+    if (i < count) copy16(dst + count - 16, src + count - 16);
+  } else if (count >= 8) {
     uint64_t head, tail;
     std::memcpy(&head, src, 8);
     std::memcpy(&tail, src + count - 8, 8);
@@ -54,22 +62,53 @@ inline void copy_disjoint(uint8_t* dst, const uint8_t* src, uint32_t count) {
   }
 }
 
+// Copies count (at least 16) bytes forward from src to dst, which lies at
+// least 16 bytes after src: each 16-byte move reads only bytes that earlier
+// moves have written, so overlapping areas give the byte-by-byte result.
+inline void copy_forward(uint8_t* dst, const uint8_t* src, uint32_t count) {
+  uint32_t i = 0;
+  for (; i + 32 <= count; i += 32) {
+    copy16(dst + i, src + i);
+    copy16(dst + i + 16, src + i + 16);
+  }
+  if (i + 16 <= count) {
+    copy16(dst + i, src + i);
+    i += 16;
+  }
+  if (i < count) copy16(dst + count - 16, src + count - 16);
+}
+
 // Appends count bytes taken from distance bytes back, with the result of a
 // byte-by-byte copy: where distance < count the last distance bytes repeat.
 inline void copy_back(uint8_t* dst, uint32_t distance, uint32_t count) {
-  const uint8_t* pattern = dst - distance;
-  if (distance >= count) {
-    copy_disjoint(dst, pattern, count);
-  } else if (distance == 1) {
-    std::memset(dst, *pattern, count);
-  } else {
-    // Each piece repeats the pattern from its start; done stays a multiple of
-    // distance and each piece ends where the output written so far ends.
-    uint32_t done = 0;
-    while (done < count) {
-      const uint32_t piece = std::min(done + distance, count - done);
-      copy_disjoint(dst + done, pattern, piece);
-      done += piece;
+  const uint8_t* src = dst - distance;
+  if (count < 16) {
+    if (distance >= count) {
+      copy_disjoint(dst, src, count);
+      return;
+    }
+  } else if (distance >= 16) {
+    copy_forward(dst, src, count);
+    return;
+  }
+  if (distance == 1) {
+    std::memset(dst, *src, count);
+    return;
+  }
+  // A short pattern: lay it down in pieces that double the repeated part
+  // (done stays a multiple of distance, each piece ends where the output
+  // written so far ends) until it spans 16 bytes, then copy from that far back.
+  uint32_t done = 0;
+  while (done < count && done < 16) {
+    const uint32_t piece = std::min(done + distance, count - done);
+    copy_disjoint(dst + done, src, piece);
+    done += piece;
+  }
+  if (done < count) {
+    if (count - done >= 16) {
+      copy_forward(dst + done, dst, count - done);
+    } else {
+      copy_disjoint(dst + done, dst, count - done);
     }
   }
 }
@@ -87,6 +126,19 @@ result_t parse_block(const uint8_t* start, const uint8_t* limit, uint8_t* destin
   uint32_t produced = 0;
   for (;;) {
     if (needs_control_byte(bits, nbits)) {
+      // Control bytes FF with no bits pending: eight literals each, taken
+      // whole (incompressible data is mostly this).
+      if (nbits == 0) {
+        for (;;) {
+          if constexpr (kScan) {
+            if (limit - p < 9 || produced > kMaxOutput - 8) break;
+          }
+          if (*p != 0xFF) break;
+          if constexpr (!kScan) std::memcpy(destination + produced, p + 1, 8);
+          p += 9;
+          produced += 8;
+        }
+      }
       if constexpr (kScan) {
         if (p == limit) return RES_OUT_OF_DATA;
       }
