@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #if defined(_WIN32)
 #include <windows.h>
 #else
@@ -62,4 +65,13 @@ void platform_write_out(const char* text, size_t length) {
 #endif
   std::fwrite(text, 1, length, stdout);
   std::fflush(stdout);
+}
+
+void platform_keep_freed_memory() {
+#if defined(__GLIBC__)
+  // Blocks up to this size come from the heap and stay there once freed.
+  constexpr int kKeep = 32 << 20;
+  mallopt(M_MMAP_THRESHOLD, kKeep);
+  mallopt(M_TRIM_THRESHOLD, kKeep);
+#endif
 }

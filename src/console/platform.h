@@ -19,3 +19,8 @@ bool platform_has_drive_letters();
 // code page; everywhere else stdio writes them (on Windows in text mode, so a
 // file or pipe gets CR LF line ends).
 void platform_write_out(const char* text, size_t length);
+
+// Lets the C library keep freed blocks for the next request: the jobs obtain
+// and release buffers of the same sizes picture after picture, and reusing
+// pages already touched costs far less than mapping fresh ones each time.
+void platform_keep_freed_memory();

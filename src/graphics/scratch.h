@@ -1,4 +1,4 @@
-// Scratch memory that is released on every exit of its owner.
+// Scratch memory that is released on every exit of its scope.
 #pragma once
 
 #include <cstddef>
@@ -6,11 +6,7 @@
 
 class scratch {
 public:
-  enum fill { unset, zeroed };
-
-  // A zeroed block of a large size comes straight from the system as fresh
-  // zero pages, so that the pages never touched cost nothing.
-  explicit scratch(size_t size, fill how = unset);
+  explicit scratch(size_t size);
   ~scratch();
   scratch(const scratch&) = delete;
   scratch& operator=(const scratch&) = delete;
@@ -21,6 +17,4 @@ public:
 
 private:
   uint8_t* bytes_ = nullptr;
-  size_t size_ = 0;
-  bool mapped_ = false;  // obtained from the system's page allocator
 };
