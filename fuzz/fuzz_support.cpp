@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 namespace fuzz_support {
 
@@ -28,9 +29,10 @@ namespace {
 
 // A mkdtemp/mkstemp template in the system's temporary folder.
 std::vector<char> temp_template(const char* tag) {
-  const char* base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") +
-                        "/tesk-fuzz-" + tag + "-XXXXXX";
+  std::error_code ec;
+  const std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+  if (ec) fail("no temporary folder");
+  const std::string pattern = (base / ("tesk-fuzz-" + std::string(tag) + "-XXXXXX")).string();
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
   return name;
@@ -83,7 +85,7 @@ uint32_t get32(const uint8_t* at) { return get16(at) | get16(at + 2) << 16; }
 
 }  // namespace
 
-std::string bmp_defect(const std::string& path) {
+std::string bmp_defect(const std::string& path, bmp_header* header) {
   struct stat st;
   if (::lstat(path.c_str(), &st) != 0) return "missing";
   if (!S_ISREG(st.st_mode)) return "not a regular file";
@@ -108,7 +110,23 @@ std::string bmp_defect(const std::string& path) {
   if (get32(head + 34) != image) return "image size field does not fit width and height";
   if (get32(head + 2) != 54 + table + image) return "file size field does not fit the picture";
   if (size != 54 + table + image) return "file is not as long as its header says";
+  if (header != nullptr) *header = bmp_header{width, height, static_cast<uint16_t>(bits)};
   return "";
+}
+
+std::vector<uint8_t> read_file(const std::string& path) {
+  std::vector<uint8_t> bytes;
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) fail("cannot open %s", path.c_str());
+  uint8_t buf[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0) fail("cannot read %s", path.c_str());
+    if (n == 0) break;
+    bytes.insert(bytes.end(), buf, buf + n);
+  }
+  ::close(fd);
+  return bytes;
 }
 
 stdout_capture::stdout_capture() {
@@ -155,6 +173,95 @@ std::vector<std::string> done_names(const std::string& console) {
     at = end + 1;
   }
   return names;
+}
+
+namespace {
+
+// Carved files end at this size, which holds every read of the jobs.
+constexpr size_t kMaxCarvedFile = size_t{1} << 19;
+constexpr size_t kRecordHead = 7;  // index, 3-byte offset, 3-byte length
+// Zero runs at least this long are left out of encoded files.
+constexpr size_t kZeroGap = 64;
+
+uint32_t get24(const uint8_t* at) { return at[0] | uint32_t{at[1]} << 8 | uint32_t{at[2]} << 16; }
+
+void put24(std::vector<uint8_t>* out, size_t value) {
+  for (int i = 0; i < 3; ++i) out->push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+}  // namespace
+
+const std::vector<std::string>& entry_files(int entry) {
+  static const std::vector<std::string> kFiles[4] = {
+      {"RESULT.PRG", "RESULT1.PNB", "RESULT1.SCB", "RESULT2.PNB", "RESULT2.SCB", "RESULT3.PNB",
+       "RESULT3.SCB", "RESULT4.PNB", "RESULT4.SCB"},
+      {"CHANGE.PRG", "CHANGE1.PNB", "CHANGE1.SCB", "CHANGE2.PNB", "CHANGE2.SCB", "CHANGE3.PNB",
+       "CHANGE3.SCB", "CHANGE4.PNB", "CHANGE4.SCB"},
+      {"TITLE.PRG", "TITLEE.PNB", "TITLEE.SCB", "TITLEJ.PNB", "TITLEJ.SCB", "COMMON.DAT",
+       "ENDING.PNB", "ENDING.SCB"},
+      {"MENUEN.PRG", "MENUEN.BIN", "MENUEN.CGB", "COMMON.DAT", "MENUBK2.BIN", "SAVE.SCB",
+       "SAVE.CGB"},
+  };
+  if (entry < 1 || entry > 4) fail("no menu entry %d", entry);
+  return kFiles[entry - 1];
+}
+
+carved_disc carve_disc(const uint8_t* data, size_t size) {
+  carved_disc disc;
+  if (size == 0) return disc;
+  disc.entry = 1 + data[0] % 4;
+  const std::vector<std::string>& names = entry_files(disc.entry);
+  std::vector<std::vector<uint8_t>> files(names.size());
+  std::vector<bool> present(names.size(), false);
+  for (size_t at = 1; at + kRecordHead <= size;) {
+    const size_t index = data[at] % names.size();
+    const size_t offset = std::min<size_t>(get24(data + at + 1), kMaxCarvedFile);
+    size_t length = get24(data + at + 4);
+    at += kRecordHead;
+    length = std::min({length, size - at, kMaxCarvedFile - offset});
+    std::vector<uint8_t>& file = files[index];
+    if (file.size() < offset + length) file.resize(offset + length);
+    if (length > 0) std::memcpy(file.data() + offset, data + at, length);
+    present[index] = true;
+    at += length;
+  }
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (present[i]) disc.files.push_back({names[i], std::move(files[i])});
+  }
+  return disc;
+}
+
+std::vector<uint8_t> encode_disc(int entry, const std::vector<carved_file>& files) {
+  const std::vector<std::string>& names = entry_files(entry);
+  std::vector<uint8_t> out{static_cast<uint8_t>(entry - 1)};
+  auto record = [&](size_t index, const uint8_t* bytes, size_t offset, size_t length) {
+    out.push_back(static_cast<uint8_t>(index));
+    put24(&out, offset);
+    put24(&out, length);
+    out.insert(out.end(), bytes, bytes + length);
+  };
+  for (const carved_file& carved : files) {
+    const size_t i =
+        static_cast<size_t>(std::find(names.begin(), names.end(), carved.name) - names.begin());
+    if (i == names.size()) fail("menu entry %d reads no %s", entry, carved.name.c_str());
+    const std::vector<uint8_t>& file = carved.bytes;
+    const size_t size = std::min(file.size(), kMaxCarvedFile);
+    // One record for each stretch between long zero runs, and an empty one
+    // at the end that gives the file its full size.
+    size_t begin = 0;
+    while (begin < size) {
+      while (begin < size && file[begin] == 0) ++begin;
+      size_t end = begin, zeros = 0;
+      while (end < size && zeros < kZeroGap) {
+        zeros = file[end] == 0 ? zeros + 1 : 0;
+        ++end;
+      }
+      if (begin < end) record(i, file.data() + begin, begin, end - zeros - begin);
+      begin = end;
+    }
+    record(i, file.data(), size, 0);
+  }
+  return out;
 }
 
 }  // namespace fuzz_support

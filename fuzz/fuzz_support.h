@@ -33,9 +33,19 @@ private:
 
 void write_file(const std::string& path, const uint8_t* data, size_t size);
 
+// The picture fields of a BMP file's information header.
+struct bmp_header {
+  uint32_t width = 0;
+  uint32_t height = 0;
+  uint16_t bits = 0;
+};
+
 // Empty when path is a complete BMP file whose header fields agree with each
-// other and with the file's size; otherwise what is wrong with it.
-std::string bmp_defect(const std::string& path);
+// other and with the file's size; otherwise what is wrong with it. Fills
+// header, when given, from a file without defect.
+std::string bmp_defect(const std::string& path, bmp_header* header = nullptr);
+
+std::vector<uint8_t> read_file(const std::string& path);
 
 // Sends standard output into a file while it lives and hands back what was written.
 class stdout_capture {
@@ -53,5 +63,28 @@ private:
 
 // The names of the "done > NAME" lines of console output, in order.
 std::vector<std::string> done_names(const std::string& console);
+
+// A disc directory carved from a fuzz input. Byte 0 chooses the menu entry
+// (1 + byte % 4); records follow, each a file index (taken modulo the number
+// of files the entry reads), a 3-byte little-endian offset, a 3-byte
+// little-endian length and that many bytes (fewer when the input ends). A
+// record puts its bytes into the file at the offset, zeros filling any gap;
+// a file that no record names is absent.
+struct carved_file {
+  std::string name;
+  std::vector<uint8_t> bytes;
+};
+struct carved_disc {
+  int entry = 1;
+  std::vector<carved_file> files;  // present files only
+};
+carved_disc carve_disc(const uint8_t* data, size_t size);
+
+// The game files that menu entry 1 to 4 reads, in their record index order.
+const std::vector<std::string>& entry_files(int entry);
+
+// The input that carve_disc turns into files, each one of the entry's; long
+// runs of zeros are left to the gaps.
+std::vector<uint8_t> encode_disc(int entry, const std::vector<carved_file>& files);
 
 }  // namespace fuzz_support

@@ -37,8 +37,10 @@ private:
 };
 
 std::unique_ptr<game_file> open_host_file(const fs::path& path) {
+  // Only plain files are game files: opening a named pipe would wait forever
+  // for a writer.
   std::error_code ec;
-  if (fs::is_directory(path, ec)) return nullptr;
+  if (!fs::is_regular_file(path, ec)) return nullptr;
   std::FILE* file = std::fopen(path.string().c_str(), "rb");
   if (file == nullptr) return nullptr;
   return std::make_unique<dir_game_file>(file);

@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# CI: builds the libFuzzer targets with clang (AddressSanitizer and
+# UndefinedBehaviorSanitizer included), seeds them from the sample disc and
+# runs each for a bounded time. A crash, a sanitizer report, a leak or a
+# time-out fails the step, and the input that caused it is printed.
+#
+# BUILD_DIR (default build-fuzz), JOBS (default: all cores) and FUZZ_SECONDS
+# (default 60 per target) may be set.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build="${BUILD_DIR:-build-fuzz}"
+jobs="${JOBS:-$(nproc)}"
+seconds="${FUZZ_SECONDS:-60}"
+root="$PWD/$build"
+
+start=$(date +%s)
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+  -DTESK_BUILD_FUZZ=ON -DTESK_BUILD_TESTS=OFF -DTESK_BUILD_TOOLS=ON
+cmake --build "$build" -j"$jobs"
+built=$(date +%s)
+
+# Seeds are made afresh at every run from the sample disc; the corpora that
+# the runs grow stay in the build folder for the next run on this machine.
+seeds="$root/fuzz-seeds"
+rm -rf "$seeds" "$root/fuzz-artifacts"
+mkdir -p "$seeds" "$root/fuzz-artifacts"
+if [ -x "$root/tools/make-sample-disc" ]; then
+  rm -rf "$root/fuzz-disc"
+  "$root/tools/make-sample-disc" "$root/fuzz-disc" >/dev/null
+  "$root/fuzz/make-fuzz-seeds" "$root/fuzz-disc" "$seeds"
+  # The image reader starts from a small ISO of three of the disc's files:
+  # plain (the volume descriptor on), and as a cue sheet with its track.
+  if command -v genisoimage >/dev/null; then
+    mkdir -p "$root/fuzz-iso" "$seeds/image_reader"
+    cp "$root/fuzz-disc/RESULT.PRG" "$root/fuzz-disc/TITLE.PRG" "$root/fuzz-disc/MENUEN.CGB" \
+      "$root/fuzz-iso/"
+    genisoimage -quiet -o "$root/fuzz.iso" "$root/fuzz-iso"
+    { printf '\001'; tail -c +$((16 * 2048 + 1)) "$root/fuzz.iso"; } >"$seeds/image_reader/iso"
+    { printf '\007FILE "track.bin" BINARY\nTRACK 01 MODE1/2048\nINDEX 01 00:00:00\n\000'
+      tail -c +$((16 * 2048 + 1)) "$root/fuzz.iso"; } >"$seeds/image_reader/cue"
+  fi
+else
+  echo "fuzz: no sample disc tool, targets start from empty corpora"
+fi
+
+# The targets' scratch folders stay inside the build folder.
+export TMPDIR="$root/fuzz-tmp"
+rm -rf "$TMPDIR"
+mkdir -p "$TMPDIR"
+export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+status=0
+passed=0
+failed=0
+summary=()
+for target in "$root"/fuzz/*_fuzz; do
+  name=$(basename "$target")
+  corpus="$root/fuzz-corpus/$name"
+  mkdir -p "$corpus"
+  # Seed folders are named after the target less its _fuzz suffix.
+  seed_dir="$seeds/${name%_fuzz}"
+  dirs=("$corpus")
+  [ -d "$seed_dir" ] && dirs+=("$seed_dir")
+  log="$root/fuzz-artifacts/$name.log"
+  echo "== $name: ${seconds} s"
+  t0=$(date +%s)
+  rc=0
+  "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+    -artifact_prefix="$root/fuzz-artifacts/$name-" "${dirs[@]}" >"$log" 2>&1 || rc=$?
+  t1=$(date +%s)
+  execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
+  rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -n 1)
+  cov=$(grep -Eo 'cov: [0-9]+ ft: [0-9]+' "$log" | tail -n 1 || true)
+  summary+=("$name: ${execs:-?} runs, ${rate:-?} exec/s, ${cov:-no coverage line}, $((t1 - t0)) s, exit $rc")
+  if [ "$rc" -ne 0 ] || compgen -G "$root/fuzz-artifacts/$name-*" >/dev/null; then
+    status=1
+    failed=$((failed + 1))
+    echo "$name FAILED (exit $rc); the end of its log:"
+    tail -n 60 "$log"
+    for artifact in "$root/fuzz-artifacts/$name"-*; do
+      [ -f "$artifact" ] || continue
+      echo "-- artifact $artifact ($(wc -c <"$artifact") bytes), first 512 bytes:"
+      od -A x -t x1z -N 512 "$artifact"
+    done
+  else
+    passed=$((passed + 1))
+  fi
+done
+done_at=$(date +%s)
+
+printf '%s\n' "${summary[@]}"
+echo "fuzz: build $((built - start)) s, runs $((done_at - built)) s"
+echo "fuzz: $passed passed, $failed failed"
+exit "$status"

@@ -1,0 +1,220 @@
+// The tool against a hostile output folder and a full disk, end to end on the
+// tests' fixture disc: pictures that do not fit fail with -602 and leave nothing
+// behind, the jobs go on or stop as they do for any failure, picture names
+// that are symbolic links are replaced rather than followed, and the game
+// files are never written.
+#include <gtest/gtest.h>
+
+#if !defined(_WIN32)
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "support/disc_fixture.h"
+#include "support/run.h"
+#include "support/text.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::bytes;
+using testing_support::error_line;
+using testing_support::read_file;
+using testing_support::run_result;
+using testing_support::run_tool;
+using testing_support::temp_dir;
+
+using file_map = std::map<std::string, bytes>;
+
+std::string answers(int entry) { return "q\n" + std::to_string(entry) + "\n"; }
+
+file_map files_in(const fs::path& dir) {
+  file_map files;
+  for (const auto& entry : fs::directory_iterator(dir))
+    files[entry.path().filename().string()] = read_file(entry.path());
+  return files;
+}
+
+// The job that writes a picture when it is one of the jobs that end at their
+// first failed picture (the menu sets, whose pictures are named NAME_k.BMP);
+// empty for the palette-table sets and the ending, whose failures stay single.
+std::string stopping_job(const std::string& picture) {
+  const size_t bar = picture.find('_');
+  return bar == std::string::npos ? "" : picture.substr(0, bar);
+}
+
+class HostileOutput : public testing::Test {
+protected:
+  // The fixture disc and, for each menu entry, what an unhindered run writes.
+  static void SetUpTestSuite() {
+    root_ = new temp_dir;
+    disc_ = root_->path() / "disc";
+    fs::create_directory(disc_);
+    disc_fixture::make_sample().build().write(disc_);
+    for (int entry = 1; entry <= 4; ++entry) {
+      const fs::path out = root_->path() / ("reference-" + std::to_string(entry));
+      fs::create_directory(out);
+      const run_result run = run_tool(answers(entry), out, drive());
+      ASSERT_EQ(run.status, 0) << run.out;
+      reference_[entry] = files_in(out);
+      // The done lines give the order in which the pictures are written.
+      for (size_t at = 0; (at = run.out.find("done > ", at)) != std::string::npos;) {
+        at += 7;
+        order_[entry].push_back(run.out.substr(at, run.out.find('\n', at) - at));
+      }
+      ASSERT_EQ(order_[entry].size(), reference_[entry].size());
+    }
+  }
+  static void TearDownTestSuite() {
+    delete root_;
+    root_ = nullptr;
+  }
+
+  static std::vector<std::string> drive() { return {"TESK_DRIVE_Q=" + disc_.string()}; }
+
+  // Runs entry in out with files limited to limit bytes, SIGXFSZ ignored.
+  static run_result run_limited(int entry, const fs::path& out, rlim_t limit) {
+    rlimit saved;
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    const rlimit lowered{limit, saved.rlim_max};
+    void (*old_handler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &lowered), 0);
+    run_result run = run_tool(answers(entry), out, drive());
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, old_handler);
+    return run;
+  }
+
+  static temp_dir* root_;
+  static fs::path disc_;
+  static std::map<int, file_map> reference_;
+  static std::map<int, std::vector<std::string>> order_;
+};
+
+temp_dir* HostileOutput::root_ = nullptr;
+fs::path HostileOutput::disc_;
+std::map<int, file_map> HostileOutput::reference_;
+std::map<int, std::vector<std::string>> HostileOutput::order_;
+
+// Each entry under a file size limit equal to each of its pictures' sizes in
+// turn: a picture of exactly the limit fits, every larger one fails with -602
+// and no file, and the job then stops or goes on as for any failure.
+TEST_F(HostileOutput, FullDiskFailsOnlyThePicturesThatDoNotFit) {
+  for (int entry : {1, 3, 4}) {
+    std::set<size_t> limits;
+    for (const auto& [name, data] : reference_[entry]) limits.insert(data.size());
+    for (size_t limit : limits) {
+      SCOPED_TRACE("entry " + std::to_string(entry) + ", limit " + std::to_string(limit));
+      std::string expected = testing_support::drive_prompt_text() + testing_support::menu_text();
+      std::set<std::string> written, stopped;
+      for (const std::string& name : order_[entry]) {
+        const std::string job = stopping_job(name);
+        if (!job.empty() && stopped.count(job) != 0) continue;
+        if (reference_[entry][name].size() <= limit) {
+          expected += "done > " + name + "\n";
+          written.insert(name);
+        } else {
+          expected += error_line(-602, "bmp_out");
+          stopped.insert(job);
+        }
+      }
+
+      temp_dir out;
+      const run_result run = run_limited(entry, out.path(), limit);
+      EXPECT_EQ(run.out, expected);
+      EXPECT_EQ(run.err, "");
+      // Entries 1 and 3 end with the result of their palette search; entry 4
+      // fails when any picture failed.
+      const bool all = written.size() == order_[entry].size();
+      EXPECT_EQ(run.status, entry == 4 && !all ? 255 : 0);
+      const file_map left = files_in(out.path());
+      ASSERT_EQ(left.size(), written.size()) << "a partial or temporary file was left";
+      for (const std::string& name : written) {
+        ASSERT_EQ(left.count(name), 1u) << name;
+        EXPECT_TRUE(left.at(name) == reference_[entry][name]) << name << " differs";
+      }
+    }
+  }
+}
+
+// Picture names that are symbolic links, to a file, to nothing and to a
+// folder elsewhere: each becomes a plain picture file in the output folder,
+// and nothing outside it changes.
+TEST_F(HostileOutput, LinkedPictureNamesAreReplacedNotFollowed) {
+  temp_dir out, elsewhere;
+  const bytes kept{'k', 'e', 'e', 'p'};
+  testing_support::write_file(elsewhere / "victim", kept);
+  fs::create_directory(elsewhere / "folder");
+  fs::create_symlink(elsewhere / "victim", out / "RESULT1.BMP");
+  fs::create_symlink(elsewhere / "absent", out / "RESULT2.BMP");
+  fs::create_symlink(elsewhere / "folder", out / "RESULT3.BMP");
+
+  const run_result run = run_tool(answers(1), out.path(), drive());
+  EXPECT_EQ(run.status, 0) << run.out;
+  for (const std::string name : {"RESULT1.BMP", "RESULT2.BMP", "RESULT3.BMP", "RESULT4.BMP"}) {
+    EXPECT_FALSE(fs::is_symlink(out / name)) << name;
+    EXPECT_TRUE(fs::is_regular_file(out / name)) << name;
+    EXPECT_TRUE(read_file(out / name) == reference_[1][name]) << name << " differs";
+  }
+  EXPECT_EQ(files_in(out.path()).size(), 4u);
+  EXPECT_EQ(read_file(elsewhere / "victim"), kept);
+  EXPECT_FALSE(fs::exists(elsewhere / "absent"));
+  EXPECT_TRUE(fs::is_empty(elsewhere / "folder"));
+}
+
+// Runs entry in out as a user whom the permissions bind: as root the tool
+// runs as nobody through setpriv (out is opened to everyone for it). Status
+// 77 means that setpriv is not there.
+run_result run_unprivileged(int entry, const fs::path& out, const fs::path& disc) {
+  const std::vector<std::string> env{"TESK_DRIVE_Q=" + disc.string(), "TESK=" TESK_EXE};
+  if (::geteuid() != 0) return run_tool(answers(entry), out, env);
+  fs::permissions(out, fs::perms::all);
+  const std::string script =
+      "command -v setpriv >/dev/null || exit 77\n"
+      "exec setpriv --reuid=65534 --regid=65534 --clear-groups \"$TESK\" <<'END'\n" +
+      answers(entry) + "END\n";
+  return testing_support::run_program("/bin/sh", script, out, env);
+}
+
+// Every entry on a disc whose files and folder are read-only, run by a user
+// who cannot write them: the same pictures as from a writable disc, so no
+// game file was opened for writing, and the disc unchanged to the byte and
+// the modification time.
+TEST_F(HostileOutput, GameFilesAreOnlyRead) {
+  temp_dir copy;
+  const fs::path disc = copy / "disc";
+  fs::copy(disc_, disc);
+  std::map<std::string, std::pair<bytes, fs::file_time_type>> before;
+  for (const auto& entry : fs::directory_iterator(disc)) {
+    before[entry.path().filename().string()] = {read_file(entry.path()),
+                                                fs::last_write_time(entry.path())};
+    fs::permissions(entry.path(), fs::perms(0444));
+  }
+  fs::permissions(disc, fs::perms(0555));
+
+  for (int entry = 1; entry <= 4; ++entry) {
+    SCOPED_TRACE("entry " + std::to_string(entry));
+    temp_dir out;
+    const run_result run = run_unprivileged(entry, out.path(), disc);
+    if (run.status == 77) GTEST_SKIP() << "running as root without setpriv";
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_TRUE(files_in(out.path()) == reference_[entry]);
+  }
+  std::map<std::string, std::pair<bytes, fs::file_time_type>> after;
+  for (const auto& entry : fs::directory_iterator(disc))
+    after[entry.path().filename().string()] = {read_file(entry.path()),
+                                               fs::last_write_time(entry.path())};
+  EXPECT_TRUE(after == before);
+  fs::permissions(disc, fs::perms::owner_all, fs::perm_options::add);
+}
+
+}  // namespace
+
+#endif
