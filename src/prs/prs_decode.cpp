@@ -23,12 +23,11 @@ inline bool needs_control_byte(uint32_t bits, unsigned nbits) {
   return nbits < 4 && ((kNeedsControl >> (8 * nbits + (bits & 7))) & 1);
 }
 
+// One 16-byte load and store where the target has them.
 inline void copy16(uint8_t* dst, const uint8_t* src) {
-  uint64_t a, b;
-  std::memcpy(&a, src, 8);
-  std::memcpy(&b, src + 8, 8);
-  std::memcpy(dst, &a, 8);
-  std::memcpy(dst + 8, &b, 8);
+  uint8_t moved[16];
+  std::memcpy(moved, src, 16);
+  std::memcpy(dst, moved, 16);
 }
 
 // Copies count bytes between areas that do not overlap, with fixed-size moves
