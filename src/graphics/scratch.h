@@ -6,7 +6,11 @@
 
 class scratch {
 public:
-  explicit scratch(size_t size);
+  enum fill { unset, zeroed };
+
+  // A zeroed block costs nothing more where the C library has fresh memory,
+  // which it knows to be zero and leaves untouched until used.
+  explicit scratch(size_t size, fill how = unset);
   ~scratch();
   scratch(const scratch&) = delete;
   scratch& operator=(const scratch&) = delete;

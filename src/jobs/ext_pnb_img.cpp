@@ -1,7 +1,6 @@
 // One full-screen picture: the two map pages of NAME.PNB, the characters of
 // NAME.SCB and a palette found by the caller become NAME.BMP.
 #include <cstdio>
-#include <cstring>
 
 #include "console/errormes.h"
 #include "console/fread_chk.h"
@@ -28,7 +27,9 @@ result_t ext_pnb_img(const char* drive_root, const char* image_name, const uint8
   uint16_t map[pnb_size / 2];
   uint8_t table[1024];
   uint16_t mode = 0;
-  scratch chars(chars_size);
+  // Zeroed, so that characters past the end of a short SCB file are dot
+  // value 0 and not whatever the memory held before.
+  scratch chars(chars_size, scratch::zeroed);
   if (!chars) return errormes(RES_NO_MEMORY, "ext_pnb_img");
 
   std::snprintf(path, sizeof path, "%s%s.PNB", drive_root, image_name);
@@ -37,9 +38,6 @@ result_t ext_pnb_img(const char* drive_root, const char* image_name, const uint8
   std::snprintf(path, sizeof path, "%s%s.SCB", drive_root, image_name);
   const result_t got = fread_chk(path, chars.get(), 1, chars_size, 0);
   if (got < 0) return errormes(got, "fread_chk");
-  // Characters past the end of a short SCB file are dot value 0, not whatever
-  // the memory held before.
-  std::memset(chars.get() + got, 0, static_cast<size_t>(chars_size - got));
 
   std::snprintf(path, sizeof path, "%s.BMP", image_name);
   conv_ss_pal(colour_words, table, 256);
