@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,9 @@ struct failure_case {
 };
 
 void check(const failure_case& c);
+
+// Shown for a failing row instead of the row's bytes.
+inline void PrintTo(const failure_case& c, std::ostream* os) { *os << c.name; }
 
 // The parameter name of a failure_case for the test's name.
 std::string case_name(const ::testing::TestParamInfo<failure_case>& info);
