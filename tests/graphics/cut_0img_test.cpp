@@ -45,8 +45,7 @@ TEST(Cut0img, KeepsTheSmallestRectangleInPlaceAndApart) {
         << c.what;
 
     std::vector<uint16_t> apart(c.map.size(), 0xEEEE);
-    ASSERT_EQ(cut_0img(c.map.data(), apart.data(), nullptr, nullptr, c.columns, c.rows, 16),
-              RES_OK)
+    ASSERT_EQ(cut_0img(c.map.data(), apart.data(), nullptr, nullptr, c.columns, c.rows, 16), RES_OK)
         << c.what;
     EXPECT_EQ(std::vector<uint16_t>(apart.begin(), apart.begin() + c.kept.size()), c.kept)
         << c.what;

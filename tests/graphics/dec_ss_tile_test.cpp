@@ -98,9 +98,9 @@ TEST(DecSsTile, EveryDotComesFromItsCharacter) {
     const bytes chars = random_chars(c.data_size);
     std::vector<uint16_t> map = c.map;
     bytes dots(32 * c.mode * c.width * c.height, 0xEE);
-    ASSERT_EQ(dec_ss_tile(chars.data(), dots.data(), map.data(), c.data_size, c.width, c.height,
-                          c.mode),
-              RES_OK)
+    ASSERT_EQ(
+        dec_ss_tile(chars.data(), dots.data(), map.data(), c.data_size, c.width, c.height, c.mode),
+        RES_OK)
         << c.what;
     for (size_t i = 0; i < c.map.size(); ++i) {
       const place& p = c.expected[i];
@@ -131,9 +131,9 @@ TEST(DecSsTile, CellsLieSideBySideInDotRows) {
   ASSERT_EQ(dec_ss_tile(chars.data(), dots.data(), &entry, 256, 1, 1, 8), RES_OK);
   EXPECT_EQ(bytes(dots.begin(), dots.begin() + 16),
             bytes({0, 1, 2, 3, 4, 5, 6, 7, 64, 65, 66, 67, 68, 69, 70, 71}));
-  EXPECT_EQ(bytes(dots.begin() + 8 * 16, dots.begin() + 9 * 16),
-            bytes({128, 129, 130, 131, 132, 133, 134, 135, 192, 193, 194, 195, 196, 197, 198,
-                   199}));
+  EXPECT_EQ(
+      bytes(dots.begin() + 8 * 16, dots.begin() + 9 * 16),
+      bytes({128, 129, 130, 131, 132, 133, 134, 135, 192, 193, 194, 195, 196, 197, 198, 199}));
 
   // 2 x 1 at 4 bits: rows of 16 bytes, 8 from each character.
   bytes two(256);
@@ -143,8 +143,7 @@ TEST(DecSsTile, CellsLieSideBySideInDotRows) {
   ASSERT_EQ(dec_ss_tile(two.data(), row_dots.data(), map, 256, 2, 1, 4), RES_OK);
   for (size_t y = 0; y < 16; ++y) {
     EXPECT_EQ(bytes(row_dots.begin() + 16 * y, row_dots.begin() + 16 * y + 8), bytes(8, 0x22));
-    EXPECT_EQ(bytes(row_dots.begin() + 16 * y + 8, row_dots.begin() + 16 * y + 16),
-              bytes(8, 0x11));
+    EXPECT_EQ(bytes(row_dots.begin() + 16 * y + 8, row_dots.begin() + 16 * y + 16), bytes(8, 0x11));
   }
 }
 
@@ -166,8 +165,8 @@ TEST(DecSsTile, DecodingIntoTheCharacterBufferMatchesASeparateImage) {
     const bytes chars = shared;
     std::vector<uint16_t> map_a = c.map, map_b = c.map;
     bytes apart(image);
-    ASSERT_EQ(dec_ss_tile(chars.data(), apart.data(), map_a.data(), c.data_size, c.width,
-                          c.height, c.mode),
+    ASSERT_EQ(dec_ss_tile(chars.data(), apart.data(), map_a.data(), c.data_size, c.width, c.height,
+                          c.mode),
               RES_OK);
     ASSERT_EQ(dec_ss_tile(shared.data(), shared.data(), map_b.data(), c.data_size, c.width,
                           c.height, c.mode),
