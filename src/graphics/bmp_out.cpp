@@ -10,9 +10,6 @@ namespace {
 
 constexpr uint32_t kHeadersSize = 54;  // 14-byte file header + 40-byte information header
 constexpr uint32_t kMaxTableSize = 1024;
-// Rows handed to the file at once: one system call for many rows, without
-// copying them.
-constexpr size_t kRowsPerWrite = 256;
 
 void put16(uint8_t* at, uint32_t value) {
   at[0] = static_cast<uint8_t>(value);
@@ -54,12 +51,13 @@ result_t bmp_out(const char* path, const uint8_t* table, const uint8_t* dots, ui
   put32(head + 34, static_cast<uint32_t>(image_size));
   if (table_size > 0) std::memcpy(head + kHeadersSize, table, table_size);
   const size_t row = static_cast<size_t>(row_size);
-  staged_file::piece pieces[kRowsPerWrite];
+  // Many rows go to the file in one call, without being copied.
+  staged_file::piece pieces[staged_file::max_pieces];
   size_t n = 0;
   pieces[n++] = {head, kHeadersSize + table_size};
   for (size_t r = height; r-- > 0;) {
     pieces[n++] = {dots + r * row, row};
-    if (n == kRowsPerWrite || r == 0) {
+    if (n == staged_file::max_pieces || r == 0) {
       if (!file.write(pieces, n)) return RES_WRITE_FAILED;
       n = 0;
     }

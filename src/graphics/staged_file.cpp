@@ -87,61 +87,46 @@ result_t staged_file::create(const char* target) {
   return RES_WRITE_FAILED;
 }
 
-bool staged_file::write(const void* data, size_t size) {
-  if (handle_ == -1) return false;
-  const char* next = static_cast<const char*>(data);
-  while (size > 0) {
-#if defined(_WIN32)
-    DWORD done = 0;
-    const DWORD chunk = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
-    if (!WriteFile(reinterpret_cast<HANDLE>(handle_), next, chunk, &done, nullptr) || done == 0)
-      return false;
-#else
-    const ssize_t done = ::write(static_cast<int>(handle_), next, size);
-    if (done < 0 && errno == EINTR) continue;
-    if (done <= 0) return false;
-#endif
-    next += done;
-    size -= static_cast<size_t>(done);
-  }
-  return true;
-}
-
 bool staged_file::write(const piece* pieces, size_t count) {
+  if (count > max_pieces) return false;
+  if (handle_ == -1) return false;
 #if defined(_WIN32)
   for (size_t i = 0; i < count; ++i) {
-    if (!write(pieces[i].data, pieces[i].size)) return false;
+    const char* next = static_cast<const char*>(pieces[i].data);
+    size_t size = pieces[i].size;
+    while (size > 0) {
+      DWORD done = 0;
+      const DWORD chunk = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
+      if (!WriteFile(reinterpret_cast<HANDLE>(handle_), next, chunk, &done, nullptr) || done == 0)
+        return false;
+      next += done;
+      size -= done;
+    }
   }
   return true;
 #else
-  if (handle_ == -1) return false;
-  constexpr size_t kBatch = 256;  // pieces handed to one writev
-  iovec batch[kBatch];
-  size_t next = 0;
-  while (next < count) {
-    size_t n = 0;
-    for (; n < kBatch && next + n < count; ++n) {
-      batch[n].iov_base = const_cast<void*>(pieces[next + n].data);
-      batch[n].iov_len = pieces[next + n].size;
+  iovec batch[max_pieces];
+  for (size_t i = 0; i < count; ++i) {
+    batch[i].iov_base = const_cast<void*>(pieces[i].data);
+    batch[i].iov_len = pieces[i].size;
+  }
+  // A short write goes on where it stopped.
+  iovec* left = batch;
+  size_t n = count;
+  while (n > 0) {
+    const ssize_t done = ::writev(static_cast<int>(handle_), left, static_cast<int>(n));
+    if (done < 0 && errno == EINTR) continue;
+    if (done < 0) return false;
+    size_t written = static_cast<size_t>(done);
+    while (n > 0 && written >= left->iov_len) {
+      written -= left->iov_len;
+      ++left;
+      --n;
     }
-    next += n;
-    // A short write goes on where it stopped.
-    iovec* left = batch;
-    while (n > 0) {
-      const ssize_t done = ::writev(static_cast<int>(handle_), left, static_cast<int>(n));
-      if (done < 0 && errno == EINTR) continue;
-      if (done < 0) return false;
-      size_t written = static_cast<size_t>(done);
-      while (n > 0 && written >= left->iov_len) {
-        written -= left->iov_len;
-        ++left;
-        --n;
-      }
-      if (n > 0) {
-        if (done == 0) return false;
-        left->iov_base = static_cast<char*>(left->iov_base) + written;
-        left->iov_len -= written;
-      }
+    if (n > 0) {
+      if (done == 0) return false;
+      left->iov_base = static_cast<char*>(left->iov_base) + written;
+      left->iov_len -= written;
     }
   }
   return true;

@@ -23,15 +23,17 @@ public:
   // Returns 0, -503 or -602.
   result_t create(const char* target);
 
-  // Writes all size bytes; false when any of them could not be written.
-  bool write(const void* data, size_t size);
-
   struct piece {
     const void* data;
     size_t size;
   };
-  // Writes the count pieces one after the other, with as few system calls as
-  // the host allows; false when any byte could not be written.
+  // Pieces that one call may write (well below the hosts' limit for one
+  // gathering write).
+  static constexpr size_t max_pieces = 256;
+
+  // Writes the count pieces (at most max_pieces) one after the other, with as
+  // few system calls as the host allows; false when any byte could not be
+  // written.
   bool write(const piece* pieces, size_t count);
 
   // Closes the temporary file and renames it over the target; false on
