@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <system_error>
 
 namespace {
 
@@ -36,4 +37,20 @@ bool name_choice::consider(std::string_view name) {
   found_ = true;
   exact_ = is_exact;
   return true;
+}
+
+std::filesystem::path choose_in_directory(const std::filesystem::path& dir, std::string_view name) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::directory_iterator it(dir.empty() ? fs::path(".") : dir, ec);
+  if (ec) return {};
+  name_choice choice(name);
+  for (; it != fs::directory_iterator(); it.increment(ec)) {
+    if (ec) break;
+    std::error_code type_ec;
+    if (it->is_directory(type_ec)) continue;
+    choice.consider(it->path().filename().string());
+  }
+  if (!choice.found()) return {};
+  return dir / fs::path(std::string(choice.chosen()));
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
 #include <string_view>
 
 // Chooses among the names of one directory: the exact name, else the least
@@ -27,3 +28,8 @@ private:
   bool found_ = false;
   bool exact_ = false;
 };
+
+// The entry of the host directory dir, other than a directory, that
+// name_choice takes for name; an empty path when there is none or dir cannot
+// be read.
+std::filesystem::path choose_in_directory(const std::filesystem::path& dir, std::string_view name);

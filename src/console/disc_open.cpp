@@ -63,14 +63,8 @@ std::filesystem::path track_path(const std::filesystem::path& folder, const std:
   const fs::path named = folder / fs::path(name);
   std::error_code ec;
   if (fs::exists(named, ec) || name.find_first_of("/\\") != std::string::npos) return named;
-  fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec);
-  if (ec) return named;
-  name_choice choice(name);
-  for (; it != fs::directory_iterator(); it.increment(ec)) {
-    if (ec) break;
-    choice.consider(it->path().filename().string());
-  }
-  return choice.found() ? folder / std::string(choice.chosen()) : named;
+  const fs::path chosen = choose_in_directory(folder, name);
+  return chosen.empty() ? named : chosen;
 }
 
 // The data track of the image that the cue sheet in sectors names, resolved

@@ -50,18 +50,9 @@ std::unique_ptr<game_file> open_host_file(const fs::path& path) {
 // that name_choice takes among the other entries that are no directories.
 std::unique_ptr<game_file> open_in_directory(const fs::path& dir, const std::string& name) {
   if (auto exact = open_host_file(dir / name)) return exact;
-  std::error_code ec;
-  fs::directory_iterator it(dir, ec);
-  if (ec) return nullptr;
-  name_choice choice(name);
-  for (; it != fs::directory_iterator(); it.increment(ec)) {
-    if (ec) break;
-    std::error_code type_ec;
-    if (it->is_directory(type_ec)) continue;
-    choice.consider(it->path().filename().string());
-  }
-  if (!choice.found()) return nullptr;
-  return open_host_file(dir / std::string(choice.chosen()));
+  const fs::path chosen = choose_in_directory(dir, name);
+  if (chosen.empty()) return nullptr;
+  return open_host_file(chosen);
 }
 
 }  // namespace
