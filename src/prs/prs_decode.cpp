@@ -30,6 +30,17 @@ inline void copy16(uint8_t* dst, const uint8_t* src) {
   std::memcpy(dst, moved, 16);
 }
 
+// Copies count bytes, sizeof(T) to 2 x sizeof(T) of them, as two moves of
+// sizeof(T) bytes: from the start and up to the end.
+template <typename T>
+inline void copy_ends(uint8_t* dst, const uint8_t* src, uint32_t count) {
+  T head, tail;
+  std::memcpy(&head, src, sizeof head);
+  std::memcpy(&tail, src + count - sizeof tail, sizeof tail);
+  std::memcpy(dst, &head, sizeof head);
+  std::memcpy(dst + count - sizeof tail, &tail, sizeof tail);
+}
+
 // Copies count bytes between areas that do not overlap, with fixed-size moves
 // that may overlap each other but never pass either area. A copy is at most
 // 256 bytes, too short for a call to memcpy to pay.
@@ -39,23 +50,11 @@ inline void copy_disjoint(uint8_t* dst, const uint8_t* src, uint32_t count) {
     for (; i + 16 <= count; i += 16) copy16(dst + i, src + i);
     if (i < count) copy16(dst + count - 16, src + count - 16);
   } else if (count >= 8) {
-    uint64_t head, tail;
-    std::memcpy(&head, src, 8);
-    std::memcpy(&tail, src + count - 8, 8);
-    std::memcpy(dst, &head, 8);
-    std::memcpy(dst + count - 8, &tail, 8);
+    copy_ends<uint64_t>(dst, src, count);
   } else if (count >= 4) {
-    uint32_t head, tail;
-    std::memcpy(&head, src, 4);
-    std::memcpy(&tail, src + count - 4, 4);
-    std::memcpy(dst, &head, 4);
-    std::memcpy(dst + count - 4, &tail, 4);
+    copy_ends<uint32_t>(dst, src, count);
   } else if (count >= 2) {
-    uint16_t head, tail;
-    std::memcpy(&head, src, 2);
-    std::memcpy(&tail, src + count - 2, 2);
-    std::memcpy(dst, &head, 2);
-    std::memcpy(dst + count - 2, &tail, 2);
+    copy_ends<uint16_t>(dst, src, count);
   } else if (count == 1) {
     *dst = *src;
   }
