@@ -240,15 +240,8 @@ fs::path write_disc(disc_format format, const bytes& iso, const fs::path& folder
 }
 
 testing_support::run_result run_command(const std::vector<std::string>& argv, const fs::path& cwd) {
-  // run_program passes no arguments, so the command line goes through the shell.
-  std::string command = "exec";
-  for (const std::string& a : argv) {
-    command += " '";
-    command += a;
-    command += "'";
-  }
-  command += "\n";
-  return testing_support::run_program("/bin/sh", command, cwd);
+  return testing_support::run_program(argv.at(0), "", cwd, {},
+                                      std::vector<std::string>(argv.begin() + 1, argv.end()));
 }
 
 std::vector<std::string> mastering_tool() {

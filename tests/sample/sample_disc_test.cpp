@@ -23,11 +23,9 @@ using testing_support::run_program;
 using testing_support::run_result;
 using testing_support::temp_dir;
 
-// Runs make-sample-disc DIR (through the shell, which takes its command from
-// standard input) in cwd.
+// Runs make-sample-disc DIR in cwd.
 run_result make_disc(const fs::path& dir, const fs::path& cwd) {
-  return run_program("/bin/sh", "exec \"$SAMPLE_EXE\" \"$SAMPLE_DIR\"\n", cwd,
-                     {"SAMPLE_EXE=" TESK_SAMPLE_DISC_EXE, "SAMPLE_DIR=" + dir.string()});
+  return run_program(TESK_SAMPLE_DISC_EXE, "", cwd, {}, {dir.string()});
 }
 
 std::map<std::string, bytes> files_in(const fs::path& dir) {

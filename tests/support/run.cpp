@@ -75,7 +75,7 @@ std::string slurp(int fd) {
 }  // namespace
 
 run_result run_program(const std::string& program, const std::string& input, const fs::path& cwd,
-                       const std::vector<std::string>& env) {
+                       const std::vector<std::string>& env, const std::vector<std::string>& args) {
   // Input, output and error go through temporary files: no pipe can fill up.
   temp_dir io;
   write_file(io / "in", bytes(input.begin(), input.end()));
@@ -97,6 +97,11 @@ run_result run_program(const std::string& program, const std::string& input, con
   std::vector<char*> envp;
   for (auto& e : envs) envp.push_back(e.data());
   envp.push_back(nullptr);
+  std::vector<std::string> words{program};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
 
   std::string in_path = (io / "in").string();
   std::string out_path = (io / "out").string();
@@ -110,8 +115,7 @@ run_result run_program(const std::string& program, const std::string& input, con
     if (in < 0 || out < 0 || err < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 ||
         ::dup2(err, 2) < 0 || ::chdir(cwd.c_str()) != 0)
       ::_exit(127);
-    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
-    ::execve(program.c_str(), argv, envp.data());
+    ::execve(program.c_str(), argv.data(), envp.data());
     ::_exit(127);
   }
   int wstatus = 0;

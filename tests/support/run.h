@@ -34,11 +34,12 @@ struct run_result {
   int status;       // exit status (0 to 255), or -1 when it did not exit normally
 };
 
-// Runs program with input on its standard input, in directory cwd, with the
-// extra environment variables env (NAME=value) added, and LC_ALL=C unless env
-// sets LC_ALL.
+// Runs program with the arguments args and input on its standard input, in
+// directory cwd, with the extra environment variables env (NAME=value) added,
+// and LC_ALL=C unless env sets LC_ALL.
 run_result run_program(const std::string& program, const std::string& input,
-                       const std::filesystem::path& cwd, const std::vector<std::string>& env = {});
+                       const std::filesystem::path& cwd, const std::vector<std::string>& env = {},
+                       const std::vector<std::string>& args = {});
 
 // Runs the built tesk-extract.
 run_result run_tool(const std::string& input, const std::filesystem::path& cwd,
