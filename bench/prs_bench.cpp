@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "baseline/prs_baseline.h"
-#include "baseline/prs_samples.h"
+#include "support/prs_baseline.h"
+#include "support/prs_samples.h"
 #include "bench_support.h"
 #include "prs/prs.h"
 

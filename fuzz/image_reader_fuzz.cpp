@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "console/fread_chk.h"
-#include "console/game_file.h"
+#include "disc/game_file.h"
 #include "fuzz_support.h"
 
 using fuzz_support::fail;

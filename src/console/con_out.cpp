@@ -6,7 +6,7 @@
 #include <memory>
 #include <new>
 
-#include "console/platform.h"
+#include "platform/console_out.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include "console/con_out.h"
 #include "console/errormes.h"
-#include "console/platform.h"
 #include "jobs/jobs.h"
+#include "platform/drives.h"
 
 namespace {
 

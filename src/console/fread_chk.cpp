@@ -1,7 +1,7 @@
 #include "console/fread_chk.h"
 
 #include "console/errormes.h"
-#include "console/game_file.h"
+#include "disc/game_file.h"
 
 result_t fread_chk(const char* path, void* buffer, uint8_t partial, int32_t length,
                    int32_t offset) {

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "console/con_out.h"
-#include "graphics/staged_file.h"
+#include "platform/staged_file.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "console/errormes.h"
-#include "graphics/bmp_out.h"
 #include "graphics/cut_0img.h"
 #include "graphics/dec_ss_tile.h"
+#include "graphics/picture_out.h"
 
 size_t find_marker(const uint8_t* data, size_t length, const uint8_t* marker, size_t marker_size,
                    size_t step) {
@@ -31,7 +31,8 @@ result_t write_tile_picture(const char* file_name, const uint8_t* table, uint16_
   if (errormes(dec_ss_tile(chars, dots, map, data_size, width, height, mode), "dec_ss_tile") !=
       RES_OK)
     return RES_REPORTED;
-  if (errormes(bmp_out(file_name, table, dots, width * 16, height * 16, mode), "bmp_out") != RES_OK)
+  if (errormes(picture_out(file_name, table, dots, width * 16, height * 16, mode), "bmp_out") !=
+      RES_OK)
     return RES_REPORTED;
   return RES_OK;
 }
@@ -44,7 +45,7 @@ result_t write_cgb_pictures(const char* image_name, int first_number, const cgb_
   for (size_t i = 0; i < count; ++i) {
     const cgb_picture& picture = pictures[i];
     set_picture_name(name, sizeof name, image_name, first_number + static_cast<int>(i));
-    if (errormes(bmp_out(name, table, dots + offset, picture.width, picture.height, mode),
+    if (errormes(picture_out(name, table, dots + offset, picture.width, picture.height, mode),
                  "bmp_out") != RES_OK)
       return RES_REPORTED;
     offset += size_t{picture.width} * picture.height;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "baseline/prs_baseline.h"
+#include "support/prs_baseline.h"
 #include "prs/prs.h"
 #include "prs/prs_fixtures.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "baseline/prs_baseline.h"
-#include "baseline/prs_samples.h"
+#include "support/prs_baseline.h"
+#include "support/prs_samples.h"
 #include "prs/prs.h"
 #include "prs/prs_fixtures.h"
 

@@ -4,11 +4,11 @@
 #include <filesystem>
 #include <memory>
 
-#include "console/disc_iso.h"
-#include "console/disc_sectors.h"
+#include "disc/iso.h"
+#include "disc/sectors.h"
 
 // A disc image whose data track holds an ISO 9660 file system.
-struct open_disc_image {
+struct disc_image {
   std::unique_ptr<disc_sectors> sectors;
   iso_extent root;  // the root directory
 };
@@ -16,4 +16,4 @@ struct open_disc_image {
 // Opens path as an ISO image (2048-byte sectors), a raw image (2352-byte
 // sectors, mode 1 or mode 2 form 1) or a cue sheet naming one of these.
 // False when it is none of them.
-bool open_disc(const std::filesystem::path& path, open_disc_image* disc);
+bool open_disc(const std::filesystem::path& path, disc_image* disc);

@@ -1,13 +1,9 @@
-#include "console/platform.h"
+#include "platform/console_out.h"
 
-#include <cctype>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 #if defined(_WIN32)
 #include <windows.h>
 #else
@@ -26,23 +22,6 @@ bool platform_console_utf8() {
   const char* codeset = nl_langinfo(CODESET);
   if (codeset == nullptr) return false;
   return std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0;
-#endif
-}
-
-std::string platform_default_drive(char letter) {
-#if defined(_WIN32)
-  // The drive root as typed; the file system takes the letter in either case.
-  return std::string(1, letter) + ":\\";
-#else
-  return std::string("/mnt/") + static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
-#endif
-}
-
-bool platform_has_drive_letters() {
-#if defined(_WIN32)
-  return true;
-#else
-  return false;
 #endif
 }
 
@@ -65,13 +44,4 @@ void platform_write_out(const char* text, size_t length) {
 #endif
   std::fwrite(text, 1, length, stdout);
   std::fflush(stdout);
-}
-
-void platform_keep_freed_memory() {
-#if defined(__GLIBC__)
-  // Blocks up to this size come from the heap and stay there once freed.
-  constexpr int kKeep = 32 << 20;
-  mallopt(M_MMAP_THRESHOLD, kKeep);
-  mallopt(M_TRIM_THRESHOLD, kKeep);
-#endif
 }

@@ -1,4 +1,4 @@
-#include "baseline/prs_samples.h"
+#include "support/prs_samples.h"
 
 #include <algorithm>
 #include <random>

@@ -1,4 +1,4 @@
-#include "graphics/staged_file.h"
+#include "platform/staged_file.h"
 
 #include <cstdio>
 #include <cstring>

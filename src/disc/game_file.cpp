@@ -1,5 +1,5 @@
 // Maps a logical path (drive root and file name) to the host and opens it.
-#include "console/game_file.h"
+#include "disc/game_file.h"
 
 #include <cctype>
 #include <cstdio>
@@ -8,9 +8,9 @@
 #include <string>
 #include <system_error>
 
-#include "console/disc_image.h"
-#include "console/disc_names.h"
-#include "console/platform.h"
+#include "disc/image_file.h"
+#include "disc/names.h"
+#include "platform/drives.h"
 
 namespace fs = std::filesystem;
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "console/disc_sectors.h"
+#include "disc/sectors.h"
 
 // A run of consecutive sectors holding size bytes of data.
 struct iso_extent {

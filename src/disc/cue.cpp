@@ -1,4 +1,4 @@
-#include "console/disc_cue.h"
+#include "disc/cue.h"
 
 #include <cctype>
 

@@ -1,4 +1,4 @@
-#include "baseline/prs_baseline.h"
+#include "support/prs_baseline.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "console/disc_open.h"
+#include "disc/image_open.h"
 
 #include <cstring>
 #include <new>
 #include <string>
 #include <system_error>
 
-#include "console/disc_cue.h"
-#include "console/disc_names.h"
+#include "disc/cue.h"
+#include "disc/names.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ bool find_layout(disc_sectors& sectors, uint64_t start, uint32_t sector_size, is
   return raw_layout(sectors, start, &raw) && try_layout(sectors, raw, root);
 }
 
-bool open_sectors(const std::filesystem::path& path, open_disc_image* disc) {
+bool open_sectors(const std::filesystem::path& path, disc_image* disc) {
   disc->sectors.reset(new (std::nothrow) disc_sectors(path));
   return disc->sectors != nullptr && disc->sectors->is_open();
 }
@@ -69,7 +69,7 @@ std::filesystem::path track_path(const std::filesystem::path& folder, const std:
 
 // The data track of the image that the cue sheet in sectors names, resolved
 // relative to the sheet's folder.
-bool open_cue_track(const std::filesystem::path& sheet, open_disc_image* disc) {
+bool open_cue_track(const std::filesystem::path& sheet, disc_image* disc) {
   disc_sectors& text_file = *disc->sectors;
   if (text_file.file_size() > kMaxCueSheet) return false;
   std::string text(static_cast<size_t>(text_file.file_size()), '\0');
@@ -83,7 +83,7 @@ bool open_cue_track(const std::filesystem::path& sheet, open_disc_image* disc) {
 
 }  // namespace
 
-bool open_disc(const std::filesystem::path& path, open_disc_image* disc) {
+bool open_disc(const std::filesystem::path& path, disc_image* disc) {
   if (!open_sectors(path, disc)) return false;
   if (find_layout(*disc->sectors, 0, kSectorData, &disc->root)) return true;
   if (find_layout(*disc->sectors, 0, kRawSector, &disc->root)) return true;

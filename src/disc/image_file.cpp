@@ -1,11 +1,11 @@
-#include "console/disc_image.h"
+#include "disc/image_file.h"
 
 #include <algorithm>
 #include <exception>
 #include <new>
 
-#include "console/disc_iso.h"
-#include "console/disc_open.h"
+#include "disc/image_open.h"
+#include "disc/iso.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ std::unique_ptr<game_file> open_image_game_file(const std::filesystem::path& ima
   // Paths and the cue sheet's text take small allocations; running out of
   // memory there makes the image as unreadable as a broken one.
   try {
-    open_disc_image disc;
+    disc_image disc;
     if (!open_disc(image_path, &disc)) return nullptr;
     iso_extent extent;
     if (!iso_find(*disc.sectors, disc.root, name, &extent)) return nullptr;

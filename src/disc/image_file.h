@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "console/game_file.h"
+#include "disc/game_file.h"
 
 // Opens the file name in the root directory of the disc image at
 // image_path; nullptr when the image cannot be read or lacks the file.

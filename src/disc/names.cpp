@@ -1,4 +1,4 @@
-#include "console/disc_names.h"
+#include "disc/names.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "console/disc_sectors.h"
+#include "disc/sectors.h"
 
 #include <algorithm>
 #include <system_error>

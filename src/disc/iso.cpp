@@ -1,10 +1,10 @@
-#include "console/disc_iso.h"
+#include "disc/iso.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string_view>
 
-#include "console/disc_names.h"
+#include "disc/names.h"
 
 namespace {
 

@@ -1,0 +1,14 @@
+#include "platform/memory.h"
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+void platform_keep_freed_memory() {
+#if defined(__GLIBC__)
+  // Blocks up to this size come from the heap and stay there once freed.
+  constexpr int kKeep = 32 << 20;
+  mallopt(M_MMAP_THRESHOLD, kKeep);
+  mallopt(M_TRIM_THRESHOLD, kKeep);
+#endif
+}
