@@ -2,48 +2,38 @@
 #include "disc/game_file.h"
 
 #include <cctype>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <system_error>
 
 #include "disc/image_file.h"
 #include "disc/names.h"
 #include "platform/drives.h"
+#include "platform/host_file.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// A game file in a directory, read through stdio.
+// A game file in a directory.
 class dir_game_file final : public game_file {
 public:
-  explicit dir_game_file(std::FILE* file) : file_(file) {}
-  ~dir_game_file() override { std::fclose(file_); }
-  dir_game_file(const dir_game_file&) = delete;
-  dir_game_file& operator=(const dir_game_file&) = delete;
+  explicit dir_game_file(std::unique_ptr<host_file> file) : file_(std::move(file)) {}
 
   bool read_at(uint64_t offset, void* buffer, size_t length, size_t* got) override {
-    *got = 0;
-    if (offset > static_cast<uint64_t>(0x7FFFFFFF)) return false;
-    if (std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0) return false;
-    *got = std::fread(buffer, 1, length, file_);
-    return !(*got < length && std::ferror(file_));
+    return file_->read_at(offset, buffer, length, got);
   }
 
 private:
-  std::FILE* file_;
+  std::unique_ptr<host_file> file_;
 };
 
 std::unique_ptr<game_file> open_host_file(const fs::path& path) {
-  // Only plain files are game files: opening a named pipe would wait forever
-  // for a writer.
-  std::error_code ec;
-  if (!fs::is_regular_file(path, ec)) return nullptr;
-  std::FILE* file = std::fopen(path.string().c_str(), "rb");
+  std::unique_ptr<host_file> file = host_file::open(path);
   if (file == nullptr) return nullptr;
-  return std::make_unique<dir_game_file>(file);
+  return std::unique_ptr<game_file>(new (std::nothrow) dir_game_file(std::move(file)));
 }
 
 // The entry of dir that names the file: the exact name first, then the one

@@ -51,8 +51,10 @@ bool find_layout(disc_sectors& sectors, uint64_t start, uint32_t sector_size, is
 }
 
 bool open_sectors(const std::filesystem::path& path, disc_image* disc) {
-  disc->sectors.reset(new (std::nothrow) disc_sectors(path));
-  return disc->sectors != nullptr && disc->sectors->is_open();
+  std::unique_ptr<image_bytes> bytes = open_host_bytes(path);
+  if (bytes == nullptr) return false;
+  disc->sectors.reset(new (std::nothrow) disc_sectors(std::move(bytes)));
+  return disc->sectors != nullptr;
 }
 
 // The file that a cue sheet in folder names. Sheets made on hosts whose file

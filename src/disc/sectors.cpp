@@ -1,31 +1,16 @@
 #include "disc/sectors.h"
 
 #include <algorithm>
-#include <system_error>
-
-disc_sectors::disc_sectors(const std::filesystem::path& path) {
-  std::error_code ec;
-  // Only regular files: a device or a pipe could block or never end.
-  if (!std::filesystem::is_regular_file(path, ec)) return;
-  file_size_ = std::filesystem::file_size(path, ec);
-  if (ec) return;
-  in_.open(path, std::ios::binary);
-  open_ = in_.is_open();
-}
 
 bool disc_sectors::read_bytes(uint64_t position, void* out, size_t length) {
-  if (!open_ || position > file_size_ || length > file_size_ - position) return false;
-  if (length == 0) return true;
-  in_.clear();
-  in_.seekg(static_cast<std::streamoff>(position));
-  in_.read(static_cast<char*>(out), static_cast<std::streamsize>(length));
-  return static_cast<size_t>(in_.gcount()) == length;
+  if (length == 0) return position <= bytes_->size();
+  return bytes_->read(position, out, length);
 }
 
 bool disc_sectors::read_data(uint64_t lba, uint64_t offset, void* out, size_t length) {
   // Sector numbers come from the image itself; a position past the file (or
   // one that would overflow) is simply not held by it.
-  const uint64_t max_lba = file_size_ / layout_.size + 1;
+  const uint64_t max_lba = bytes_->size() / layout_.size + 1;
   if (lba > max_lba || offset / kSectorData > max_lba) return false;
   uint64_t sector = lba + offset / kSectorData;
   uint32_t within = static_cast<uint32_t>(offset % kSectorData);

@@ -1,0 +1,21 @@
+// The bytes of a disc image, wherever they are kept: a host file, or the
+// decompressed data track of a compressed image.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+
+class image_bytes {
+public:
+  virtual ~image_bytes() = default;
+  virtual uint64_t size() const = 0;
+  // Copies length bytes from position; false when the image does not hold
+  // them all or they cannot be read.
+  virtual bool read(uint64_t position, void* out, size_t length) = 0;
+};
+
+// The bytes of the host file at path; nullptr when it is no regular file
+// that can be opened.
+std::unique_ptr<image_bytes> open_host_bytes(const std::filesystem::path& path);
