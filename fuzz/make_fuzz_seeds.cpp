@@ -96,11 +96,11 @@ void disc_seeds() {
   }
   bytes common;
   if (!read_disc_file("COMMON.DAT", &common)) return;
-  bytes window(menu_window_offset + menu_window_size, 0);
+  bytes window(kMenuWindowOffset + kMenuWindowSize, 0);
   const size_t end = std::min(common.size(), window.size());
-  if (end > size_t{menu_window_offset})
-    std::memcpy(window.data() + menu_window_offset, common.data() + menu_window_offset,
-                end - menu_window_offset);
+  if (end > size_t{kMenuWindowOffset})
+    std::memcpy(window.data() + kMenuWindowOffset, common.data() + kMenuWindowOffset,
+                end - kMenuWindowOffset);
   std::vector<fuzz_support::carved_file> files{{"COMMON.DAT", window}};
   seed("disc", "entry-4-window", fuzz_support::encode_disc(4, files));
   for (const char* name : {"SAVE.SCB", "SAVE.CGB"}) {
@@ -134,7 +134,7 @@ void menu_seeds() {
 void save_seeds() {
   bytes common;
   if (!read_disc_file("COMMON.DAT", &common)) return;
-  const bytes window = slice(common, menu_window_offset, menu_window_size);
+  const bytes window = slice(common, kMenuWindowOffset, kMenuWindowSize);
   static const uint8_t marker[4] = {0xFF, 0x04, 0x1A, 0x04};
   const uint8_t* block =
       window.data() + find_marker(window.data(), window.size(), marker, sizeof marker, 4);

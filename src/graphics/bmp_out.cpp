@@ -52,12 +52,12 @@ result_t bmp_out(const char* path, const uint8_t* table, const uint8_t* dots, ui
   if (table_size > 0) std::memcpy(head + kHeadersSize, table, table_size);
   const size_t row = static_cast<size_t>(row_size);
   // Many rows go to the file in one call, without being copied.
-  staged_file::piece pieces[staged_file::max_pieces];
+  staged_file::piece pieces[staged_file::kMaxPieces];
   size_t n = 0;
   pieces[n++] = {head, kHeadersSize + table_size};
   for (size_t r = height; r-- > 0;) {
     pieces[n++] = {dots + r * row, row};
-    if (n == staged_file::max_pieces || r == 0) {
+    if (n == staged_file::kMaxPieces || r == 0) {
       if (!file.write(pieces, n)) return RES_WRITE_FAILED;
       n = 0;
     }

@@ -7,6 +7,7 @@
 
 // bits is 1, 4, 8 or 24; table holds 2^bits entries for 1, 4 and 8 bits.
 // Prints "done > %s\n" with the path once the file is complete.
-// Returns 0, -501 (nothing created) or -602 (the file could not be written).
+// Returns 0, -501 (nothing created), -503 (no memory for the temporary
+// file's name) or -602 (the file could not be written).
 result_t bmp_out(const char* path, const uint8_t* table, const uint8_t* dots, uint32_t width,
                  uint32_t height, uint16_t bits);

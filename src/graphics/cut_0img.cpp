@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "graphics/scratch.h"
+#include "graphics/heap_block.h"
 
 result_t cut_0img(const void* source, void* destination, uint32_t* width, uint32_t* height,
                   uint32_t columns, uint32_t rows, uint16_t bits_per_entry) {
@@ -17,7 +17,7 @@ result_t cut_0img(const void* source, void* destination, uint32_t* width, uint32
   const size_t map_size = static_cast<size_t>(map_size64);
 
   const bool in_place = source == destination;
-  scratch area(in_place ? map_size : row_size);
+  heap_block area(in_place ? map_size : row_size);
   if (!area) return RES_NO_MEMORY;
   const uint8_t* zero = area.get();  // one row of zeros: the reference for every comparison
   std::memset(area.get(), 0, row_size);

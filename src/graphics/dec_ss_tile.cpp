@@ -5,7 +5,7 @@
 #include <cstring>
 #include <functional>
 
-#include "graphics/scratch.h"
+#include "graphics/heap_block.h"
 
 namespace {
 
@@ -180,12 +180,12 @@ result_t decode(const uint8_t* chars, uint8_t* dots, uint16_t* map, uint32_t dat
   // buffer): every character is read before the first dot is written, from a
   // copy of the characters or into a laid-out image, whichever is smaller.
   if (span <= image_size) {
-    scratch copy(span);
+    heap_block copy(span);
     if (!copy) return RES_NO_MEMORY;
     std::memcpy(copy.get(), chars + first, span);
     lay_out<M>(copy.get(), first, dots, map, data_size, width, height);
   } else {
-    scratch laid(image_size);
+    heap_block laid(image_size);
     if (!laid) return RES_NO_MEMORY;
     lay_out<M>(chars, 0, laid.get(), map, data_size, width, height);
     std::memcpy(dots, laid.get(), image_size);

@@ -9,54 +9,54 @@
 #include "console/fread_chk.h"
 #include "graphics/colour.h"
 #include "graphics/pnb.h"
-#include "graphics/scratch.h"
+#include "graphics/heap_block.h"
 #include "jobs/job_steps.h"
 #include "jobs/jobs.h"
 
 namespace {
 
 constexpr const char* image_name = "MENUEN";
-constexpr int32_t prg_size = 10000;
+constexpr int32_t kPrgSize = 10000;
 // The palette's first four colour words; it holds 512 words in all.
-constexpr uint8_t marker[8] = {0x80, 0x00, 0x80, 0x00, 0x80, 0x01, 0x84, 0x00};
-constexpr size_t palette_size = 1024;
+constexpr uint8_t kMarker[8] = {0x80, 0x00, 0x80, 0x00, 0x80, 0x01, 0x84, 0x00};
+constexpr size_t kPaletteSize = 1024;
 // MENUEN.BIN: two 32 x 16 maps, 1024 unused bytes, then the characters.
-constexpr int32_t bin_size = 155904;
-constexpr size_t maps_size = 2048;
-constexpr size_t chars_offset = 3072;
-constexpr uint32_t chars_size = 152832;
-constexpr int32_t cgb_size = 7040;
-constexpr cgb_picture cgb_pictures[] = {{48, 40}, {32, 32}, {32, 32}, {32, 32}, {32, 32}, {32, 32}};
-constexpr size_t dots_size = 131072;
-constexpr uint32_t dots_limit = 4096;  // columns x rows x mode that fits the dot image
+constexpr int32_t kBinSize = 155904;
+constexpr size_t kMapsSize = 2048;
+constexpr size_t kCharsOffset = 3072;
+constexpr uint32_t kCharsSize = 152832;
+constexpr int32_t kCgbSize = 7040;
+constexpr cgb_picture kCgbPictures[] = {{48, 40}, {32, 32}, {32, 32}, {32, 32}, {32, 32}, {32, 32}};
+constexpr size_t kDotsSize = 131072;
+constexpr uint32_t kDotsLimit = 4096;  // columns x rows x mode that fits the dot image
 
 }  // namespace
 
 result_t ext_menuen(const char* drive_root) {
   char path[16];
   char name[16];
-  uint16_t maps[maps_size / 2];
+  uint16_t maps[kMapsSize / 2];
   uint8_t table[2048];
   uint16_t mode = 0;
-  scratch file(bin_size);
-  scratch dots(dots_size);
+  heap_block file(kBinSize);
+  heap_block dots(kDotsSize);
   if (!file || !dots) return errormes(RES_NO_MEMORY, "ext_menuen");
 
   std::snprintf(path, sizeof path, "%s%s.PRG", drive_root, image_name);
-  const result_t got = fread_chk(path, file.get(), 1, prg_size, 0);
+  const result_t got = fread_chk(path, file.get(), 1, kPrgSize, 0);
   if (got < 0) return errormes(got, "fread_chk");
   const size_t length = static_cast<size_t>(got);
   // A missing marker is found at the end of the bytes read, so the one test
   // also refuses it.
-  const size_t palette = find_marker(file.get(), length, marker, sizeof marker, 2);
-  if (palette + palette_size > length) return errormes(RES_UNSUPPORTED, path);
+  const size_t palette = find_marker(file.get(), length, kMarker, sizeof kMarker, 2);
+  if (palette + kPaletteSize > length) return errormes(RES_UNSUPPORTED, path);
   conv_ss_pal(file.get() + palette, table, 512);
 
   std::snprintf(path, sizeof path, "%s%s.BIN", drive_root, image_name);
-  if (fread_chk(path, file.get(), 0, bin_size, 0) != RES_OK) return RES_REPORTED;
-  std::memcpy(maps, file.get(), maps_size);
+  if (fread_chk(path, file.get(), 0, kBinSize, 0) != RES_OK) return RES_REPORTED;
+  std::memcpy(maps, file.get(), kMapsSize);
   // Both maps share one normalisation and one colour mode.
-  if (errormes(opti_ss_pnb(maps, &mode, maps_size / 2), "opti_ss_pnb") != RES_OK)
+  if (errormes(opti_ss_pnb(maps, &mode, kMapsSize / 2), "opti_ss_pnb") != RES_OK)
     return RES_REPORTED;
 
   // Picture 1 uses entries 0 to 255; every later picture entries 256 to 511,
@@ -64,8 +64,8 @@ result_t ext_menuen(const char* drive_root) {
   uint8_t* colours = table;
   for (int k = 1; k <= 2; ++k) {
     set_picture_name(name, sizeof name, image_name, k);
-    if (write_tile_picture(name, colours, maps + 512 * (k - 1), 32, 16, mode, dots_limit,
-                           file.get() + chars_offset, chars_size, dots.get()) != RES_OK)
+    if (write_tile_picture(name, colours, maps + 512 * (k - 1), 32, 16, mode, kDotsLimit,
+                           file.get() + kCharsOffset, kCharsSize, dots.get()) != RES_OK)
       return RES_REPORTED;
     if (k == 1) {
       colours = table + 1024;
@@ -74,7 +74,7 @@ result_t ext_menuen(const char* drive_root) {
   }
 
   std::snprintf(path, sizeof path, "%s%s.CGB", drive_root, image_name);
-  if (fread_chk(path, dots.get(), 0, cgb_size, 0) != RES_OK) return RES_REPORTED;
-  return write_cgb_pictures(image_name, 3, cgb_pictures, std::size(cgb_pictures), colours,
+  if (fread_chk(path, dots.get(), 0, kCgbSize, 0) != RES_OK) return RES_REPORTED;
+  return write_cgb_pictures(image_name, 3, kCgbPictures, std::size(kCgbPictures), colours,
                             dots.get(), mode);
 }

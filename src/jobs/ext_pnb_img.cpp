@@ -6,44 +6,44 @@
 #include "console/fread_chk.h"
 #include "graphics/colour.h"
 #include "graphics/pnb.h"
-#include "graphics/scratch.h"
+#include "graphics/heap_block.h"
 #include "jobs/job_steps.h"
 #include "jobs/jobs.h"
 
 namespace {
 
-constexpr int32_t pnb_size = 4096;  // two pages of 32 x 32 stored entries
-constexpr uint32_t map_columns = 64;
-constexpr uint32_t map_rows = 32;
+constexpr int32_t kPnbSize = 4096;  // two pages of 32 x 32 stored entries
+constexpr uint32_t kMapColumns = 64;
+constexpr uint32_t kMapRows = 32;
 // The character buffer; the decoded dots replace the characters in it.
-constexpr int32_t chars_size = 360704;
+constexpr int32_t kCharsSize = 360704;
 // columns x rows x mode whose dot image (x 32 bytes) still fits the buffer.
-constexpr uint32_t dots_limit = 11272;
+constexpr uint32_t kDotsLimit = 11272;
 
 }  // namespace
 
 result_t ext_pnb_img(const char* drive_root, const char* image_name, const uint8_t* colour_words) {
   char path[18];
-  uint16_t map[pnb_size / 2];
+  uint16_t map[kPnbSize / 2];
   uint8_t table[1024];
   uint16_t mode = 0;
   // Zeroed, so that characters past the end of a short SCB file are dot
   // value 0 and not whatever the memory held before.
-  scratch chars(chars_size, scratch::zeroed);
+  heap_block chars(kCharsSize, heap_block::zeroed);
   if (!chars) return errormes(RES_NO_MEMORY, "ext_pnb_img");
 
   std::snprintf(path, sizeof path, "%s%s.PNB", drive_root, image_name);
-  if (errormes(fread_chk(path, map, 0, pnb_size, 0), "fread_chk") != RES_OK) return RES_REPORTED;
+  if (errormes(fread_chk(path, map, 0, kPnbSize, 0), "fread_chk") != RES_OK) return RES_REPORTED;
 
   std::snprintf(path, sizeof path, "%s%s.SCB", drive_root, image_name);
-  const result_t got = fread_chk(path, chars.get(), 1, chars_size, 0);
+  const result_t got = fread_chk(path, chars.get(), 1, kCharsSize, 0);
   if (got < 0) return errormes(got, "fread_chk");
 
   std::snprintf(path, sizeof path, "%s.BMP", image_name);
   conv_ss_pal(colour_words, table, 256);
   if (errormes(double_pnb(map, map), "double_pnb") != RES_OK) return RES_REPORTED;
-  if (errormes(opti_ss_pnb(map, &mode, map_columns * map_rows), "opti_ss_pnb") != RES_OK)
+  if (errormes(opti_ss_pnb(map, &mode, kMapColumns * kMapRows), "opti_ss_pnb") != RES_OK)
     return RES_REPORTED;
-  return write_tile_picture(path, table, map, map_columns, map_rows, mode, dots_limit, chars.get(),
-                            chars_size, chars.get());
+  return write_tile_picture(path, table, map, kMapColumns, kMapRows, mode, kDotsLimit, chars.get(),
+                            kCharsSize, chars.get());
 }

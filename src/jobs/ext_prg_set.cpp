@@ -5,22 +5,22 @@
 
 #include "console/errormes.h"
 #include "console/fread_chk.h"
-#include "graphics/scratch.h"
+#include "graphics/heap_block.h"
 #include "jobs/jobs.h"
 
 namespace {
 
-constexpr int32_t prg_size = 7000;
-constexpr size_t palette_size = 512;  // 256 stored colour words
+constexpr int32_t kPrgSize = 7000;
+constexpr size_t kPaletteSize = 512;  // 256 stored colour words
 // Every palette of the set begins with this colour word.
-constexpr uint8_t palette_mark[2] = {0xFF, 0xFF};
+constexpr uint8_t kPaletteMark[2] = {0xFF, 0xFF};
 // The second letter of the title pictures' names (TITLEE, TITLEJ).
-constexpr char title_suffix[2] = {'E', 'J'};
+constexpr char kTitleSuffix[2] = {'E', 'J'};
 
 // True when each of the count palettes at set begins with the mark.
 bool is_palette_set(const uint8_t* set, int32_t count) {
   for (int32_t i = 0; i < count; ++i) {
-    if (std::memcmp(set + palette_size * i, palette_mark, sizeof palette_mark) != 0) return false;
+    if (std::memcmp(set + kPaletteSize * i, kPaletteMark, sizeof kPaletteMark) != 0) return false;
   }
   return true;
 }
@@ -29,31 +29,31 @@ bool is_palette_set(const uint8_t* set, int32_t count) {
 
 result_t ext_prg_set(const char* drive_root, const char* base_name, int32_t image_count) {
   char path[16];
-  scratch buffer(prg_size);
+  heap_block buffer(kPrgSize);
   if (!buffer) return errormes(RES_NO_MEMORY, "ext_prg_set");
   uint8_t* const prg = buffer.get();
 
   std::snprintf(path, sizeof path, "%s%s.PRG", drive_root, base_name);
-  const result_t got = fread_chk(path, prg, 1, prg_size, 0);
+  const result_t got = fread_chk(path, prg, 1, kPrgSize, 0);
   if (got < 0) return errormes(got, "fread_chk");
   const size_t length = static_cast<size_t>(got);
 
   // The file's own first word is not tested: a set at offset 0 is found by
   // its other palettes alone.
-  std::memcpy(prg, palette_mark, sizeof palette_mark);
-  const size_t set_size = palette_size * static_cast<size_t>(image_count);
+  std::memcpy(prg, kPaletteMark, sizeof kPaletteMark);
+  const size_t set_size = kPaletteSize * static_cast<size_t>(image_count);
   size_t set = 0;
   while (set + set_size <= length && !is_palette_set(prg + set, image_count)) set += 4;
   if (set + set_size > length) return errormes(RES_UNSUPPORTED, path);
 
   for (int32_t i = 0; i < image_count; ++i) {
     if (image_count == 2) {
-      std::snprintf(path, sizeof path, "%s%c", base_name, title_suffix[i]);
+      std::snprintf(path, sizeof path, "%s%c", base_name, kTitleSuffix[i]);
     } else {
       std::snprintf(path, sizeof path, "%s%1d", base_name, i + 1);
     }
     // A picture that fails has reported itself; the others are still made.
-    ext_pnb_img(drive_root, path, prg + set + palette_size * i);
+    ext_pnb_img(drive_root, path, prg + set + kPaletteSize * i);
   }
   return RES_OK;
 }

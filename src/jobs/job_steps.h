@@ -8,8 +8,8 @@
 #include "console/result_codes.h"
 
 // Bytes 51200 to 69631 of COMMON.DAT, searched by ext_menubk2 and ext_save.
-inline constexpr int32_t menu_window_offset = 51200;
-inline constexpr int32_t menu_window_size = 18432;
+inline constexpr int32_t kMenuWindowOffset = 51200;
+inline constexpr int32_t kMenuWindowSize = 18432;
 
 // Offset of the first match of the marker_size bytes of marker at the offsets
 // 0, step, 2 * step, ... for which the whole marker lies within the first

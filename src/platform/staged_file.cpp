@@ -88,7 +88,7 @@ result_t staged_file::create(const char* target) {
 }
 
 bool staged_file::write(const piece* pieces, size_t count) {
-  if (count > max_pieces) return false;
+  if (count > kMaxPieces) return false;
   if (handle_ == -1) return false;
 #if defined(_WIN32)
   for (size_t i = 0; i < count; ++i) {
@@ -105,7 +105,7 @@ bool staged_file::write(const piece* pieces, size_t count) {
   }
   return true;
 #else
-  iovec batch[max_pieces];
+  iovec batch[kMaxPieces];
   for (size_t i = 0; i < count; ++i) {
     batch[i].iov_base = const_cast<void*>(pieces[i].data);
     batch[i].iov_len = pieces[i].size;

@@ -29,7 +29,7 @@ public:
   };
   // Pieces that one call may write (well below the hosts' limit for one
   // gathering write).
-  static constexpr size_t max_pieces = 256;
+  static constexpr size_t kMaxPieces = 256;
 
   // Writes the count pieces (at most max_pieces) one after the other, with as
   // few system calls as the host allows; false when any byte could not be

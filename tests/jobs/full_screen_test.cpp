@@ -81,9 +81,9 @@ TEST(FullScreen, EndingTakesTheFirstMarker) {
   sample s = make_sample();
   disc d = s.build();
   const std::vector<uint16_t> other = palette(256, 99, {0xFFFF, 0x7FFF});
-  put(d.files["COMMON.DAT"], ending_window_offset + 2000, stored_words(other));
+  put(d.files["COMMON.DAT"], kEndingWindowOffset + 2000, stored_words(other));
   s.full["ENDING"].palette = palette(256, 98, {0xFFFF, 0x7FFF});
-  put(d.files["COMMON.DAT"], ending_window_offset + 512, stored_words(s.full["ENDING"].palette));
+  put(d.files["COMMON.DAT"], kEndingWindowOffset + 512, stored_words(s.full["ENDING"].palette));
   const entry_run run(d, '3');
   EXPECT_EQ(run.result.status, 0);
   expect_full_picture(run, s, "ENDING");

@@ -122,7 +122,7 @@ void save_blocks_end_before(sample& s, size_t rest) {
     head[0] = 0x04, head[1] = 0x1A, head[2] = 0x04;
     s.save_blocks = {literal_block(head), prs_block(map_bytes(s.save[0])),
                      prs_block(map_bytes(s.save[1]))};
-    const size_t at = menu_window_size - rest - total_size(s.save_blocks);
+    const size_t at = kMenuWindowSize - rest - total_size(s.save_blocks);
     if (at % 4 == 0) {
       s.save_at = at;
       return;
@@ -220,7 +220,7 @@ std::vector<failure_case> failure_cases() {
          s.save_at = 16000;
          s.save_blocks = {literal_block({0x04, 0x1A, 0x04, 0, 0, 0, 0, 0}),
                           prs_block(map_bytes(s.save[0]))};
-         for (const bytes& b : filler_blocks(menu_window_size - 16000 - total_size(s.save_blocks)))
+         for (const bytes& b : filler_blocks(kMenuWindowSize - 16000 - total_size(s.save_blocks)))
            s.save_blocks.push_back(b);
        },
        nullptr, done(kMenuen + kMenubk2) + error_line(-202, "SAVE"), 255, kMenuen + kMenubk2},
@@ -228,7 +228,7 @@ std::vector<failure_case> failure_cases() {
        [](sample& s) {
          s.pack_save_maps();
          const size_t head = s.save_blocks[0].size() + s.save_blocks[1].size();
-         s.save_at = (menu_window_size - head - s.save_blocks[2].size() / 2) / 4 * 4;
+         s.save_at = (kMenuWindowSize - head - s.save_blocks[2].size() / 2) / 4 * 4;
        },
        nullptr, done(kMenuen + kMenubk2) + error_line(-505, "check_prs"), 255, kMenuen + kMenubk2},
       {"save_536_bytes_after_the_maps", '4', [](sample& s) { save_blocks_end_before(s, 536); },

@@ -245,9 +245,9 @@ void put(bytes& data, size_t at, const bytes& what) {
 }
 
 bytes common_dat(const bytes& ending_window, const bytes& menu_window) {
-  bytes out(menu_window_offset + menu_window_size, 0);
-  put(out, ending_window_offset, ending_window);
-  put(out, menu_window_offset, menu_window);
+  bytes out(kMenuWindowOffset + kMenuWindowSize, 0);
+  put(out, kEndingWindowOffset, ending_window);
+  put(out, kMenuWindowOffset, menu_window);
   return out;
 }
 
@@ -270,17 +270,17 @@ bytes sample::save_data() const {
 }
 
 bytes sample::ending_window() const {
-  bytes window(ending_window_size, 0);
+  bytes window(kEndingWindowSize, 0);
   put(window, ending_at, stored_words(full.at("ENDING").palette));
-  window.resize(ending_window_size);
+  window.resize(kEndingWindowSize);
   return window;
 }
 
 bytes sample::menu_window() const {
-  bytes window(menu_window_size, 0);
+  bytes window(kMenuWindowSize, 0);
   put(window, menubk2_at, stored_words(menubk2_palette));
   put(window, save_at, save_data());
-  window.resize(menu_window_size);
+  window.resize(kMenuWindowSize);
   return window;
 }
 

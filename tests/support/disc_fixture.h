@@ -132,10 +132,10 @@ bytes literal_block(const bytes& data);
 // Copies what into data at offset at, growing data when needed.
 void put(bytes& data, size_t at, const bytes& what);
 
-inline constexpr size_t ending_window_offset = 34560;
-inline constexpr size_t ending_window_size = 2560;
-inline constexpr size_t menu_window_offset = 51200;
-inline constexpr size_t menu_window_size = 18432;
+inline constexpr size_t kEndingWindowOffset = 34560;
+inline constexpr size_t kEndingWindowSize = 2560;
+inline constexpr size_t kMenuWindowOffset = 51200;
+inline constexpr size_t kMenuWindowSize = 18432;
 
 // COMMON.DAT of 69632 bytes: zeros with the two windows in their places.
 bytes common_dat(const bytes& ending_window, const bytes& menu_window);

@@ -1,9 +1,9 @@
-#include "graphics/scratch.h"
+#include "graphics/heap_block.h"
 
 #include <cstdlib>
 
-scratch::scratch(size_t size, fill how)
+heap_block::heap_block(size_t size, fill how)
     : bytes_(static_cast<uint8_t*>(how == zeroed ? std::calloc(size > 0 ? size : 1, 1)
                                                  : std::malloc(size > 0 ? size : 1))) {}
 
-scratch::~scratch() { std::free(bytes_); }
+heap_block::~heap_block() { std::free(bytes_); }
