@@ -42,3 +42,5 @@ result_t errormes(result_t code, const char* label) {
   con_printf(format_of(code), label);
   return RES_REPORTED;
 }
+
+void report_done(const char* path) { con_printf("done > %s\n", path); }

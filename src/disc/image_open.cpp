@@ -85,9 +85,16 @@ bool open_cue_track(const std::filesystem::path& sheet, disc_image* disc) {
 
 }  // namespace
 
-bool open_disc(const std::filesystem::path& path, disc_image* disc) {
-  if (!open_sectors(path, disc)) return false;
+bool open_disc(const std::filesystem::path& path, disc_image* disc, std::string* why) {
+  const auto refuse = [why](const char* reason) {
+    if (why != nullptr) *why = reason;
+    return false;
+  };
+  if (!open_sectors(path, disc)) return refuse("cannot be opened as a file");
   if (find_layout(*disc->sectors, 0, kSectorData, &disc->root)) return true;
   if (find_layout(*disc->sectors, 0, kRawSector, &disc->root)) return true;
-  return open_cue_track(path, disc);
+  if (open_cue_track(path, disc)) return true;
+  return refuse("not a disc image: no ISO 9660 volume, raw data track or readable cue sheet");
 }
+
+const char* disc_image_kinds() { return "ISO, BIN, CUE"; }

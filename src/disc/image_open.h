@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "disc/iso.h"
 #include "disc/sectors.h"
@@ -15,5 +16,9 @@ struct disc_image {
 
 // Opens path as an ISO image (2048-byte sectors), a raw image (2352-byte
 // sectors, mode 1 or mode 2 form 1) or a cue sheet naming one of these.
-// False when it is none of them.
-bool open_disc(const std::filesystem::path& path, disc_image* disc);
+// False when it is none of them; then *why, when given, says why in a few
+// English words.
+bool open_disc(const std::filesystem::path& path, disc_image* disc, std::string* why = nullptr);
+
+// The kinds of disc image this build reads, for the version text.
+const char* disc_image_kinds();

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "console/con_out.h"
+#include "console/errormes.h"
 #include "platform/staged_file.h"
 
 namespace {
@@ -63,6 +63,6 @@ result_t bmp_out(const char* path, const uint8_t* table, const uint8_t* dots, ui
     }
   }
   if (!file.commit()) return RES_WRITE_FAILED;
-  con_printf("done > %s\n", path);
+  report_done(path);
   return RES_OK;
 }

@@ -6,8 +6,8 @@
 #include "console/errormes.h"
 #include "console/fread_chk.h"
 #include "graphics/colour.h"
-#include "graphics/pnb.h"
 #include "graphics/heap_block.h"
+#include "graphics/pnb.h"
 #include "jobs/job_steps.h"
 #include "jobs/jobs.h"
 
