@@ -230,18 +230,15 @@ void bench_writer(benchmark::State& state, picture_writer writer, const char* na
 
 void BM_bmp_out(benchmark::State& state) { bench_writer(state, bmp_out, "BENCH.BMP"); }
 void BM_png_out(benchmark::State& state) { bench_writer(state, png_out, "BENCH.PNG"); }
-BENCHMARK(BM_bmp_out)
-    ->ArgNames({"width", "height", "bits"})
-    ->Args({1024, 512, 4})
-    ->Args({704, 512, 8})
-    ->Args({48, 40, 8})
-    ->UseRealTime();
-BENCHMARK(BM_png_out)
-    ->ArgNames({"width", "height", "bits"})
-    ->Args({1024, 512, 4})
-    ->Args({704, 512, 8})
-    ->Args({48, 40, 8})
-    ->UseRealTime();
+void writer_sizes(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"width", "height", "bits"})
+      ->Args({1024, 512, 4})
+      ->Args({704, 512, 8})
+      ->Args({48, 40, 8})
+      ->UseRealTime();
+}
+BENCHMARK(BM_bmp_out)->Apply(writer_sizes);
+BENCHMARK(BM_png_out)->Apply(writer_sizes);
 
 #if defined(TESK_SAMPLE_PICTURES)
 // The 25 pictures of the sample disc, drawn art rather than noise, written

@@ -84,12 +84,6 @@ TEST(BmpOut, WritesHeadersTableAndRowsBottomFirst) {
   }
 }
 
-// Colour of dot (x, y) in the pictures below: entry (x + 2y) mod 2^bits of a
-// table whose entry i is (i*40, i*8, 255-i) as red, green, blue.
-testing_support::rgb table_colour(uint32_t i) {
-  return {static_cast<uint8_t>(i * 40), static_cast<uint8_t>(i * 8), static_cast<uint8_t>(255 - i)};
-}
-
 TEST(BmpOut, IndependentReaderSeesEveryDotTopRowFirst) {
   struct reader_case {
     uint32_t width, height;
@@ -101,46 +95,13 @@ TEST(BmpOut, IndependentReaderSeesEveryDotTopRowFirst) {
                  std::to_string(c.bits));
     temp_dir dir;
     const std::string path = (dir / "READ.BMP").string();
-    bytes table(1024, 0);
-    for (uint32_t i = 0; i < 256; ++i) {
-      const auto colour = table_colour(i);
-      table[4 * i] = colour.b;
-      table[4 * i + 1] = colour.g;
-      table[4 * i + 2] = colour.r;
-    }
-    const uint32_t row = (c.width * c.bits + 31) / 32 * 4;
-    bytes dots(size_t{row} * c.height, 0xA5);  // padding bytes stay as they are
-    std::vector<testing_support::rgb> expected;
-    for (uint32_t y = 0; y < c.height; ++y) {
-      for (uint32_t x = 0; x < c.width; ++x) {
-        uint8_t* at = dots.data() + size_t{y} * row;
-        const uint32_t index = (x + 2 * y) % (c.bits == 24 ? 256 : 1u << c.bits);
-        switch (c.bits) {
-          case 1:
-            at[x / 8] = static_cast<uint8_t>((at[x / 8] & ~(0x80 >> x % 8)) | index << (7 - x % 8));
-            break;
-          case 4:
-            at[x / 2] = static_cast<uint8_t>(x % 2 ? (at[x / 2] & 0xF0) | index
-                                                   : (at[x / 2] & 0x0F) | index << 4);
-            break;
-          case 8:
-            at[x] = static_cast<uint8_t>(index);
-            break;
-          case 24:
-            at[3 * x] = static_cast<uint8_t>(index);          // blue
-            at[3 * x + 1] = static_cast<uint8_t>(2 * index);  // green
-            at[3 * x + 2] = static_cast<uint8_t>(3 * index);  // red
-            break;
-        }
-        expected.push_back(c.bits == 24 ? testing_support::rgb{static_cast<uint8_t>(3 * index),
-                                                               static_cast<uint8_t>(2 * index),
-                                                               static_cast<uint8_t>(index)}
-                                        : table_colour(index));
-      }
-    }
+    const bytes table = testing_support::test_colour_table();
+    // Padding bytes stay as they are.
+    const auto image =
+        testing_support::make_test_dots(c.width, c.height, c.bits, table, false, 0xA5);
     testing::internal::CaptureStdout();
-    ASSERT_EQ(bmp_out(path.c_str(), c.bits == 24 ? nullptr : table.data(), dots.data(), c.width,
-                      c.height, c.bits),
+    ASSERT_EQ(bmp_out(path.c_str(), c.bits == 24 ? nullptr : table.data(), image.dots.data(),
+                      c.width, c.height, c.bits),
               RES_OK);
     testing::internal::GetCapturedStdout();
 
@@ -150,7 +111,7 @@ TEST(BmpOut, IndependentReaderSeesEveryDotTopRowFirst) {
     ASSERT_TRUE(testing_support::read_bmp_pixels(path, &w, &h, &pixels, nullptr, &error)) << error;
     EXPECT_EQ(w, c.width);
     EXPECT_EQ(h, c.height);
-    EXPECT_EQ(pixels, expected);
+    EXPECT_EQ(pixels, image.colours);
   }
 }
 

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
 #include <string>
 #include <vector>
 
@@ -19,60 +18,6 @@ using testing_support::entries;
 using testing_support::read_file;
 using testing_support::rgb;
 using testing_support::temp_dir;
-
-uint32_t row_size(uint32_t width, uint16_t bits) { return (width * bits + 31) / 32 * 4; }
-
-// A dot image whose padding bytes are all pad. Dot (x, y) is palette index
-// (x + 2y) mod 2^bits, or random indices; for 24 bits the index i gives the
-// colour (3i, 2i, i) as red, green, blue, or random colours.
-struct dot_image {
-  bytes dots;
-  bytes indices;  // every dot's index, top row first (indexed colour only)
-};
-
-dot_image make_dots(uint32_t width, uint32_t height, uint16_t bits, bool random_dots, uint8_t pad) {
-  const uint32_t row = row_size(width, bits);
-  dot_image image{bytes(size_t{row} * height, pad), {}};
-  std::mt19937 random(width * 31 + height);
-  for (uint32_t y = 0; y < height; ++y) {
-    uint8_t* at = image.dots.data() + size_t{y} * row;
-    for (uint32_t x = 0; x < width; ++x) {
-      const uint32_t index = (random_dots ? random() : x + 2 * y) % (bits == 24 ? 256 : 1u << bits);
-      switch (bits) {
-        case 1:
-          at[x / 8] = static_cast<uint8_t>((at[x / 8] & ~(0x80 >> x % 8)) | index << (7 - x % 8));
-          break;
-        case 4:
-          at[x / 2] = static_cast<uint8_t>(x % 2 ? (at[x / 2] & 0xF0) | index
-                                                 : (at[x / 2] & 0x0F) | index << 4);
-          break;
-        case 8:
-          at[x] = static_cast<uint8_t>(index);
-          break;
-        case 24:
-          at[3 * x] = static_cast<uint8_t>(random_dots ? random() : index);
-          at[3 * x + 1] = static_cast<uint8_t>(random_dots ? random() : 2 * index);
-          at[3 * x + 2] = static_cast<uint8_t>(random_dots ? random() : 3 * index);
-          break;
-      }
-      if (bits != 24) image.indices.push_back(static_cast<uint8_t>(index));
-    }
-  }
-  return image;
-}
-
-// A colour table (blue, green, red, 0) whose entry i is (i*40, i*8, 255-i) as
-// red, green, blue; with repeats, only four colours repeated over and over.
-bytes make_table(bool repeats) {
-  bytes table(1024, 0);
-  for (uint32_t i = 0; i < 256; ++i) {
-    const uint32_t c = repeats ? i % 4 : i;
-    table[4 * i] = static_cast<uint8_t>(255 - c);
-    table[4 * i + 1] = static_cast<uint8_t>(c * 8);
-    table[4 * i + 2] = static_cast<uint8_t>(c * 40);
-  }
-  return table;
-}
 
 result_t write_quietly(testing_support::picture_writer writer, const std::string& path,
                        const bytes& table, const bytes& dots, uint32_t width, uint32_t height,
@@ -117,8 +62,9 @@ TEST(PngOut, SamePicturePaletteAndIndicesAsTheBmp) {
                  std::to_string(c.bits));
     temp_dir dir;
     const std::string png = (dir / "PIC.PNG").string(), bmp = (dir / "PIC.BMP").string();
-    const bytes table = make_table(c.repeated_colours);
-    const dot_image image = make_dots(c.width, c.height, c.bits, c.random_dots, 0xA5);
+    const bytes table = testing_support::test_colour_table(c.repeated_colours);
+    const auto image =
+        testing_support::make_test_dots(c.width, c.height, c.bits, table, c.random_dots, 0xA5);
     std::string printed;
     ASSERT_EQ(write_quietly(png_out, png, table, image.dots, c.width, c.height, c.bits, &printed),
               RES_OK);
@@ -138,6 +84,7 @@ TEST(PngOut, SamePicturePaletteAndIndicesAsTheBmp) {
     EXPECT_EQ(read.width, c.width);
     EXPECT_EQ(read.height, c.height);
     EXPECT_TRUE(read.pixels == bmp_pixels) << "pixels differ from the BMP's";
+    EXPECT_TRUE(read.pixels == image.colours) << "pixels differ from the dot image's";
 
     if (c.bits == 24) {
       EXPECT_EQ(read.mode, "RGB");
@@ -172,17 +119,21 @@ TEST(PngOut, PaddingDoesNotReachTheFile) {
     uint16_t bits;
   };
   const padded_case kCases[] = {{13, 1}, {5, 4}, {7, 8}, {3, 24}};
-  const bytes table = make_table(false);
+  const bytes table = testing_support::test_colour_table();
   for (const auto& c : kCases) {
     SCOPED_TRACE(std::to_string(c.width) + " dots at " + std::to_string(c.bits) + " bits");
     temp_dir dir;
     const std::string zeros = (dir / "ZEROS.PNG").string(), ones = (dir / "ONES.PNG").string();
-    ASSERT_EQ(write_quietly(png_out, zeros, table, make_dots(c.width, 3, c.bits, false, 0x00).dots,
-                            c.width, 3, c.bits),
-              RES_OK);
-    ASSERT_EQ(write_quietly(png_out, ones, table, make_dots(c.width, 3, c.bits, false, 0xFF).dots,
-                            c.width, 3, c.bits),
-              RES_OK);
+    ASSERT_EQ(
+        write_quietly(png_out, zeros, table,
+                      testing_support::make_test_dots(c.width, 3, c.bits, table, false, 0x00).dots,
+                      c.width, 3, c.bits),
+        RES_OK);
+    ASSERT_EQ(
+        write_quietly(png_out, ones, table,
+                      testing_support::make_test_dots(c.width, 3, c.bits, table, false, 0xFF).dots,
+                      c.width, 3, c.bits),
+        RES_OK);
     EXPECT_EQ(read_file(zeros), read_file(ones));
   }
 }
@@ -201,8 +152,9 @@ TEST(PngOut, ReplacesAnExistingFile) {
   temp_dir dir;
   const std::string path = (dir / "SAME.PNG").string();
   testing_support::write_file(path, bytes(5000, 0xAA));
-  const bytes table = make_table(false);
-  ASSERT_EQ(write_quietly(png_out, path, table, make_dots(4, 1, 8, false, 0).dots, 4, 1, 8),
+  const bytes table = testing_support::test_colour_table();
+  ASSERT_EQ(write_quietly(png_out, path, table,
+                          testing_support::make_test_dots(4, 1, 8, table, false, 0).dots, 4, 1, 8),
             RES_OK);
   testing_support::png_picture read;
   std::string error;

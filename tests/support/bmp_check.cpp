@@ -17,7 +17,7 @@ std::vector<rgb> rgb_triples(const std::vector<uint8_t>& bytes) {
 bool read_bmp_pixels(const std::filesystem::path& path, uint32_t* width, uint32_t* height,
                      std::vector<rgb>* pixels, std::string* mode, std::string* error) {
   std::string output;
-  if (!run_pillow_reader("read_bmp.py", path, &output, error)) return false;
+  if (!run_pillow_reader("BMP", path, &output, error)) return false;
 
   std::istringstream lines(output);
   uint32_t w = 0, h = 0;

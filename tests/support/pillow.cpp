@@ -21,11 +21,11 @@ int hex_digit(char c) {
 
 }  // namespace
 
-bool run_pillow_reader(const char* script, const std::filesystem::path& path, std::string* output,
+bool run_pillow_reader(const char* format, const std::filesystem::path& path, std::string* output,
                        std::string* error) {
   const std::string command = quoted(TESK_PYTHON) + " " +
-                              quoted(std::string(TESK_SOURCE_DIR "/tests/support/") + script) +
-                              " " + quoted(path.string()) + " 2>&1";
+                              quoted(TESK_SOURCE_DIR "/tests/support/read_picture.py") + " " +
+                              format + " " + quoted(path.string()) + " 2>&1";
   FILE* pipe = ::popen(command.c_str(), "r");
   if (pipe == nullptr) {
     if (error != nullptr) *error = "cannot start " TESK_PYTHON;

@@ -1,5 +1,5 @@
-// Runs the Pillow reader scripts beside this file through the system's
-// Python and decodes what they print.
+// Runs the Pillow reader script tests/support/read_picture.py through the
+// system's Python and decodes what it prints.
 #pragma once
 
 #include <cstdint>
@@ -9,9 +9,10 @@
 
 namespace testing_support {
 
-// Runs tests/support/<script> on path; output gets what it printed. False,
-// with the output or the reason in error when given, if it did not succeed.
-bool run_pillow_reader(const char* script, const std::filesystem::path& path, std::string* output,
+// Reads path, which must be a file of format ("BMP" or "PNG"); output gets
+// what the reader printed. False, with its output or the reason in error when
+// given, if it did not succeed.
+bool run_pillow_reader(const char* format, const std::filesystem::path& path, std::string* output,
                        std::string* error);
 
 // Decodes hexadecimal text (two digits a byte); false on any other character

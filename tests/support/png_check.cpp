@@ -9,14 +9,14 @@ namespace testing_support {
 
 bool read_png(const std::filesystem::path& path, png_picture* picture, std::string* error) {
   std::string output;
-  if (!run_pillow_reader("read_png.py", path, &output, error)) return false;
+  if (!run_pillow_reader("PNG", path, &output, error)) return false;
 
   std::istringstream lines(output);
   png_picture read;
   std::string pixels, palette, indices;
   std::vector<uint8_t> colours, entries, dots;
-  const bool indexed = lines >> read.width >> read.height >> read.mode >> read.bit_depth >>
-                           read.colour_type >> pixels >> palette >> indices &&
+  const bool indexed = lines >> read.width >> read.height >> read.mode >> pixels >> palette >>
+                           indices >> read.bit_depth >> read.colour_type &&
                        palette != "-";
   if (!lines || pixels.size() != size_t{read.width} * read.height * 6 ||
       !decode_hex(pixels, &colours) ||

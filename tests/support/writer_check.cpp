@@ -16,6 +16,54 @@
 
 namespace testing_support {
 
+std::vector<uint8_t> test_colour_table(bool repeats) {
+  std::vector<uint8_t> table(1024, 0);
+  for (uint32_t i = 0; i < 256; ++i) {
+    const uint32_t c = repeats ? i % 4 : i;
+    table[4 * i] = static_cast<uint8_t>(255 - c);
+    table[4 * i + 1] = static_cast<uint8_t>(c * 8);
+    table[4 * i + 2] = static_cast<uint8_t>(c * 40);
+  }
+  return table;
+}
+
+test_dots make_test_dots(uint32_t width, uint32_t height, uint16_t bits,
+                         const std::vector<uint8_t>& table, bool random_dots, uint8_t pad) {
+  const size_t row = (size_t{width} * bits + 31) / 32 * 4;
+  test_dots image{bytes(row * height, pad), {}, {}};
+  std::mt19937 random(width * 31 + height);
+  for (uint32_t y = 0; y < height; ++y) {
+    uint8_t* at = image.dots.data() + y * row;
+    for (uint32_t x = 0; x < width; ++x) {
+      const uint32_t index = (random_dots ? random() : x + 2 * y) % (bits == 24 ? 256 : 1u << bits);
+      switch (bits) {
+        case 1:
+          at[x / 8] = static_cast<uint8_t>((at[x / 8] & ~(0x80 >> x % 8)) | index << (7 - x % 8));
+          break;
+        case 4:
+          at[x / 2] = static_cast<uint8_t>(x % 2 ? (at[x / 2] & 0xF0) | index
+                                                 : (at[x / 2] & 0x0F) | index << 4);
+          break;
+        case 8:
+          at[x] = static_cast<uint8_t>(index);
+          break;
+        case 24:
+          at[3 * x] = static_cast<uint8_t>(random_dots ? random() : index);          // blue
+          at[3 * x + 1] = static_cast<uint8_t>(random_dots ? random() : 2 * index);  // green
+          at[3 * x + 2] = static_cast<uint8_t>(random_dots ? random() : 3 * index);  // red
+          break;
+      }
+      if (bits == 24) {
+        image.colours.push_back({at[3 * x + 2], at[3 * x + 1], at[3 * x]});
+      } else {
+        image.indices.push_back(static_cast<uint8_t>(index));
+        image.colours.push_back({table[4 * index + 2], table[4 * index + 1], table[4 * index]});
+      }
+    }
+  }
+  return image;
+}
+
 std::vector<std::string> entries(const std::filesystem::path& dir) {
   std::vector<std::string> names;
   for (const auto& e : std::filesystem::directory_iterator(dir))
