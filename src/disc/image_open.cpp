@@ -7,6 +7,7 @@
 
 #include "disc/cue.h"
 #include "disc/names.h"
+#include "platform/path_text.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ bool open_sectors(const std::filesystem::path& path, disc_image* disc) {
 // file of its own is looked up in the folder as game files are.
 std::filesystem::path track_path(const std::filesystem::path& folder, const std::string& name) {
   namespace fs = std::filesystem;
-  const fs::path named = folder / fs::path(name);
+  const fs::path named = folder / platform_path(name);
   std::error_code ec;
   if (fs::exists(named, ec) || name.find_first_of("/\\") != std::string::npos) return named;
   const fs::path chosen = choose_in_directory(folder, name);

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "support/pillow.h"
+
 namespace testing_support {
 
 struct rgb {

@@ -6,12 +6,14 @@ namespace testing_support {
 
 namespace {
 
+#if !defined(_WIN32)
 // Quotes text for the POSIX shell.
 std::string quoted(const std::string& text) {
   std::string out = "'";
   for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return out + "'";
 }
+#endif
 
 int hex_digit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -21,8 +23,20 @@ int hex_digit(char c) {
 
 }  // namespace
 
+const char* pillow_missing() {
+  static const char* const why = TESK_PILLOW_MISSING;
+  return *why == '\0' ? nullptr : why;
+}
+
 bool run_pillow_reader(const char* format, const std::filesystem::path& path, std::string* output,
                        std::string* error) {
+#if defined(_WIN32)
+  (void)format;
+  (void)path;
+  (void)output;
+  if (error != nullptr) *error = pillow_missing();
+  return false;
+#else
   const std::string command = quoted(TESK_PYTHON) + " " +
                               quoted(TESK_SOURCE_DIR "/tests/support/read_picture.py") + " " +
                               format + " " + quoted(path.string()) + " 2>&1";
@@ -40,6 +54,7 @@ bool run_pillow_reader(const char* format, const std::filesystem::path& path, st
     return false;
   }
   return true;
+#endif
 }
 
 bool decode_hex(const std::string& hex, std::vector<uint8_t>* bytes) {

@@ -3,7 +3,10 @@
 #include <sstream>
 
 #include "support/pillow.h"
+
+#if !defined(_WIN32)
 #include "support/run.h"
+#endif
 
 namespace testing_support {
 
@@ -32,10 +35,15 @@ bool read_png(const std::filesystem::path& path, png_picture* picture, std::stri
 }
 
 pngcheck_result run_pngcheck(const std::filesystem::path& path) {
+#if defined(_WIN32)
+  (void)path;
+  return {false, false, ""};
+#else
   const std::string program = TESK_PNGCHECK;
   if (program.empty()) return {false, false, ""};
   const run_result run = run_program(program, "", path.parent_path(), {}, {path.string()});
   return {true, run.status == 0, run.out + run.err};
+#endif
 }
 
 }  // namespace testing_support

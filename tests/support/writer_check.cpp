@@ -4,7 +4,7 @@
 
 #include <random>
 
-#include "support/run.h"
+#include "support/temp_files.h"
 
 #if !defined(_WIN32)
 #include <sys/resource.h>
