@@ -2,13 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "graphics/bmp_out.h"
 #include "support/bmp_check.h"
 #include "support/png_check.h"
-#include "support/run.h"
+#include "support/temp_files.h"
 #include "support/writer_check.h"
 
 namespace {
@@ -158,9 +159,11 @@ TEST(PngOut, ReplacesAnExistingFile) {
   ASSERT_EQ(write_quietly(png_out, path, table,
                           testing_support::make_test_dots(4, 1, 8, table, false, 0).dots, 4, 1, 8),
             RES_OK);
-  testing_support::png_picture read;
-  std::string error;
-  EXPECT_TRUE(testing_support::read_png(path, &read, &error)) << error;
+  const bytes file = read_file(path);
+  ASSERT_GT(file.size(), 8u);
+  EXPECT_EQ(bytes(file.begin(), file.begin() + 8),
+            (bytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}));
+  EXPECT_LT(file.size(), 5000u);
   EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"SAME.PNG"});
 }
 

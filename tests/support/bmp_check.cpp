@@ -7,11 +7,6 @@
 
 namespace testing_support {
 
-const char* pillow_missing() {
-  static const char* const why = TESK_PILLOW_MISSING;
-  return *why == '\0' ? nullptr : why;
-}
-
 std::vector<rgb> rgb_triples(const std::vector<uint8_t>& bytes) {
   std::vector<rgb> colours(bytes.size() / 3);
   for (size_t i = 0; i < colours.size(); ++i)

@@ -23,13 +23,18 @@ int hex_digit(char c) {
 
 }  // namespace
 
+const char* pillow_missing() {
+  static const char* const why = TESK_PILLOW_MISSING;
+  return *why == '\0' ? nullptr : why;
+}
+
 bool run_pillow_reader(const char* format, const std::filesystem::path& path, std::string* output,
                        std::string* error) {
 #if defined(_WIN32)
   (void)format;
   (void)path;
   (void)output;
-  if (error != nullptr) *error = "Pillow is read through a POSIX shell";
+  if (error != nullptr) *error = pillow_missing();
   return false;
 #else
   const std::string command = quoted(TESK_PYTHON) + " " +

@@ -9,6 +9,10 @@
 
 namespace testing_support {
 
+// Why Pillow cannot read pictures back here (said at configure time as well);
+// nullptr when it can.
+const char* pillow_missing();
+
 // Reads path, which must be a file of format ("BMP" or "PNG"); output gets
 // what the reader printed. False, with its output or the reason in error when
 // given, if it did not succeed.

@@ -3,7 +3,10 @@
 #include <sstream>
 
 #include "support/pillow.h"
+
+#if !defined(_WIN32)
 #include "support/run.h"
+#endif
 
 namespace testing_support {
 
@@ -33,7 +36,6 @@ bool read_png(const std::filesystem::path& path, png_picture* picture, std::stri
 
 pngcheck_result run_pngcheck(const std::filesystem::path& path) {
 #if defined(_WIN32)
-  // pngcheck is a host program; the Windows tests cannot start it.
   (void)path;
   return {false, false, ""};
 #else

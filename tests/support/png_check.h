@@ -27,7 +27,7 @@ bool read_png(const std::filesystem::path& path, png_picture* picture,
 
 // The result of pngcheck on a file.
 struct pngcheck_result {
-  bool available;      // false when pngcheck is not installed
+  bool available;      // false when pngcheck is not installed or cannot be started
   bool passed;         // pngcheck found no error
   std::string output;  // what it printed
 };
