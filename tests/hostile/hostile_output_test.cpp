@@ -26,6 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing_support::bytes;
 using testing_support::error_line;
+using testing_support::files_in;
 using testing_support::read_file;
 using testing_support::run_result;
 using testing_support::run_tool;
@@ -34,13 +35,6 @@ using testing_support::temp_dir;
 using file_map = std::map<std::string, bytes>;
 
 std::string answers(int entry) { return "q\n" + std::to_string(entry) + "\n"; }
-
-file_map files_in(const fs::path& dir) {
-  file_map files;
-  for (const auto& entry : fs::directory_iterator(dir))
-    files[entry.path().filename().string()] = read_file(entry.path());
-  return files;
-}
 
 // The job that writes a picture when it is one of the jobs that end at their
 // first failed picture (the menu sets, whose pictures are named NAME_k.BMP);

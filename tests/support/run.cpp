@@ -12,6 +12,7 @@
 #include <iterator>
 #include <random>
 #include <stdexcept>
+#include <string_view>
 
 extern char** environ;
 
@@ -51,10 +52,21 @@ void write_file(const fs::path& path, const bytes& data) {
   if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
+void write_text(const fs::path& path, const std::string& text) {
+  write_file(path, bytes(text.begin(), text.end()));
+}
+
 bytes read_file(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error("cannot read " + path.string());
   return bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::map<std::string, bytes> files_in(const fs::path& dir) {
+  std::map<std::string, bytes> files;
+  for (const auto& entry : fs::directory_iterator(dir))
+    files[entry.path().filename().string()] = read_file(entry.path());
+  return files;
 }
 
 namespace {
@@ -128,8 +140,21 @@ run_result run_program(const std::string& program, const std::string& input, con
   fd = ::open(err_path.c_str(), O_RDONLY);
   result.err = fd >= 0 ? slurp(fd) : std::string();
   if (fd >= 0) ::close(fd);
-  result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+  result.status = WIFSIGNALED(wstatus) ? 128 + WTERMSIG(wstatus) : WEXITSTATUS(wstatus);
   return result;
+}
+
+fs::path find_program(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::string_view dirs = path != nullptr ? path : "";
+  while (!dirs.empty()) {
+    size_t colon = dirs.find(':');
+    fs::path candidate = fs::path(std::string(dirs.substr(0, colon))) / name;
+    std::error_code ec;
+    if (fs::is_regular_file(candidate, ec)) return candidate;
+    dirs.remove_prefix(colon == std::string_view::npos ? dirs.size() : colon + 1);
+  }
+  return {};
 }
 
 run_result run_tool(const std::string& input, const fs::path& cwd,

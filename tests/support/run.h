@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,12 +27,15 @@ private:
 };
 
 void write_file(const std::filesystem::path& path, const bytes& data);
+void write_text(const std::filesystem::path& path, const std::string& text);
 bytes read_file(const std::filesystem::path& path);
+// The files of a folder by name, with their contents.
+std::map<std::string, bytes> files_in(const std::filesystem::path& dir);
 
 struct run_result {
   std::string out;  // everything the process wrote to standard output
   std::string err;  // everything it wrote to standard error
-  int status;       // exit status (0 to 255), or -1 when it did not exit normally
+  int status;       // exit status (0 to 255), or 128 + n when signal n ended it, as shells show it
 };
 
 // Runs program with the arguments args and input on its standard input, in
@@ -40,6 +44,9 @@ struct run_result {
 run_result run_program(const std::string& program, const std::string& input,
                        const std::filesystem::path& cwd, const std::vector<std::string>& env = {},
                        const std::vector<std::string>& args = {});
+
+// The program name found on PATH, or an empty path.
+std::filesystem::path find_program(const std::string& name);
 
 // Runs the built tesk-extract.
 run_result run_tool(const std::string& input, const std::filesystem::path& cwd,
