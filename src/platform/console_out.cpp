@@ -1,6 +1,5 @@
 #include "platform/console_out.h"
 
-#include <clocale>
 #include <cstdio>
 #include <cstring>
 
@@ -8,6 +7,10 @@
 #include <windows.h>
 #else
 #include <langinfo.h>
+#include <locale.h>
+#if defined(__APPLE__)
+#include <xlocale.h>
+#endif
 #endif
 
 bool platform_console_utf8() {
@@ -18,10 +21,17 @@ bool platform_console_utf8() {
   HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
   return GetConsoleMode(out, &mode) != 0 && GetConsoleOutputCP() == CP_UTF8;
 #else
-  std::setlocale(LC_ALL, "");
-  const char* codeset = nl_langinfo(CODESET);
-  if (codeset == nullptr) return false;
-  return std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0;
+  // The user's locale is loaded on the side and asked for its character set;
+  // the process itself stays in the C locale, so that nothing else (such as
+  // the matching of file names) follows the user's locale. A locale that
+  // cannot be loaded counts as none.
+  const locale_t user = newlocale(LC_ALL_MASK, "", static_cast<locale_t>(0));
+  if (user == static_cast<locale_t>(0)) return false;
+  const char* codeset = nl_langinfo_l(CODESET, user);
+  const bool utf8 = codeset != nullptr &&
+                    (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+  freelocale(user);
+  return utf8;
 #endif
 }
 

@@ -1,13 +1,13 @@
 #include "platform/drives.h"
 
-#include <cctype>
+#include "platform/ascii.h"
 
 std::string platform_default_drive(char letter) {
 #if defined(_WIN32)
   // The drive root as typed; the file system takes the letter in either case.
   return std::string(1, letter) + ":\\";
 #else
-  return std::string("/mnt/") + static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
+  return std::string("/mnt/") + ascii_lower(letter);
 #endif
 }
 
