@@ -6,6 +6,8 @@
 #if !defined(_WIN32)
 
 #include <locale.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -40,6 +42,21 @@ std::vector<iso_file> iso_files(bool lower_case) {
   for (const auto& [name, data] : title_files())
     files.push_back({(lower_case ? lower(name) : name) + ";1", data});
   return files;
+}
+
+// True when the C library, with the locale built in root loaded, folds 'i'
+// to something other than 'I'. Asked in a child process: loading a locale
+// from LOCPATH leaves memory behind that a leak checker would report.
+bool folds_i_apart(const fs::path& root) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::setenv("LOCPATH", root.c_str(), 1);
+    const locale_t turkish = ::newlocale(LC_ALL_MASK, "tr_TR.UTF-8", static_cast<locale_t>(0));
+    ::_exit(turkish != static_cast<locale_t>(0) && ::toupper_l('i', turkish) != 'I' ? 0 : 1);
+  }
+  int status = 0;
+  if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return false;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 struct locale_case {
@@ -105,15 +122,12 @@ protected:
                                         {"-i", "tr_TR", "-f", "UTF-8", locale.string()});
     if (made.status != 0) return "localedef failed: " + made.out + made.err;
     env_ = {"LOCPATH=" + root_->path().string(), "LC_ALL=tr_TR.UTF-8"};
+    // The C library does not free its copy of LOCPATH when it loads a locale: a leak
+    // checker in the tool must not count it.
+    write_text(root_->path() / "leaks.supp", "leak:__argz_add_sep\n");
+    env_.push_back("LSAN_OPTIONS=suppressions=" + (root_->path() / "leaks.supp").string());
 
-    // The locale must be one whose C library folding breaks ASCII names.
-    ::setenv("LOCPATH", root_->path().c_str(), 1);
-    locale_t turkish = ::newlocale(LC_ALL_MASK, "tr_TR.UTF-8", static_cast<locale_t>(0));
-    ::unsetenv("LOCPATH");
-    if (turkish == static_cast<locale_t>(0)) return "the locale built cannot be loaded";
-    const int upper_i = ::toupper_l('i', turkish);
-    ::freelocale(turkish);
-    if (upper_i == 'I') return "the locale built folds i to I";
+    if (!folds_i_apart(root_->path())) return "the locale built does not fold i apart from I";
 
     const fs::path disc = root_->path() / "disc";
     fs::create_directory(disc);
