@@ -8,6 +8,7 @@
 
 #include "disc/cue.h"
 #include "disc/names.h"
+#include "platform/path_text.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ bool open_sectors(const std::filesystem::path& path, disc_image* disc) {
 // One folder or file name of a track's path, fit to be joined to a folder:
 // not "..", and nothing the host takes as a root (such as "C:" on Windows).
 bool plain_component(std::string_view part) {
-  return part != ".." && !std::filesystem::path(std::string(part)).has_root_path();
+  return part != ".." && !platform_path(part).has_root_path();
 }
 
 // The file that a cue sheet in folder names; an empty path when the name is
@@ -82,11 +83,11 @@ std::filesystem::path track_path(const std::filesystem::path& folder, const std:
     rest.remove_prefix(cut + 1);
     if (part.empty() || part == ".") continue;
     if (!plain_component(part)) return {};
-    dir /= fs::path(std::string(part));
+    dir /= platform_path(part);
   }
   if (rest.empty() || rest == "." || !plain_component(rest)) return {};
   const std::string file(rest);
-  const fs::path named = dir / fs::path(file);
+  const fs::path named = dir / platform_path(file);
   std::error_code ec;
   if (fs::exists(named, ec)) return named;
   const fs::path chosen = choose_in_directory(dir, file);

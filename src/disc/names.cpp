@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "platform/ascii.h"
+#include "platform/path_text.h"
 
 namespace {
 
@@ -39,12 +40,14 @@ std::filesystem::path choose_in_directory(const std::filesystem::path& dir, std:
   fs::directory_iterator it(dir.empty() ? fs::path(".") : dir, ec);
   if (ec) return {};
   name_choice choice(name);
+  // The entry's own path is kept: its name is only spelt in narrow text for
+  // the comparison.
+  fs::path chosen;
   for (; it != fs::directory_iterator(); it.increment(ec)) {
     if (ec) break;
     std::error_code type_ec;
     if (it->is_directory(type_ec)) continue;
-    choice.consider(it->path().filename().string());
+    if (choice.consider(platform_path_text(it->path().filename()))) chosen = it->path();
   }
-  if (!choice.found()) return {};
-  return dir / fs::path(std::string(choice.chosen()));
+  return chosen;
 }

@@ -4,6 +4,10 @@
 
 #if defined(_WIN32)
 #include <windows.h>
+
+#include <filesystem>
+
+#include "platform/path_text.h"
 #else
 #include <signal.h>
 #include <unistd.h>
@@ -17,7 +21,7 @@ namespace {
 
 // The console handler runs on a thread of its own: the name is changed and
 // used under a lock.
-constexpr int kMaxName = 32768;
+constexpr size_t kMaxName = 32768;
 wchar_t g_name[kMaxName];
 bool g_held = false;
 SRWLOCK g_lock = SRWLOCK_INIT;
@@ -89,8 +93,11 @@ void install_once() {
 void interrupt_cleanup_hold(const char* path) {
   install_once();
 #if defined(_WIN32)
+  const std::filesystem::path wide = platform_path(path);
+  const size_t length = wide.native().size();
   AcquireSRWLockExclusive(&g_lock);
-  g_held = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path, -1, g_name, kMaxName) != 0;
+  g_held = length > 0 && length < kMaxName;
+  if (g_held) std::memcpy(g_name, wide.c_str(), (length + 1) * sizeof(wchar_t));
   ReleaseSRWLockExclusive(&g_lock);
 #else
   g_held = 0;

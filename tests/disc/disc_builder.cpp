@@ -220,22 +220,36 @@ fs::path write_disc(disc_format format, const bytes& iso, const fs::path& folder
   throw std::logic_error("unknown disc format");
 }
 
+#if !defined(_WIN32)
 testing_support::run_result run_command(const std::vector<std::string>& argv, const fs::path& cwd) {
   return testing_support::run_program(argv.at(0), "", cwd, {},
                                       std::vector<std::string>(argv.begin() + 1, argv.end()));
 }
 
+#endif
+
 std::vector<std::string> mastering_tool() {
+#if defined(_WIN32)
+  // The mastering tools are programs of the build host, which test programs
+  // built for Windows do not start.
+  return {};
+#else
   fs::path tool = testing_support::find_program("genisoimage");
   if (!tool.empty()) return {tool.string()};
   tool = testing_support::find_program("xorriso");
   if (!tool.empty()) return {tool.string(), "-as", "mkisofs"};
   return {};
+#endif
 }
 
 bytes make_iso(const fs::path& folder, const std::vector<std::string>& extra) {
   std::vector<std::string> argv = mastering_tool();
   if (argv.empty()) throw std::runtime_error("no ISO mastering tool");
+#if defined(_WIN32)
+  (void)folder;
+  (void)extra;
+  return {};
+#else
   testing_support::temp_dir work;
   const fs::path out = work / "out.iso";
   argv.insert(argv.end(), {"-quiet", "-o", out.string()});
@@ -244,6 +258,7 @@ bytes make_iso(const fs::path& folder, const std::vector<std::string>& extra) {
   testing_support::run_result run = run_command(argv, work.path());
   if (run.status != 0) throw std::runtime_error("mastering failed: " + run.err);
   return testing_support::read_file(out);
+#endif
 }
 
 }  // namespace disc_builder

@@ -75,9 +75,11 @@ inline void PrintTo(disc_format format, std::ostream* os) { *os << format_name(f
 std::filesystem::path write_disc(disc_format format, const bytes& iso,
                                  const std::filesystem::path& folder);
 
-// Runs a program with arguments through the shell in cwd.
+#if !defined(_WIN32)
+// Runs a program with arguments in cwd.
 testing_support::run_result run_command(const std::vector<std::string>& argv,
                                         const std::filesystem::path& cwd);
+#endif
 
 // The installed ISO mastering tool (genisoimage, or xorriso in its mkisofs
 // mode) with the arguments that select it; empty when there is none.

@@ -2,7 +2,10 @@
 // asked for is found, missing (-201) or unreadable (-601), never a crash, a
 // hang or a read past.
 #include <gtest/gtest.h>
+
+#if !defined(_WIN32)
 #include <sys/stat.h>
+#endif
 
 #include <cstdio>
 #include <functional>
@@ -159,12 +162,14 @@ const hostile_case kCases[] = {
        return sheet("FILE \"other.cue\" BINARY\nTRACK 01 MODE1/2352\nINDEX 01 00:00:00\n")(folder);
      },
      1, 16, -1},
+#if !defined(_WIN32)
     {"cue_naming_a_fifo",
      [](const fs::path& folder) {
        ::mkfifo((folder / "pipe.bin").c_str(), 0600);
        return sheet("FILE \"pipe.bin\" BINARY\nTRACK 01 MODE1/2352\nINDEX 01 00:00:00\n")(folder);
      },
      1, 16, -1},
+#endif
     // Sheets made on Windows separate folders by backslashes; a track never
     // lies above the sheet's folder, nor anywhere an absolute name points.
     {"cue_track_in_a_folder",
@@ -200,12 +205,14 @@ const hostile_case kCases[] = {
      sheet("FILE \"disc.bin\" BINARY\nTRACK 01 MODE2/2336\nINDEX 01 00:00:00\n"), 1, 16, -1},
     {"cue_too_large", sheet(std::string(70000, ' ') + "\n" + kTrack + "INDEX 01 00:00:00\n"), 1, 16,
      -1},
+#if !defined(_WIN32)
     {"drive_naming_a_fifo",
      [](const fs::path& folder) {
        ::mkfifo((folder / "disc.iso").c_str(), 0600);
        return folder / "disc.iso";
      },
      1, 16, -1},
+#endif
 };
 
 class HostileImageTest : public ImageTest, public ::testing::WithParamInterface<hostile_case> {};

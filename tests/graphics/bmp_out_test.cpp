@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/path_text.h"
 #include "support/bmp_check.h"
-#include "support/run.h"
+#include "support/temp_files.h"
 
 #if !defined(_WIN32)
 #include <sys/resource.h>
@@ -101,6 +102,7 @@ testing_support::rgb table_colour(uint32_t i) {
 }
 
 TEST(BmpOut, IndependentReaderSeesEveryDotTopRowFirst) {
+  if (const char* why = testing_support::pillow_missing()) GTEST_SKIP() << why;
   struct reader_case {
     uint32_t width, height;
     uint16_t bits;
@@ -203,6 +205,26 @@ TEST(BmpOut, ReplacesAnExistingFile) {
   ASSERT_EQ(bmp_out(path.string().c_str(), table.data(), dots.data(), 4, 1, 8), RES_OK);
   testing::internal::GetCapturedStdout();
   EXPECT_EQ(read_file(path).size(), 54u + 1024 + 4);
+}
+
+// The name handed over is UTF-8; the file lands in the folder of that name,
+// new or replacing an older one, and no temporary file stays behind.
+TEST(BmpOut, WritesIntoFoldersOfAnyName) {
+  for (const char* folder_name : testing_support::kWideFolderNames) {
+    SCOPED_TRACE(folder_name);
+    temp_dir dir;
+    const auto folder = dir.path() / platform_path(folder_name);
+    std::filesystem::create_directory(folder);
+    const std::string path = platform_path_text(folder / "PIC.BMP");
+    const bytes table(1024, 0), dots(4, 9);
+    for (const uint32_t width : {4u, 2u}) {
+      testing::internal::CaptureStdout();
+      ASSERT_EQ(bmp_out(path.c_str(), table.data(), dots.data(), width, 1, 8), RES_OK);
+      testing::internal::GetCapturedStdout();
+      EXPECT_EQ(read_file(folder / "PIC.BMP").size(), 54u + 1024 + 4);
+      EXPECT_EQ(entries(folder), std::vector<std::string>{"PIC.BMP"});
+    }
+  }
 }
 
 TEST(BmpOut, UncreatableFileIsAWriteFailure) {

@@ -6,6 +6,7 @@
 
 namespace testing_support {
 
+#if !defined(_WIN32)
 namespace {
 
 // Quotes text for the POSIX shell.
@@ -22,9 +23,24 @@ int hex_digit(char c) {
 }
 
 }  // namespace
+#endif
+
+const char* pillow_missing() {
+  static const char* const why = TESK_PILLOW_MISSING;
+  return *why == '\0' ? nullptr : why;
+}
 
 bool read_bmp_pixels(const std::filesystem::path& path, uint32_t* width, uint32_t* height,
                      std::vector<rgb>* pixels, std::string* mode, std::string* error) {
+#if defined(_WIN32)
+  (void)path;
+  (void)width;
+  (void)height;
+  (void)pixels;
+  (void)mode;
+  if (error != nullptr) *error = pillow_missing();
+  return false;
+#else
   const std::string command = quoted(TESK_PYTHON) + " " +
                               quoted(TESK_SOURCE_DIR "/tests/support/read_bmp.py") + " " +
                               quoted(path.string()) + " 2>&1";
@@ -69,6 +85,7 @@ bool read_bmp_pixels(const std::filesystem::path& path, uint32_t* width, uint32_
   *pixels = std::move(colours);
   if (mode != nullptr) *mode = chosen_mode;
   return true;
+#endif
 }
 
 }  // namespace testing_support

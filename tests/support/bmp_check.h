@@ -18,6 +18,10 @@ struct rgb {
 // chose ("1", "P", "RGB", ...) when mode is given, and pixels with the colour
 // of every pixel, top row first, each row from the left. Returns false, with
 // Pillow's complaint in error when given, if the file cannot be read as a BMP.
+// Why Pillow cannot read pictures back here (said at configure time as well);
+// nullptr when it can.
+const char* pillow_missing();
+
 bool read_bmp_pixels(const std::filesystem::path& path, uint32_t* width, uint32_t* height,
                      std::vector<rgb>* pixels, std::string* mode = nullptr,
                      std::string* error = nullptr);

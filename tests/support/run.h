@@ -1,36 +1,14 @@
-// Test helpers: temporary folders, files and runs of the built executable.
+// Test helpers that start processes (POSIX only): runs of the built
+// executable and of other programs.
 #pragma once
 
-#include <cstdint>
 #include <filesystem>
-#include <map>
 #include <string>
-#include <utility>
 #include <vector>
 
+#include "support/temp_files.h"
+
 namespace testing_support {
-
-using bytes = std::vector<uint8_t>;
-
-// A fresh directory that is removed with everything in it at the end of its scope.
-class temp_dir {
-public:
-  temp_dir();
-  ~temp_dir();
-  temp_dir(const temp_dir&) = delete;
-  temp_dir& operator=(const temp_dir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
-private:
-  std::filesystem::path path_;
-};
-
-void write_file(const std::filesystem::path& path, const bytes& data);
-void write_text(const std::filesystem::path& path, const std::string& text);
-bytes read_file(const std::filesystem::path& path);
-// The files of a folder by name, with their contents.
-std::map<std::string, bytes> files_in(const std::filesystem::path& dir);
 
 struct run_result {
   std::string out;  // everything the process wrote to standard output
