@@ -1,7 +1,6 @@
 // Maps a logical path (drive root and file name) to the host and opens it.
 #include "disc/game_file.h"
 
-#include <cctype>
 #include <filesystem>
 #include <new>
 #include <string>
@@ -9,6 +8,7 @@
 
 #include "disc/image_file.h"
 #include "disc/names.h"
+#include "platform/ascii.h"
 #include "platform/drives.h"
 #include "platform/host_file.h"
 #include "platform/path_text.h"
@@ -50,15 +50,15 @@ std::unique_ptr<game_file> open_in_directory(const fs::path& dir, const std::str
 std::unique_ptr<game_file> open_game_file(const char* logical_path) {
   if (logical_path == nullptr) return nullptr;
   std::string path(logical_path);
-  bool drive_path = path.size() > 3 && std::isalpha(static_cast<unsigned char>(path[0])) &&
-                    path[1] == ':' && path[2] == '\\';
+  bool drive_path =
+      path.size() > 3 && ascii_is_letter(path[0]) && path[1] == ':' && path[2] == '\\';
   // Anything else is taken as a host path as it stands.
   if (!drive_path) return open_host_file(platform_path(path));
 
   char letter = path[0];
   std::string name = path.substr(3);
   std::string variable = "TESK_DRIVE_";
-  variable += static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+  variable += ascii_upper(letter);
   // A variable that is set wins over the host's own drive of that letter, so
   // that raw images and cue sheets work on Windows as well.
   const fs::path mapped = platform_env_path(variable.c_str());

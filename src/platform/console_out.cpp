@@ -1,6 +1,5 @@
 #include "platform/console_out.h"
 
-#include <clocale>
 #include <cstdio>
 #include <cstring>
 
@@ -12,6 +11,10 @@
 #include <new>
 #else
 #include <langinfo.h>
+#include <locale.h>
+#if defined(__APPLE__)
+#include <xlocale.h>
+#endif
 #endif
 
 bool platform_console_utf8() {
@@ -19,10 +22,17 @@ bool platform_console_utf8() {
   // A redirected stdout (file, pipe) gets the Shift_JIS bytes as they stand.
   return false;
 #else
-  std::setlocale(LC_ALL, "");
-  const char* codeset = nl_langinfo(CODESET);
-  if (codeset == nullptr) return false;
-  return std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0;
+  // The user's locale is loaded on the side and asked for its character set;
+  // the process itself stays in the C locale, so that nothing else (such as
+  // the matching of file names) follows the user's locale. A locale that
+  // cannot be loaded counts as none.
+  const locale_t user = newlocale(LC_ALL_MASK, "", static_cast<locale_t>(0));
+  if (user == static_cast<locale_t>(0)) return false;
+  const char* codeset = nl_langinfo_l(CODESET, user);
+  const bool utf8 = codeset != nullptr &&
+                    (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+  freelocale(user);
+  return utf8;
 #endif
 }
 

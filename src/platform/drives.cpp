@@ -1,7 +1,8 @@
 #include "platform/drives.h"
 
-#include <cctype>
 #include <cstdlib>
+
+#include "platform/ascii.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -14,7 +15,7 @@ std::string platform_default_drive(char letter) {
   // The drive root as typed; the file system takes the letter in either case.
   return std::string(1, letter) + ":\\";
 #else
-  return std::string("/mnt/") + static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
+  return std::string("/mnt/") + ascii_lower(letter);
 #endif
 }
 

@@ -1,14 +1,13 @@
 #include "disc_builder.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
-#include <string_view>
 
 namespace disc_builder {
 
 namespace fs = std::filesystem;
 using testing_support::write_file;
+using testing_support::write_text;
 
 namespace {
 
@@ -43,27 +42,6 @@ std::string msf(size_t sectors) {
                 sectors % 75);
   return text;
 }
-
-void write_text(const fs::path& path, const std::string& text) {
-  write_file(path, bytes(text.begin(), text.end()));
-}
-
-#if !defined(_WIN32)
-// The program name found on PATH, or an empty path.
-fs::path on_path(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::string_view dirs = path != nullptr ? path : "";
-  while (!dirs.empty()) {
-    size_t colon = dirs.find(':');
-    fs::path candidate = fs::path(std::string(dirs.substr(0, colon))) / name;
-    std::error_code ec;
-    if (fs::is_regular_file(candidate, ec)) return candidate;
-    dirs.remove_prefix(colon == std::string_view::npos ? dirs.size() : colon + 1);
-  }
-  return {};
-}
-
-#endif
 
 }  // namespace
 
@@ -256,9 +234,9 @@ std::vector<std::string> mastering_tool() {
   // built for Windows do not start.
   return {};
 #else
-  fs::path tool = on_path("genisoimage");
+  fs::path tool = testing_support::find_program("genisoimage");
   if (!tool.empty()) return {tool.string()};
-  tool = on_path("xorriso");
+  tool = testing_support::find_program("xorriso");
   if (!tool.empty()) return {tool.string(), "-as", "mkisofs"};
   return {};
 #endif

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <string_view>
+#include <system_error>
 
 extern char** environ;
 
@@ -86,8 +88,21 @@ run_result run_program(const std::string& program, const std::string& input, con
   fd = ::open(err_path.c_str(), O_RDONLY);
   result.err = fd >= 0 ? slurp(fd) : std::string();
   if (fd >= 0) ::close(fd);
-  result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+  result.status = WIFSIGNALED(wstatus) ? 128 + WTERMSIG(wstatus) : WEXITSTATUS(wstatus);
   return result;
+}
+
+fs::path find_program(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::string_view dirs = path != nullptr ? path : "";
+  while (!dirs.empty()) {
+    size_t colon = dirs.find(':');
+    fs::path candidate = fs::path(std::string(dirs.substr(0, colon))) / name;
+    std::error_code ec;
+    if (fs::is_regular_file(candidate, ec)) return candidate;
+    dirs.remove_prefix(colon == std::string_view::npos ? dirs.size() : colon + 1);
+  }
+  return {};
 }
 
 run_result run_tool(const std::string& input, const fs::path& cwd,

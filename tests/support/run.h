@@ -13,7 +13,7 @@ namespace testing_support {
 struct run_result {
   std::string out;  // everything the process wrote to standard output
   std::string err;  // everything it wrote to standard error
-  int status;       // exit status (0 to 255), or -1 when it did not exit normally
+  int status;       // exit status (0 to 255), or 128 + n when signal n ended it, as shells show it
 };
 
 // Runs program with the arguments args and input on its standard input, in
@@ -22,6 +22,9 @@ struct run_result {
 run_result run_program(const std::string& program, const std::string& input,
                        const std::filesystem::path& cwd, const std::vector<std::string>& env = {},
                        const std::vector<std::string>& args = {});
+
+// The program name found on PATH, or an empty path.
+std::filesystem::path find_program(const std::string& name);
 
 // Runs the built tesk-extract.
 run_result run_tool(const std::string& input, const std::filesystem::path& cwd,

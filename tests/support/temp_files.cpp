@@ -49,10 +49,21 @@ void write_file(const fs::path& path, const bytes& data) {
   if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
+void write_text(const fs::path& path, const std::string& text) {
+  write_file(path, bytes(text.begin(), text.end()));
+}
+
 bytes read_file(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error("cannot read " + path.string());
   return bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::map<std::string, bytes> files_in(const fs::path& dir) {
+  std::map<std::string, bytes> files;
+  for (const auto& entry : fs::directory_iterator(dir))
+    files[entry.path().filename().string()] = read_file(entry.path());
+  return files;
 }
 
 void set_env_path(const char* name, const fs::path& value) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,10 @@ private:
 };
 
 void write_file(const std::filesystem::path& path, const bytes& data);
+void write_text(const std::filesystem::path& path, const std::string& text);
 bytes read_file(const std::filesystem::path& path);
+// The files of a folder by name, with their contents.
+std::map<std::string, bytes> files_in(const std::filesystem::path& dir);
 
 // Sets the environment variable name to the path (in wide characters on
 // Windows, so that any folder name survives), or removes it.
