@@ -90,14 +90,15 @@ void con_set_utf8(bool utf8) { g_utf8 = utf8; }
 
 void con_init() { g_utf8 = platform_console_utf8(); }
 
-void con_printf(const char* format, ...) {
+namespace {
+
+// Formats the text and writes it to standard error when to_err is true,
+// otherwise to standard output.
+void con_vprint(bool to_err, const char* format, va_list args) {
   char small[512];
-  va_list args;
-  va_start(args, format);
   va_list again;
   va_copy(again, args);
   int length = std::vsnprintf(small, sizeof small, format, args);
-  va_end(args);
   if (length < 0) {
     va_end(again);
     return;
@@ -115,14 +116,31 @@ void con_printf(const char* format, ...) {
     text = large.get();
   }
   va_end(again);
+  auto write = to_err ? platform_write_err : platform_write_out;
   if (g_utf8) {
-    platform_write_out(text, size);
+    write(text, size);
   } else {
     // Shift_JIS never takes more bytes than UTF-8 for these characters,
     // so the text is converted in place.
     char* converted = large ? large.get() : small;
     unsigned long n = con_to_sjis(text, static_cast<unsigned long>(size), converted,
                                   static_cast<unsigned long>(size));
-    platform_write_out(converted, n);
+    write(converted, n);
   }
+}
+
+}  // namespace
+
+void con_printf(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  con_vprint(false, format, args);
+  va_end(args);
+}
+
+void con_eprintf(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  con_vprint(true, format, args);
+  va_end(args);
 }

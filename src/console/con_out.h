@@ -12,6 +12,13 @@ void con_printf(const char* format, ...)
 #endif
     ;
 
+// The same for standard error.
+void con_eprintf(const char* format, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 1, 2)))
+#endif
+    ;
+
 // Decides the output encoding from the environment (locale or console code
 // page). Called once by the process entry; without it output is Shift_JIS.
 void con_init();

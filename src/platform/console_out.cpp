@@ -25,13 +25,15 @@ bool platform_console_utf8() {
 #endif
 }
 
-void platform_write_out(const char* text, size_t length) {
+namespace {
+
+void write_stream(std::FILE* stream, [[maybe_unused]] int which, const char* text, size_t length) {
 #if defined(_WIN32)
-  HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  HANDLE out = GetStdHandle(which == 1 ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
   DWORD mode = 0;
   if (GetConsoleMode(out, &mode) != 0) {
     // The console starts a new line at a bare line end; no CR is needed.
-    std::fflush(stdout);
+    std::fflush(stream);
     while (length > 0) {
       DWORD chunk = length > 0x10000 ? 0x10000 : static_cast<DWORD>(length);
       DWORD written = 0;
@@ -42,6 +44,12 @@ void platform_write_out(const char* text, size_t length) {
     return;
   }
 #endif
-  std::fwrite(text, 1, length, stdout);
-  std::fflush(stdout);
+  std::fwrite(text, 1, length, stream);
+  std::fflush(stream);
 }
+
+}  // namespace
+
+void platform_write_out(const char* text, size_t length) { write_stream(stdout, 1, text, length); }
+
+void platform_write_err(const char* text, size_t length) { write_stream(stderr, 2, text, length); }

@@ -12,3 +12,6 @@ bool platform_console_utf8();
 // code page; everywhere else stdio writes them (on Windows in text mode, so a
 // file or pipe gets CR LF line ends).
 void platform_write_out(const char* text, size_t length);
+
+// The same for standard error.
+void platform_write_err(const char* text, size_t length);

@@ -6,6 +6,8 @@
 
 #if defined(_WIN32)
 #include <windows.h>
+
+#include "platform/paths.h"
 #else
 #include <fcntl.h>
 #include <sys/uio.h>
@@ -57,8 +59,9 @@ staged_file::~staged_file() { discard(); }
 // 0666 less the umask; false when it exists or cannot be created.
 bool staged_file::open_new(const char* name) {
 #if defined(_WIN32)
-  HANDLE h =
-      CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  // Narrow paths are UTF-8; the wide form takes any character the system allows.
+  HANDLE h = CreateFileW(platform_path(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;
   handle_ = reinterpret_cast<intptr_t>(h);
 #else
@@ -138,7 +141,8 @@ bool staged_file::commit() {
 #if defined(_WIN32)
   const bool closed = CloseHandle(reinterpret_cast<HANDLE>(handle_)) != 0;
   handle_ = -1;
-  if (closed && MoveFileExA(temp_.get(), target_, MOVEFILE_REPLACE_EXISTING) != 0) {
+  if (closed && MoveFileExW(platform_path(temp_.get()).c_str(), platform_path(target_).c_str(),
+                            MOVEFILE_REPLACE_EXISTING) != 0) {
 #else
   const bool closed = ::close(static_cast<int>(handle_)) == 0;
   handle_ = -1;
@@ -161,7 +165,11 @@ void staged_file::discard() {
     handle_ = -1;
   }
   if (temp_ != nullptr) {
+#if defined(_WIN32)
+    DeleteFileW(platform_path(temp_.get()).c_str());
+#else
     std::remove(temp_.get());
+#endif
     temp_.reset();
   }
 }
