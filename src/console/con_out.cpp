@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -143,4 +144,23 @@ void con_eprintf(const char* format, ...) {
   va_start(args, format);
   con_vprint(true, format, args);
   va_end(args);
+}
+
+void con_write_pieces(bool to_err, const con_piece* pieces, unsigned count) {
+  size_t size = 0;
+  for (unsigned i = 0; i < count; ++i) size += std::strlen(pieces[i].text);
+  std::unique_ptr<char[]> line(new (std::nothrow) char[size + 1]);
+  if (line == nullptr) return;
+  size_t n = 0;
+  for (unsigned i = 0; i < count; ++i) {
+    const size_t length = std::strlen(pieces[i].text);
+    if (g_utf8 || pieces[i].as_given) {
+      std::memcpy(line.get() + n, pieces[i].text, length);
+      n += length;
+    } else {
+      n += con_to_sjis(pieces[i].text, static_cast<unsigned long>(length), line.get() + n,
+                       static_cast<unsigned long>(size - n));
+    }
+  }
+  (to_err ? platform_write_err : platform_write_out)(line.get(), n);
 }

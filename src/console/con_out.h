@@ -19,6 +19,17 @@ void con_eprintf(const char* format, ...)
 #endif
     ;
 
+// A piece of one output line: the tool's own text, converted like the texts
+// of con_printf, or a name the user gave (a path), written as it stands.
+struct con_piece {
+  const char* text;
+  bool as_given;
+};
+
+// Writes the pieces as one line to standard error when to_err is true,
+// otherwise to standard output.
+void con_write_pieces(bool to_err, const con_piece* pieces, unsigned count);
+
 // Decides the output encoding from the environment (locale or console code
 // page). Called once by the process entry; without it output is Shift_JIS.
 void con_init();

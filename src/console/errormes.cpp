@@ -52,22 +52,32 @@ const char* logical_file(const char* path) {
   return letter && path[1] == ':' && path[2] == '\\' && path[3] != '\0' ? path + 3 : nullptr;
 }
 
-void print_line_start(const char* file) {
-  con_eprintf("%s: ", g_state.source.c_str());
-  if (file != nullptr && *file != '\0') con_eprintf("%s: ", file);
+// "SOURCE: FILE: " (no FILE part for an empty file), then text, then, when
+// label is given, the label after joiner; one line on standard error.
+void print_line(const char* file, const char* text, const char* joiner = "",
+                const char* label = nullptr) {
+  const bool has_file = file != nullptr && *file != '\0';
+  const con_piece pieces[] = {{g_state.source.c_str(), true},
+                              {": ", false},
+                              {has_file ? file : "", true},
+                              {has_file ? ": " : "", false},
+                              {text, false},
+                              {label != nullptr ? joiner : "", false},
+                              {label != nullptr ? label : "", false},
+                              {label != nullptr && !g_state.japanese ? ")" : "", false},
+                              {"\n", false}};
+  con_write_pieces(true, pieces, sizeof pieces / sizeof pieces[0]);
 }
 
-// One command-line message; label may be nullptr.
-void print_line(const message& m, const char* label) {
+// One command-line failure message; label may be nullptr. A label that is a
+// game file's logical path names the file; any other label follows the text.
+void print_failure(const message& m, const char* label) {
   const char* named = label != nullptr ? logical_file(label) : nullptr;
-  print_line_start(named != nullptr ? named : g_state.file);
   const char* text = g_state.japanese ? m.japanese : m.english;
   if (named != nullptr || label == nullptr) {
-    con_eprintf("%s\n", text);
-  } else if (g_state.japanese) {
-    con_eprintf("%s%s%s\n", text, m.joiner, label);
+    print_line(named != nullptr ? named : g_state.file, text);
   } else {
-    con_eprintf("%s (%s)\n", text, label);
+    print_line(g_state.file, text, g_state.japanese ? m.joiner : " (", label);
   }
 }
 
@@ -78,13 +88,13 @@ result_t errormes(result_t code, const char* label) {
   if (code > -200 || label != nullptr) ++g_state.count;
   if (g_state.to_stderr) {
     if (code == RES_BAD_DRIVE) {
-      print_line(kBadDrive, nullptr);
+      print_failure(kBadDrive, nullptr);
     } else if (code > -200) {
-      print_line(kUnknown, nullptr);
+      print_failure(kUnknown, nullptr);
     } else if (label == nullptr) {
       return errormes(RES_BAD_ARG, "errormes");
     } else {
-      print_line(message_of(code), label);
+      print_failure(message_of(code), label);
     }
     return RES_REPORTED;
   }
@@ -101,7 +111,13 @@ result_t errormes(result_t code, const char* label) {
 }
 
 void report_done(const char* path) {
-  if (!g_state.quiet) con_printf("done > %s\n", path);
+  if (g_state.quiet) return;
+  if (!g_state.to_stderr) {
+    con_printf("done > %s\n", path);
+    return;
+  }
+  const con_piece pieces[] = {{"done > ", false}, {path, true}, {"\n", false}};
+  con_write_pieces(false, pieces, 3);
 }
 
 void errormes_to_stderr(bool japanese) {
@@ -124,7 +140,4 @@ void errormes_set_file(const char* name) {
 
 unsigned long errormes_count() { return g_state.count; }
 
-void report_note(const char* file, const char* text) {
-  print_line_start(file);
-  con_eprintf("%s\n", text);
-}
+void report_note(const char* file, const char* text) { print_line(file, text); }
