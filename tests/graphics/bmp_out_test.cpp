@@ -9,19 +9,16 @@
 
 #include "support/bmp_check.h"
 #include "support/run.h"
+#include "support/writer_check.h"
 
 #if !defined(_WIN32)
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <csignal>
 #endif
 
 namespace {
 
 using testing_support::bytes;
+using testing_support::entries;
 using testing_support::read_file;
 using testing_support::temp_dir;
 using testing_support::write_file;
@@ -30,13 +27,6 @@ uint32_t le32(const bytes& b, size_t at) {
   return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t{b[at + 3]} << 24;
 }
 uint16_t le16(const bytes& b, size_t at) { return static_cast<uint16_t>(b[at] | b[at + 1] << 8); }
-
-std::vector<std::string> entries(const std::filesystem::path& dir) {
-  std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(dir))
-    names.push_back(e.path().filename().string());
-  return names;
-}
 
 struct layout_case {
   uint32_t width, height;
@@ -165,33 +155,7 @@ TEST(BmpOut, IndependentReaderSeesEveryDotTopRowFirst) {
 }
 
 TEST(BmpOut, RefusedArgumentsCreateNothing) {
-  struct refused {
-    const char* what;
-    bool table, dots;
-    uint32_t width, height;
-    uint16_t bits;
-  };
-  const refused kRefused[] = {
-      {"16 bits", true, true, 4, 4, 16},  {"32 bits", true, true, 4, 4, 32},
-      {"2 bits", true, true, 4, 4, 2},    {"0 bits", true, true, 4, 4, 0},
-      {"no table", false, true, 4, 4, 8}, {"no table, 1 bit", false, true, 4, 4, 1},
-      {"no dots", true, false, 4, 4, 8},  {"width 0", true, true, 0, 4, 8},
-      {"height 0", true, true, 4, 0, 8},
-  };
-  const bytes table(1024, 1), dots(4096, 2);
-  for (const auto& c : kRefused) {
-    temp_dir dir;
-    const auto path = dir / "OLD.BMP";
-    write_file(path, {'o', 'l', 'd'});
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(bmp_out(path.string().c_str(), c.table ? table.data() : nullptr,
-                      c.dots ? dots.data() : nullptr, c.width, c.height, c.bits),
-              RES_BAD_ARG)
-        << c.what;
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << c.what;
-    EXPECT_EQ(read_file(path), (bytes{'o', 'l', 'd'})) << c.what;
-    EXPECT_EQ(entries(dir.path()).size(), 1u) << c.what;
-  }
+  testing_support::expect_refused_arguments(bmp_out, "OLD.BMP");
 }
 
 TEST(BmpOut, ReplacesAnExistingFile) {
@@ -217,48 +181,7 @@ TEST(BmpOut, UncreatableFileIsAWriteFailure) {
 // A write that fails part-way must not leave a picture behind, nor destroy an
 // older file of the same name.
 TEST(BmpOut, FailedWritesLeaveNoPartialFile) {
-  const bytes table(1024, 0), dots(512 * 512, 7);
-  {
-    SCOPED_TRACE("directory where the file should be");
-    temp_dir dir;
-    std::filesystem::create_directory(dir / "DIR.BMP");
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(bmp_out((dir / "DIR.BMP").string().c_str(), table.data(), dots.data(), 512, 512, 8),
-              RES_WRITE_FAILED);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    EXPECT_TRUE(std::filesystem::is_directory(dir / "DIR.BMP"));
-    EXPECT_EQ(entries(dir.path()).size(), 1u);
-  }
-#if !defined(_WIN32)
-  // A new name is written in place, an existing one under a temporary name.
-  for (const bool older : {true, false}) {
-    SCOPED_TRACE(older ? "full disk, older file" : "full disk, new name");
-    temp_dir dir;
-    const auto path = dir / "FULL.BMP";
-    if (older) write_file(path, {'o', 'l', 'd'});
-    // The file size limit stands in for a full disk; the child reports the result code.
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      std::signal(SIGXFSZ, SIG_IGN);
-      const rlimit limit{100000, 100000};
-      ::setrlimit(RLIMIT_FSIZE, &limit);
-      const result_t result =
-          bmp_out(path.string().c_str(), table.data(), dots.data(), 512, 512, 8);
-      ::_exit(result == RES_WRITE_FAILED ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "bmp_out did not report -602";
-    if (older) {
-      EXPECT_EQ(read_file(path), (bytes{'o', 'l', 'd'}));
-      EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"FULL.BMP"});
-    } else {
-      EXPECT_TRUE(entries(dir.path()).empty());
-    }
-  }
-#endif
+  testing_support::expect_failed_writes_leave_no_partial_file(bmp_out, "FULL.BMP");
 }
 
 #if !defined(_WIN32)

@@ -14,6 +14,9 @@ struct rgb {
   bool operator==(const rgb&) const = default;
 };
 
+// Colours of consecutive red, green, blue bytes.
+std::vector<rgb> rgb_triples(const std::vector<uint8_t>& bytes);
+
 // Opens path with Pillow. On success fills width, height, the mode Pillow
 // chose ("1", "P", "RGB", ...) when mode is given, and pixels with the colour
 // of every pixel, top row first, each row from the left. Returns false, with
