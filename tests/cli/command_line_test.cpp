@@ -11,6 +11,8 @@
 
 #include "disc/disc_builder.h"
 #include "sample_pictures.h"
+#include "support/bmp_check.h"
+#include "support/png_check.h"
 #include "support/run.h"
 #include "support/text.h"
 
@@ -339,6 +341,46 @@ TEST_F(CommandLine, LongAndNonAsciiOutputPaths) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, done_lines(folder, pictures_of({4})));
     expect_pictures(work_ / folder, pictures_of({4}));
+  }
+}
+
+// Every picture of the sample disc as PNG, read back with Pillow: the same
+// size, pixels and palette (entry by entry, in the BMP table's order) as its
+// BMP, and pngcheck passes it.
+TEST_F(CommandLine, PngOfEveryPictureMatchesItsBmp) {
+  const run_result r = run_cli(work_.path(), {"-f", "png", "-o", "png", disc_.string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::vector<std::string> names = pictures_of({1, 2, 3, 4});
+  std::string done;
+  for (const std::string& n : names) done += "done > png/" + n.substr(0, n.size() - 4) + ".PNG\n";
+  EXPECT_EQ(r.out, done);
+  expect_pictures(work_ / "png", names, ".PNG");
+  for (const std::string& n : names) {
+    SCOPED_TRACE(n);
+    const fs::path png = work_ / "png" / (n.substr(0, n.size() - 4) + ".PNG");
+    write_file(work_ / n, (*pictures_)[n]);
+    testing_support::png_picture got;
+    std::string error;
+    ASSERT_TRUE(testing_support::read_png(png, &got, &error)) << error;
+    uint32_t width = 0, height = 0;
+    std::vector<testing_support::rgb> pixels;
+    ASSERT_TRUE(
+        testing_support::read_bmp_pixels(work_ / n, &width, &height, &pixels, nullptr, &error))
+        << error;
+    EXPECT_EQ(got.width, width);
+    EXPECT_EQ(got.height, height);
+    EXPECT_TRUE(got.pixels == pixels);
+    const bytes& bmp = (*pictures_)[n];
+    const unsigned bits = bmp[28];
+    EXPECT_EQ(got.bit_depth, static_cast<int>(bits));
+    std::vector<testing_support::rgb> table;
+    for (size_t i = 0; i < (size_t{1} << bits); ++i)
+      table.push_back({bmp[54 + 4 * i + 2], bmp[54 + 4 * i + 1], bmp[54 + 4 * i]});
+    EXPECT_EQ(got.palette, table);
+    const auto checked = testing_support::run_pngcheck(png);
+    if (checked.available) {
+      EXPECT_TRUE(checked.passed) << checked.output;
+    }
   }
 }
 
