@@ -86,6 +86,18 @@ bool take_value(const option_spec& o, const std::string& value, cli_options* opt
   }
 }
 
+// The value of option o (written as shown): the glued text when glued is
+// true, otherwise the next argument, which *i then moves past.
+bool take_option_value(const option_spec& o, const std::string& shown, bool glued,
+                       const std::string& glued_text, const std::vector<std::string>& args,
+                       size_t* i, cli_options* options, std::string* why) {
+  if (!glued && *i + 1 >= args.size()) {
+    *why = "option '" + shown + "' needs a value";
+    return false;
+  }
+  return take_value(o, glued ? glued_text : args[++*i], options, why);
+}
+
 // Sets a flag; help and version end the parse.
 cli_action take_flag(const option_spec& o, cli_options* options) {
   if (o.id == option_id::no_clobber) options->no_clobber = true;
@@ -127,16 +139,10 @@ cli_action parse_command_line(const std::vector<std::string>& args, cli_options*
         if (action != cli_action::run) return action;
         continue;
       }
-      std::string value;
-      if (equals != std::string::npos) {
-        value = arg.substr(equals + 1);
-      } else if (i + 1 < args.size()) {
-        value = args[++i];
-      } else {
-        *why = "option '--" + name + "' needs a value";
+      const bool glued = equals != std::string::npos;
+      if (!take_option_value(*o, "--" + name, glued, arg.substr(glued ? equals + 1 : 0), args, &i,
+                             options, why))
         return cli_action::usage_error;
-      }
-      if (!take_value(*o, value, options, why)) return cli_action::usage_error;
       continue;
     }
     // Short options, bundled; one that takes a value takes the rest of the
@@ -152,16 +158,10 @@ cli_action parse_command_line(const std::vector<std::string>& args, cli_options*
         if (action != cli_action::run) return action;
         continue;
       }
-      std::string value;
-      if (at + 1 < arg.size()) {
-        value = arg.substr(at + 1);
-      } else if (i + 1 < args.size()) {
-        value = args[++i];
-      } else {
-        *why = std::string("option '-") + arg[at] + "' needs a value";
+      const bool glued = at + 1 < arg.size();
+      if (!take_option_value(*o, std::string("-") + arg[at], glued, arg.substr(glued ? at + 1 : 0),
+                             args, &i, options, why))
         return cli_action::usage_error;
-      }
-      if (!take_value(*o, value, options, why)) return cli_action::usage_error;
       break;
     }
   }
