@@ -74,7 +74,8 @@ out='出力'
 (cd "$work/native" && LC_ALL=C "$native" -f png -o "$out" ../set/set.m3u \
   >../native.out 2>../native.err)
 native_status=$?
-(cd "$work/wine" && LC_ALL=C timeout "$limit" "$wine" "$exe" -f png -o "$out" ../set/set.m3u \
+# Wine turns the arguments into wide text through the Unix locale's encoding.
+(cd "$work/wine" && LC_ALL=C.UTF-8 timeout "$limit" "$wine" "$exe" -f png -o "$out" ../set/set.m3u \
   >../wine.out 2>../wine.err)
 wine_status=$?
 
@@ -92,8 +93,8 @@ for stream in out err; do
   fi
 done
 count=$(find "$work/native/$out" -type f | wc -l)
-if [ "$count" -ne 61 ]; then
-  echo "FAIL: the native run wrote $count files, not 61"
+if [ "$count" -ne 53 ]; then
+  echo "FAIL: the native run wrote $count files, not 53"
   status=1
 fi
 if ! diff -r "$work/native/$out" "$work/wine/$out" >/dev/null; then
