@@ -73,3 +73,6 @@ case $status in
   3) echo "Wine cannot run here (see above): the cross-build alone was checked" ;;
   *) exit "$status" ;;
 esac
+
+echo "== whole-set command-line run, native and under Wine"
+sh tests/windows/cli-under-wine.sh "$exe" "$native" "$disc/disc" || [ $? = 3 ]

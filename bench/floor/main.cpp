@@ -3,14 +3,16 @@
 // one process and in the order given, with nothing in between; the whole-run
 // benchmark times the tool against it.
 //
-//   tesk-floor [-r FILE OFFSET LENGTH | -w FILE SIZE]...
+//   tesk-floor [-r FILE OFFSET LENGTH | -w FILE SIZE | -d DIR]...
 //
 // -r reads up to LENGTH bytes of FILE from OFFSET; -w creates or truncates
-// FILE and writes SIZE bytes into it. Exit status 0, or 1 with a message on
+// FILE and writes SIZE bytes into it; -d makes the folder DIR with its
+// parents (a whole set's subfolders). Exit status 0, or 1 with a message on
 // standard error when an argument is wrong or a file cannot be opened.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <new>
 #include <vector>
@@ -18,6 +20,7 @@
 namespace {
 
 struct step {
+  bool folder;
   bool write;
   const char* path;
   long offset;
@@ -31,7 +34,7 @@ bool parse_number(const char* text, unsigned long long* value) {
 }
 
 int usage() {
-  std::fprintf(stderr, "usage: tesk-floor [-r FILE OFFSET LENGTH | -w FILE SIZE]...\n");
+  std::fprintf(stderr, "usage: tesk-floor [-r FILE OFFSET LENGTH | -w FILE SIZE | -d DIR]...\n");
   return 1;
 }
 
@@ -46,6 +49,12 @@ int main(int argc, char** argv) {
   std::vector<step> steps;
   size_t largest = 1;
   for (int i = 1; i < argc;) {
+    if (std::strcmp(argv[i], "-d") == 0) {
+      if (i + 1 >= argc) return usage();
+      steps.push_back({true, false, argv[i + 1], 0, 0});
+      i += 2;
+      continue;
+    }
     const bool write = std::strcmp(argv[i], "-w") == 0;
     if (!write && std::strcmp(argv[i], "-r") != 0) return usage();
     const int needed = write ? 2 : 3;
@@ -55,7 +64,8 @@ int main(int argc, char** argv) {
     if (write ? !parse_number(argv[i + 2], &size)
               : !parse_number(argv[i + 2], &offset) || !parse_number(argv[i + 3], &size))
       return usage();
-    steps.push_back({write, argv[i + 1], static_cast<long>(offset), static_cast<size_t>(size)});
+    steps.push_back(
+        {false, write, argv[i + 1], static_cast<long>(offset), static_cast<size_t>(size)});
     if (size > largest) largest = static_cast<size_t>(size);
     i += needed + 1;
   }
@@ -67,6 +77,15 @@ int main(int argc, char** argv) {
     return 1;
   }
   for (const step& s : steps) {
+    if (s.folder) {
+      std::error_code ec;
+      std::filesystem::create_directories(s.path, ec);
+      if (ec) {
+        std::fprintf(stderr, "tesk-floor: cannot make %s\n", s.path);
+        return 1;
+      }
+      continue;
+    }
     file_ptr file(std::fopen(s.path, s.write ? "wb" : "rb"));
     if (file == nullptr) {
       std::fprintf(stderr, "tesk-floor: cannot open %s\n", s.path);

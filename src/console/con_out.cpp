@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -90,14 +91,15 @@ void con_set_utf8(bool utf8) { g_utf8 = utf8; }
 
 void con_init() { g_utf8 = platform_console_utf8(); }
 
-void con_printf(const char* format, ...) {
+namespace {
+
+// Formats the text and writes it to standard error when to_err is true,
+// otherwise to standard output.
+void con_vprint(bool to_err, const char* format, va_list args) {
   char small[512];
-  va_list args;
-  va_start(args, format);
   va_list again;
   va_copy(again, args);
   int length = std::vsnprintf(small, sizeof small, format, args);
-  va_end(args);
   if (length < 0) {
     va_end(again);
     return;
@@ -116,15 +118,59 @@ void con_printf(const char* format, ...) {
   }
   va_end(again);
   // A Windows console takes the text itself, in UTF-16.
-  if (platform_write_console(text, size)) return;
+  if (platform_write_console(to_err, text, size)) return;
+  auto write = to_err ? platform_write_err : platform_write_out;
   if (g_utf8) {
-    platform_write_out(text, size);
+    write(text, size);
   } else {
     // Shift_JIS never takes more bytes than UTF-8 for these characters,
     // so the text is converted in place.
     char* converted = large ? large.get() : small;
     unsigned long n = con_to_sjis(text, static_cast<unsigned long>(size), converted,
                                   static_cast<unsigned long>(size));
-    platform_write_out(converted, n);
+    write(converted, n);
   }
+}
+
+}  // namespace
+
+void con_printf(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  con_vprint(false, format, args);
+  va_end(args);
+}
+
+void con_eprintf(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  con_vprint(true, format, args);
+  va_end(args);
+}
+
+void con_write_pieces(bool to_err, const con_piece* pieces, unsigned count) {
+  size_t size = 0;
+  for (unsigned i = 0; i < count; ++i) size += std::strlen(pieces[i].text);
+  std::unique_ptr<char[]> line(new (std::nothrow) char[size + 1]);
+  if (line == nullptr) return;
+  size_t n = 0;
+  // A Windows console takes the whole line itself, in UTF-16.
+  for (unsigned i = 0; i < count; ++i) {
+    const size_t length = std::strlen(pieces[i].text);
+    std::memcpy(line.get() + n, pieces[i].text, length);
+    n += length;
+  }
+  if (platform_write_console(to_err, line.get(), n)) return;
+  n = 0;
+  for (unsigned i = 0; i < count; ++i) {
+    const size_t length = std::strlen(pieces[i].text);
+    if (g_utf8 || pieces[i].as_given) {
+      std::memcpy(line.get() + n, pieces[i].text, length);
+      n += length;
+    } else {
+      n += con_to_sjis(pieces[i].text, static_cast<unsigned long>(length), line.get() + n,
+                       static_cast<unsigned long>(size - n));
+    }
+  }
+  (to_err ? platform_write_err : platform_write_out)(line.get(), n);
 }

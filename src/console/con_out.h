@@ -12,9 +12,27 @@ void con_printf(const char* format, ...)
 #endif
     ;
 
+// The same for standard error.
+void con_eprintf(const char* format, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 1, 2)))
+#endif
+    ;
+
+// A piece of one output line: the tool's own text, converted like the texts
+// of con_printf, or a name the user gave (a path), written as it stands.
+struct con_piece {
+  const char* text;
+  bool as_given;
+};
+
+// Writes the pieces as one line to standard error when to_err is true,
+// otherwise to standard output.
+void con_write_pieces(bool to_err, const con_piece* pieces, unsigned count);
+
 // Decides the output encoding from the environment (the locale; on Windows
-// a file or pipe always gets Shift_JIS). Called once by the process entry; without it output is
-// Shift_JIS.
+// a file or pipe always gets Shift_JIS). Called once by the process entry;
+// without it output is Shift_JIS.
 void con_init();
 
 // Forces the output encoding (tests and tools).

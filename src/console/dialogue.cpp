@@ -4,7 +4,7 @@
 
 #include "console/con_out.h"
 #include "console/errormes.h"
-#include "jobs/jobs.h"
+#include "jobs/groups.h"
 #include "platform/ascii.h"
 #include "platform/drives.h"
 
@@ -31,24 +31,10 @@ void print_notice() {
   }
 }
 
+// Entry 0 runs nothing and ends with 0.
 result_t run_entry(unsigned choice, const char* root) {
-  switch (choice) {
-    case 1:
-      return ext_prg_set(root, "RESULT", 4);
-    case 2:
-      return ext_prg_set(root, "CHANGE", 4);
-    case 3: {
-      result_t titles = ext_prg_set(root, "TITLE", 2);
-      ext_ending(root);
-      return titles;
-    }
-    case 4: {
-      result_t menu = ext_menuen(root);
-      return menu | ext_common_menu(root);
-    }
-    default:
-      return RES_OK;  // entry 0: nothing to do
-  }
+  const picture_group* group = find_group(choice);
+  return group != nullptr ? run_group(*group, root) : RES_OK;
 }
 
 }  // namespace

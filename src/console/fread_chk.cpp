@@ -6,6 +6,7 @@
 result_t fread_chk(const char* path, void* buffer, uint8_t partial, int32_t length,
                    int32_t offset) {
   if (path == nullptr || buffer == nullptr || length < 0) return RES_BAD_ARG;
+  errormes_set_file(path);
   std::unique_ptr<game_file> file = open_game_file(path);
   if (file == nullptr) return errormes(RES_NOT_FOUND, path);
   size_t got = 0;

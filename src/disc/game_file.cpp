@@ -6,6 +6,7 @@
 #include <string>
 #include <system_error>
 
+#include "disc/drive_binding.h"
 #include "disc/image_file.h"
 #include "disc/names.h"
 #include "platform/ascii.h"
@@ -45,6 +46,15 @@ std::unique_ptr<game_file> open_in_directory(const fs::path& dir, const std::str
   return open_host_file(chosen);
 }
 
+// The file name in a disc folder or, for a regular file, in the disc image
+// it holds (the reader tells the image's format from its contents).
+std::unique_ptr<game_file> open_in_source(const fs::path& source, const std::string& name) {
+  std::error_code ec;
+  if (fs::is_directory(source, ec)) return open_in_directory(source, name);
+  if (fs::is_regular_file(source, ec)) return open_image_game_file(source, name.c_str());
+  return nullptr;
+}
+
 }  // namespace
 
 std::unique_ptr<game_file> open_game_file(const char* logical_path) {
@@ -57,6 +67,7 @@ std::unique_ptr<game_file> open_game_file(const char* logical_path) {
 
   char letter = path[0];
   std::string name = path.substr(3);
+  if (const fs::path* bound = bound_drive(letter)) return open_in_source(*bound, name);
   std::string variable = "TESK_DRIVE_";
   variable += ascii_upper(letter);
   // A variable that is set wins over the host's own drive of that letter, so
@@ -67,11 +78,5 @@ std::unique_ptr<game_file> open_game_file(const char* logical_path) {
     // The host's own drive: the file system does its own name lookup.
     return open_host_file(platform_path(path));
   }
-  fs::path target = is_mapped ? mapped : fs::path(platform_default_drive(letter));
-  std::error_code ec;
-  if (fs::is_directory(target, ec)) return open_in_directory(target, name);
-  // A regular file is a disc image, whatever its name; the reader tells its
-  // format from the contents.
-  if (fs::is_regular_file(target, ec)) return open_image_game_file(target, name.c_str());
-  return nullptr;
+  return open_in_source(is_mapped ? mapped : fs::path(platform_default_drive(letter)), name);
 }

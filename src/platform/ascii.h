@@ -28,3 +28,9 @@ constexpr bool ascii_equal_folded(std::string_view a, std::string_view b) {
   }
   return true;
 }
+
+// True when text ends in ending, but for the case of ASCII letters.
+constexpr bool ascii_ends_with_folded(std::string_view text, std::string_view ending) {
+  return text.size() >= ending.size() &&
+         ascii_equal_folded(text.substr(text.size() - ending.size()), ending);
+}

@@ -36,9 +36,9 @@ bool platform_console_utf8() {
 #endif
 }
 
-bool platform_write_console(const char* utf8, size_t length) {
+bool platform_write_console(bool to_err, const char* utf8, size_t length) {
 #if defined(_WIN32)
-  HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  HANDLE out = GetStdHandle(to_err ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
   DWORD mode = 0;
   if (GetConsoleMode(out, &mode) == 0) return false;
   // The texts are short; UTF-16 never needs more units than UTF-8 has bytes.
@@ -56,7 +56,7 @@ bool platform_write_console(const char* utf8, size_t length) {
     units = MultiByteToWideChar(CP_UTF8, 0, utf8, static_cast<int>(length), wide,
                                 static_cast<int>(length));
   // The console starts a new line at a bare line end; no CR is needed.
-  std::fflush(stdout);
+  std::fflush(to_err ? stderr : stdout);
   const wchar_t* next = wide;
   DWORD left = units > 0 ? static_cast<DWORD>(units) : 0;
   while (left > 0) {
@@ -68,6 +68,7 @@ bool platform_write_console(const char* utf8, size_t length) {
   }
   return true;
 #else
+  (void)to_err;
   (void)utf8;
   (void)length;
   return false;
@@ -77,4 +78,9 @@ bool platform_write_console(const char* utf8, size_t length) {
 void platform_write_out(const char* text, size_t length) {
   std::fwrite(text, 1, length, stdout);
   std::fflush(stdout);
+}
+
+void platform_write_err(const char* text, size_t length) {
+  std::fwrite(text, 1, length, stderr);
+  std::fflush(stderr);
 }

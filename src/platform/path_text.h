@@ -12,3 +12,20 @@ std::filesystem::path platform_path(std::string_view text);
 
 // The narrow text of a path (for a file name: what name matching compares).
 std::string platform_path_text(const std::filesystem::path& path);
+
+// The separator the host's users write between folders and files.
+inline constexpr char kPathSeparator =
+#if defined(_WIN32)
+    '\\';
+#else
+    '/';
+#endif
+
+// True for the characters that end a folder name in a path the user typed.
+inline bool is_path_separator(char c) {
+#if defined(_WIN32)
+  return c == '\\' || c == '/';
+#else
+  return c == '/';
+#endif
+}

@@ -1,0 +1,204 @@
+#include "console/command_line.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/ascii.h"
+
+namespace {
+
+enum class option_id { groups, output, format, no_clobber, quiet, help, version };
+
+struct option_spec {
+  option_id id;
+  char short_name;
+  const char* long_name;
+  bool takes_value;
+};
+
+constexpr option_spec kOptions[] = {
+    {option_id::groups, 'g', "groups", true},    {option_id::output, 'o', "output", true},
+    {option_id::format, 'f', "format", true},    {option_id::no_clobber, 'n', "no-clobber", false},
+    {option_id::quiet, 'q', "quiet", false},     {option_id::help, 'h', "help", false},
+    {option_id::version, 'V', "version", false},
+};
+
+const option_spec* find_short(char name) {
+  for (const option_spec& o : kOptions) {
+    if (o.short_name == name) return &o;
+  }
+  return nullptr;
+}
+
+const option_spec* find_long(std::string_view name) {
+  for (const option_spec& o : kOptions) {
+    if (name == o.long_name) return &o;
+  }
+  return nullptr;
+}
+
+// "all" or a comma-separated list of group numbers.
+bool parse_groups(const std::string& list, cli_options* options) {
+  if (ascii_equal_folded(list, "all")) {
+    options->all_groups = true;
+    return true;
+  }
+  bool chosen[kGroupCount + 1] = {};
+  size_t start = 0;
+  while (true) {
+    const size_t end = std::min(list.find(',', start), list.size());
+    if (end - start != 1 || list[start] < '1' || list[start] > '0' + static_cast<int>(kGroupCount))
+      return false;
+    chosen[list[start] - '0'] = true;
+    if (end == list.size()) break;
+    start = end + 1;
+  }
+  options->all_groups = false;
+  std::memcpy(options->groups, chosen, sizeof chosen);
+  return true;
+}
+
+// Takes the value of one option; false with *why for a value it refuses.
+bool take_value(const option_spec& o, const std::string& value, cli_options* options,
+                std::string* why) {
+  switch (o.id) {
+    case option_id::groups:
+      if (parse_groups(value, options)) return true;
+      *why = "invalid group list '" + value + "' (numbers 1 to 4 separated by commas, or all)";
+      return false;
+    case option_id::output:
+      if (value.empty()) {
+        *why = "the output folder is empty";
+        return false;
+      }
+      options->output = value;
+      options->output_given = true;
+      return true;
+    case option_id::format:
+      if (ascii_equal_folded(value, "bmp") || ascii_equal_folded(value, "png")) {
+        options->format =
+            ascii_equal_folded(value, "png") ? picture_format::png : picture_format::bmp;
+        return true;
+      }
+      *why = "invalid format '" + value + "' (bmp or png)";
+      return false;
+    default:
+      return true;
+  }
+}
+
+// The value of option o (written as shown): the glued text when glued is
+// true, otherwise the next argument, which *i then moves past.
+bool take_option_value(const option_spec& o, const std::string& shown, bool glued,
+                       const std::string& glued_text, const std::vector<std::string>& args,
+                       size_t* i, cli_options* options, std::string* why) {
+  if (!glued && *i + 1 >= args.size()) {
+    *why = "option '" + shown + "' needs a value";
+    return false;
+  }
+  return take_value(o, glued ? glued_text : args[++*i], options, why);
+}
+
+// Sets a flag; help and version end the parse.
+cli_action take_flag(const option_spec& o, cli_options* options) {
+  if (o.id == option_id::no_clobber) options->no_clobber = true;
+  if (o.id == option_id::quiet) options->quiet = true;
+  if (o.id == option_id::help) return cli_action::help;
+  if (o.id == option_id::version) return cli_action::version;
+  return cli_action::run;
+}
+
+}  // namespace
+
+cli_action parse_command_line(const std::vector<std::string>& args, cli_options* options,
+                              std::string* why) {
+  bool options_end = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (options_end || arg.size() < 2 || arg[0] != '-') {
+      options->sources.push_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      options_end = true;
+      continue;
+    }
+    if (arg[1] == '-') {
+      const size_t equals = arg.find('=');
+      const std::string name = arg.substr(2, equals == std::string::npos ? equals : equals - 2);
+      const option_spec* o = find_long(name);
+      if (o == nullptr) {
+        *why = "unknown option '--" + name + "'";
+        return cli_action::usage_error;
+      }
+      if (!o->takes_value) {
+        if (equals != std::string::npos) {
+          *why = "option '--" + name + "' takes no value";
+          return cli_action::usage_error;
+        }
+        const cli_action action = take_flag(*o, options);
+        if (action != cli_action::run) return action;
+        continue;
+      }
+      const bool glued = equals != std::string::npos;
+      if (!take_option_value(*o, "--" + name, glued, arg.substr(glued ? equals + 1 : 0), args, &i,
+                             options, why))
+        return cli_action::usage_error;
+      continue;
+    }
+    // Short options, bundled; one that takes a value takes the rest of the
+    // argument or the next one.
+    for (size_t at = 1; at < arg.size(); ++at) {
+      const option_spec* o = find_short(arg[at]);
+      if (o == nullptr) {
+        *why = std::string("unknown option '-") + arg[at] + "'";
+        return cli_action::usage_error;
+      }
+      if (!o->takes_value) {
+        const cli_action action = take_flag(*o, options);
+        if (action != cli_action::run) return action;
+        continue;
+      }
+      const bool glued = at + 1 < arg.size();
+      if (!take_option_value(*o, std::string("-") + arg[at], glued, arg.substr(glued ? at + 1 : 0),
+                             args, &i, options, why))
+        return cli_action::usage_error;
+      break;
+    }
+  }
+  if (options->sources.empty()) {
+    *why = "no SOURCE given";
+    return cli_action::usage_error;
+  }
+  return cli_action::run;
+}
+
+const char* cli_usage() {
+  return "Usage: tesk-extract                        the dialogue: asks for a drive and a group\n"
+         "  or:  tesk-extract [OPTION]... SOURCE...  extracts without asking\n"
+         "\n"
+         "Writes the still pictures of the game's discs as image files.\n"
+         "SOURCE is a disc folder, a disc image (.iso, raw .bin, .cue) or an .m3u\n"
+         "playlist of them, one per line relative to the playlist's folder."
+#if defined(_WIN32)
+         " A drive\n(Q: or Q:\\) is a SOURCE too."
+#endif
+         "\n"
+         "With several sources each gets a subfolder named after it (disc1.cue: disc1).\n"
+         "\n"
+         "  -g, --groups=LIST   groups to write: numbers from 1 to 4 separated by commas,\n"
+         "                      or all (default); with all, a group that a disc does\n"
+         "                      not hold is skipped with a note\n"
+         "                        1 Play Result, 2 Disc change, 3 Title (+GameOver),\n"
+         "                        4 System menu\n"
+         "  -o, --output=DIR    folder for the pictures, made with its parents when\n"
+         "                      missing (default: the current folder)\n"
+         "  -f, --format=FMT    bmp (default) or png\n"
+         "  -n, --no-clobber    keep existing picture files, skipping those pictures\n"
+         "  -q, --quiet         no 'done' lines\n"
+         "  -h, --help          this text\n"
+         "  -V, --version       version and build facts\n"
+         "\n"
+         "Exit status: 0 when every picture of every group run was written (or kept\n"
+         "under -n), 1 when a picture, group or source failed, 2 for a usage error.\n";
+}

@@ -1,0 +1,70 @@
+#include "console/playlist.h"
+
+#include <memory>
+
+#include "platform/ascii.h"
+#include "platform/host_file.h"
+#include "platform/path_text.h"
+
+namespace {
+
+constexpr uint64_t kMaxPlaylistSize = 1 << 20;
+
+bool is_absolute(const std::string& path) {
+  if (!path.empty() && is_path_separator(path[0])) return true;
+#if defined(_WIN32)
+  if (path.size() >= 2 && path[1] == ':') return true;
+#endif
+  return false;
+}
+
+// The folder part of path, its last separator included ("" for none).
+std::string folder_of(const std::string& path) {
+  size_t end = path.size();
+  while (end > 0 && !is_path_separator(path[end - 1])) --end;
+#if defined(_WIN32)
+  if (end == 0 && path.size() >= 2 && path[1] == ':') end = 2;
+#endif
+  return path.substr(0, end);
+}
+
+}  // namespace
+
+bool is_playlist(const std::string& path) { return ascii_ends_with_folded(path, ".m3u"); }
+
+bool read_playlist(const std::string& path, std::vector<std::string>* entries, std::string* why) {
+  std::unique_ptr<host_file> file = host_file::open(platform_path(path));
+  if (file == nullptr || file->size() > kMaxPlaylistSize) {
+    *why = "cannot read the playlist " + path;
+    return false;
+  }
+  std::string text(static_cast<size_t>(file->size()), '\0');
+  size_t got = 0;
+  if (!file->read_at(0, text.data(), text.size(), &got) || got != text.size()) {
+    *why = "cannot read the playlist " + path;
+    return false;
+  }
+  if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
+
+  const std::string folder = folder_of(path);
+  const size_t before = entries->size();
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    start = end + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line[0] == '#') continue;
+    if (is_playlist(line)) {
+      *why = path + ": a playlist inside a playlist: " + line;
+      return false;
+    }
+    entries->push_back(is_absolute(line) ? line : folder + line);
+  }
+  if (entries->size() == before) {
+    *why = path + ": the playlist names no disc";
+    return false;
+  }
+  return true;
+}

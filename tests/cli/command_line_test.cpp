@@ -1,0 +1,387 @@
+// The command line through the built executable: options and their errors,
+// whole sets from playlists of cue sheets and folders, the accounting behind
+// the exit status, the message languages and unusual output paths.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "disc/disc_builder.h"
+#include "sample_pictures.h"
+#include "support/bmp_check.h"
+#include "support/png_check.h"
+#include "support/run.h"
+#include "support/text.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::bytes;
+using testing_support::read_file;
+using testing_support::run_program;
+using testing_support::run_result;
+using testing_support::temp_dir;
+using testing_support::write_file;
+
+const char kTry[] = "Try 'tesk-extract --help'.\n";
+
+run_result run_cli(const fs::path& cwd, const std::vector<std::string>& args,
+                   const std::vector<std::string>& env = {}) {
+  return run_program(TESK_EXE, "", cwd, env, args);
+}
+
+void write_text(const fs::path& path, const std::string& text) {
+  write_file(path, bytes(text.begin(), text.end()));
+}
+
+// Every file below folder, by its path relative to folder ("disc1/RESULT1.BMP").
+std::map<std::string, bytes> tree(const fs::path& folder) {
+  std::map<std::string, bytes> files;
+  if (!fs::exists(folder)) return files;
+  for (const auto& e : fs::recursive_directory_iterator(folder))
+    if (e.is_regular_file())
+      files[e.path().lexically_relative(folder).string()] = read_file(e.path());
+  return files;
+}
+
+// The pictures of the groups, in the order they are written.
+std::vector<std::string> pictures_of(const std::vector<int>& groups) {
+  std::vector<std::string> names;
+  for (int g : groups)
+    for (const std::string& n : sample_group(g)) names.push_back(n);
+  return names;
+}
+
+std::string done_lines(const std::string& folder, const std::vector<std::string>& names) {
+  std::string text;
+  for (const std::string& n : names)
+    text += "done > " + (folder.empty() ? n : folder + "/" + n) + "\n";
+  return text;
+}
+
+// The sample disc as a folder, its pictures as the dialogue writes them, and
+// the same disc as a cue sheet with a raw image.
+class CommandLine : public testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    root_ = new temp_dir;
+    disc_ = root_->path() / "disc";
+    ASSERT_EQ(run_program(TESK_SAMPLE_DISC_EXE, "", root_->path(), {}, {disc_.string()}).status, 0);
+    for (int g = 1; g <= 4; ++g) {
+      temp_dir out;
+      run_result r = testing_support::run_tool("q\n" + std::to_string(g) + "\n", out.path(),
+                                               {"TESK_DRIVE_Q=" + disc_.string()});
+      ASSERT_EQ(r.status, 0);
+      for (auto& [name, data] : tree(out.path())) (*pictures_)[name] = data;
+    }
+    std::vector<disc_builder::iso_file> files;
+    for (const auto& e : fs::directory_iterator(disc_))
+      files.push_back({e.path().filename().string() + ";1", read_file(e.path())});
+    std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
+    iso_ = new bytes(disc_builder::build_iso(files));
+  }
+  static void TearDownTestSuite() {
+    delete root_;
+    delete iso_;
+    pictures_->clear();
+  }
+
+  // A cue sheet of the sample disc (or of a copy changed by change) at
+  // folder/name.cue, with its raw image beside it.
+  static fs::path write_cue(const fs::path& folder, const std::string& name) {
+    fs::create_directories(folder);
+    fs::path cue = disc_builder::write_disc(disc_builder::disc_format::cue_one_file, *iso_, folder);
+    fs::rename(cue, folder / (name + ".cue"));
+    return folder / (name + ".cue");
+  }
+
+  // A copy of the sample disc folder holding only the files that match keep.
+  static void copy_disc(const fs::path& to, bool (*keep)(const std::string&) = nullptr) {
+    fs::create_directories(to);
+    for (const auto& e : fs::directory_iterator(disc_)) {
+      const std::string name = e.path().filename().string();
+      if (keep == nullptr || keep(name)) fs::copy_file(e.path(), to / name);
+    }
+  }
+
+  static void expect_pictures(const fs::path& folder, const std::vector<std::string>& names,
+                              const std::string& ext = ".BMP") {
+    std::map<std::string, bytes> got = tree(folder);
+    ASSERT_EQ(got.size(), names.size());
+    for (const std::string& n : names) {
+      const std::string file = n.substr(0, n.size() - 4) + ext;
+      ASSERT_TRUE(got.count(file)) << file;
+      if (ext == ".BMP") {
+        EXPECT_EQ(got[file], (*pictures_)[n]) << file;
+      }
+    }
+  }
+
+  static temp_dir* root_;
+  static fs::path disc_;
+  static bytes* iso_;
+  static std::map<std::string, bytes>* pictures_;
+  temp_dir work_;
+};
+
+temp_dir* CommandLine::root_ = nullptr;
+fs::path CommandLine::disc_;
+bytes* CommandLine::iso_ = nullptr;
+std::map<std::string, bytes>* CommandLine::pictures_ = new std::map<std::string, bytes>;
+
+struct usage_case {
+  const char* name;
+  std::vector<std::string> args;  // "DISC" stands for the sample disc folder
+  const char* reason;
+};
+
+TEST_F(CommandLine, UsageErrorsWriteNothing) {
+  write_text(work_ / "inner.m3u", "disc\n");
+  write_text(work_ / "outer.m3u", "# a set\ninner.m3u\n");
+  write_text(work_ / "empty.m3u", "\n# nothing\n");
+  const usage_case cases[] = {
+      {"unknown short", {"-x", "DISC"}, "unknown option '-x'"},
+      {"unknown long", {"--colour", "DISC"}, "unknown option '--colour'"},
+      {"unknown in a bundle", {"-nqz", "DISC"}, "unknown option '-z'"},
+      {"group out of range", {"-g", "5", "DISC"}, "invalid group list '5'"},
+      {"group zero glued", {"-g0", "DISC"}, "invalid group list '0'"},
+      {"empty list element", {"--groups=1,,2", "DISC"}, "invalid group list '1,,2'"},
+      {"group word", {"--groups", "two", "DISC"}, "invalid group list 'two'"},
+      {"bad format", {"-f", "gif", "DISC"}, "invalid format 'gif'"},
+      {"missing value at the end", {"DISC", "-o"}, "option '-o' needs a value"},
+      {"missing long value", {"DISC", "--format"}, "option '--format' needs a value"},
+      {"empty output", {"--output=", "DISC"}, "the output folder is empty"},
+      {"flag with a value", {"--quiet=yes", "DISC"}, "option '--quiet' takes no value"},
+      {"no source", {"-q", "-g1"}, "no SOURCE given"},
+      {"missing source", {"DISC", "nowhere.cue"}, "no such disc folder or image: nowhere.cue"},
+      {"clashing names", {"DISC", "sub/../disc"}, "would share the subfolder disc"},
+      {"playlist in a playlist", {"outer.m3u"}, "a playlist inside a playlist: inner.m3u"},
+      {"empty playlist", {"empty.m3u"}, "the playlist names no disc"},
+      {"missing playlist", {"gone.m3u"}, "cannot read the playlist gone.m3u"},
+  };
+  fs::create_directory(work_ / "sub");
+  fs::create_directory_symlink(disc_, work_ / "disc");
+  for (const usage_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> args;
+    for (const std::string& a : c.args) args.push_back(a == "DISC" ? disc_.string() : a);
+    args.insert(args.begin(), {"-o", "out"});
+    const run_result r = run_cli(work_.path(), args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    // One line with the reason, then the hint.
+    EXPECT_EQ(r.err.rfind("tesk-extract: ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << r.err;
+    EXPECT_TRUE(r.err.ends_with(std::string("\n") + kTry)) << r.err;
+    EXPECT_FALSE(fs::exists(work_ / "out"));
+  }
+}
+
+TEST_F(CommandLine, HelpAndVersion) {
+  for (const char* option : {"-h", "--help", "-qh"}) {
+    const run_result r = run_cli(work_.path(), {option, "-x"});
+    EXPECT_EQ(r.status, 0) << option;
+    EXPECT_EQ(r.out.rfind("Usage: tesk-extract", 0), 0u) << option;
+    EXPECT_NE(r.out.find("--no-clobber"), std::string::npos);
+    EXPECT_EQ(r.err, "");
+  }
+  for (const char* option : {"-V", "--version"}) {
+    const run_result r = run_cli(work_.path(), {option});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "tesk-extract 1.01\npicture formats: BMP PNG; disc images: ISO, BIN, CUE\n");
+  }
+}
+
+struct one_source_case {
+  const char* name;
+  std::vector<std::string> args;  // before the source
+  std::vector<int> groups;        // written, in this order
+  std::string folder;             // in the done lines
+  bool quiet;
+};
+
+TEST_F(CommandLine, OneSourceGoesStraightIntoTheFolder) {
+  const one_source_case cases[] = {
+      {"all groups, current folder", {}, {1, 2, 3, 4}, "", false},
+      {"one group", {"-g", "3"}, {3}, "", false},
+      {"list in any order, long form", {"--groups=4,1,4"}, {1, 4}, "", false},
+      {"glued list and output", {"-g2,3", "-oout"}, {2, 3}, "out", false},
+      {"output with parents", {"-g1", "--output", "a/b/c"}, {1}, "a/b/c", false},
+      {"trailing separator", {"-o", "out/", "-g1"}, {1}, "out", false},
+      {"bundle ending in a value", {"-nqg", "4"}, {4}, "", true},
+      {"explicit bmp", {"--format=BMP", "-g", "all", "--quiet"}, {1, 2, 3, 4}, "", true},
+  };
+  for (const one_source_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    temp_dir cwd;
+    std::vector<std::string> args = c.args;
+    args.push_back("--");
+    args.push_back(disc_.string());
+    const run_result r = run_cli(cwd.path(), args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const std::vector<std::string> names = pictures_of(c.groups);
+    EXPECT_EQ(r.out, c.quiet ? "" : done_lines(c.folder, names));
+    expect_pictures(cwd.path() / c.folder, names);
+  }
+}
+
+TEST_F(CommandLine, WholeSetFromAPlaylistOfCueSheetsAndAFolder) {
+  const fs::path set = work_ / "set";
+  write_cue(set / "a", "disc1");
+  write_cue(set / "b", "disc2");
+  // The trial disc: only the title group's files.
+  copy_disc(set / "trial", [](const std::string& n) {
+    return n.rfind("TITLE", 0) == 0 || n.rfind("ENDING", 0) == 0 || n == "COMMON.DAT";
+  });
+  write_text(set / "set.m3u",
+             "\xEF\xBB\xBF# three discs\r\na/disc1.cue\r\n\r\nb/disc2.cue\r\ntrial\r\n");
+  const run_result r = run_cli(work_.path(), {"-o", "pictures", "set/set.m3u"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> all = pictures_of({1, 2, 3, 4});
+  const std::vector<std::string> titles = pictures_of({3});
+  EXPECT_EQ(r.out, done_lines("pictures/disc1", all) + done_lines("pictures/disc2", all) +
+                       done_lines("pictures/trial", titles));
+  EXPECT_EQ(r.err,
+            "set/trial: RESULT.PRG: not on this disc: group 1 (Play Result) skipped\n"
+            "set/trial: CHANGE.PRG: not on this disc: group 2 (Disc change) skipped\n"
+            "set/trial: MENUEN.PRG: not on this disc: group 4 (System menu) skipped\n");
+  expect_pictures(work_ / "pictures" / "disc1", all);
+  expect_pictures(work_ / "pictures" / "disc2", all);
+  expect_pictures(work_ / "pictures" / "trial", titles);
+}
+
+TEST_F(CommandLine, MissingPicturesFailTheRunAndTheOthersAreWritten) {
+  // d2 lacks one character file (reported) and has a short MENUBK2.BIN,
+  // which the job ends on without a message.
+  copy_disc(work_ / "d1");
+  copy_disc(work_ / "d2", [](const std::string& n) { return n != "TITLEJ.SCB"; });
+  write_file(work_ / "d2" / "MENUBK2.BIN", bytes(100, 0));
+  const run_result r = run_cli(work_.path(), {"-q", "-o", "out", "d1", "d2"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err,
+            "d2: TITLEJ.SCB: file not found\n"
+            "d2: MENUBK2_1.BMP: not written\n"
+            "d2: MENUBK2_2.BMP: not written\n");
+  expect_pictures(work_ / "out" / "d1", pictures_of({1, 2, 3, 4}));
+  std::vector<std::string> rest;
+  for (const std::string& n : pictures_of({1, 2, 3, 4}))
+    if (n != "TITLEJ.BMP" && n.rfind("MENUBK2", 0) != 0) rest.push_back(n);
+  expect_pictures(work_ / "out" / "d2", rest);
+
+  // A group named on the command line is required on every disc.
+  const run_result named = run_cli(work_.path(), {"-q", "-g", "1", "-o", "trial", "d2", "d1"});
+  EXPECT_EQ(named.status, 0);
+  fs::remove(work_ / "d2" / "RESULT.PRG");
+  const run_result absent = run_cli(work_.path(), {"-q", "-g", "1", "-o", "again", "d2", "d1"});
+  EXPECT_EQ(absent.status, 1);
+  EXPECT_EQ(absent.err, "d2: RESULT.PRG: file not found\n");
+  expect_pictures(work_ / "again" / "d1", pictures_of({1}));
+}
+
+TEST_F(CommandLine, SourceThatIsNoDiscFails) {
+  write_text(work_ / "notes.txt", "not a disc\n");
+  const run_result r = run_cli(work_.path(), {"-q", "-g1", "notes.txt", disc_.string()});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err.rfind("notes.txt: not a disc folder or image", 0), 0u) << r.err;
+  expect_pictures(work_ / "disc", pictures_of({1}));
+}
+
+TEST_F(CommandLine, NoClobberKeepsAnExistingFile) {
+  write_text(work_ / "RESULT2.BMP", "mine");
+  const run_result r = run_cli(work_.path(), {"-n", "-g1", disc_.string()});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, done_lines("", {"RESULT1.BMP", "RESULT3.BMP", "RESULT4.BMP"}));
+  EXPECT_EQ(r.err, disc_.string() + ": RESULT2.BMP: kept: the file exists\n");
+  EXPECT_EQ(read_file(work_ / "RESULT2.BMP"), bytes({'m', 'i', 'n', 'e'}));
+  // Without -n the file is replaced.
+  EXPECT_EQ(run_cli(work_.path(), {"-q", "-g1", disc_.string()}).status, 0);
+  EXPECT_EQ(read_file(work_ / "RESULT2.BMP"), (*pictures_)["RESULT2.BMP"]);
+}
+
+struct language_case {
+  std::vector<std::string> env;
+  bool japanese;
+};
+
+TEST_F(CommandLine, MessagesFollowTheLocaleLanguage) {
+  copy_disc(work_ / "d", [](const std::string& n) { return n != "RESULT3.SCB"; });
+  write_file(work_ / "d" / "RESULT1.PNB", bytes(10, 0));  // an exact read comes up short
+  const language_case cases[] = {
+      {{}, false},
+      {{"LC_ALL=C", "LANG=ja_JP.UTF-8"}, false},
+      {{"LC_ALL=", "LC_MESSAGES=ja_JP", "LANG=C"}, true},
+      {{"LC_ALL=", "LC_MESSAGES=", "LANG=ja_JP.SJIS"}, true},
+      {{"LC_ALL=", "LC_MESSAGES=en_GB", "LANG=ja_JP"}, false},
+  };
+  for (const language_case& c : cases) {
+    SCOPED_TRACE(c.env.empty() ? "default" : c.env.back());
+    const run_result r = run_cli(work_.path(), {"-q", "-g1", "-o", "out", "d"}, c.env);
+    EXPECT_EQ(r.status, 1);
+    const std::string expected =
+        c.japanese ? testing_support::sjis(
+                         "d: RESULT1.PNB: ファイルの読み込みに失敗しました。in "
+                         "fread_chk\nd: RESULT3.SCB: ファイルが見つかりません。\n")
+                   : "d: RESULT1.PNB: read failed (fread_chk)\nd: RESULT3.SCB: file not found\n";
+    EXPECT_EQ(r.err, expected);
+  }
+}
+
+TEST_F(CommandLine, LongAndNonAsciiOutputPaths) {
+  const std::string part(100, 'x');
+  const std::string long_path = part + "/" + part + "/" + part + "/" + part + "/" + part;
+  const std::string other = "出力/ディスク ä";
+  for (const std::string& folder : {long_path, other}) {
+    const run_result r = run_cli(work_.path(), {"-g4", "-o", folder, disc_.string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, done_lines(folder, pictures_of({4})));
+    expect_pictures(work_ / folder, pictures_of({4}));
+  }
+}
+
+// Every picture of the sample disc as PNG, read back with Pillow: the same
+// size, pixels and palette (entry by entry, in the BMP table's order) as its
+// BMP, and pngcheck passes it.
+TEST_F(CommandLine, PngOfEveryPictureMatchesItsBmp) {
+  const run_result r = run_cli(work_.path(), {"-f", "png", "-o", "png", disc_.string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::vector<std::string> names = pictures_of({1, 2, 3, 4});
+  std::string done;
+  for (const std::string& n : names) done += "done > png/" + n.substr(0, n.size() - 4) + ".PNG\n";
+  EXPECT_EQ(r.out, done);
+  expect_pictures(work_ / "png", names, ".PNG");
+  for (const std::string& n : names) {
+    SCOPED_TRACE(n);
+    const fs::path png = work_ / "png" / (n.substr(0, n.size() - 4) + ".PNG");
+    write_file(work_ / n, (*pictures_)[n]);
+    testing_support::png_picture got;
+    std::string error;
+    ASSERT_TRUE(testing_support::read_png(png, &got, &error)) << error;
+    uint32_t width = 0, height = 0;
+    std::vector<testing_support::rgb> pixels;
+    ASSERT_TRUE(
+        testing_support::read_bmp_pixels(work_ / n, &width, &height, &pixels, nullptr, &error))
+        << error;
+    EXPECT_EQ(got.width, width);
+    EXPECT_EQ(got.height, height);
+    EXPECT_TRUE(got.pixels == pixels);
+    const bytes& bmp = (*pictures_)[n];
+    const unsigned bits = bmp[28];
+    EXPECT_EQ(got.bit_depth, static_cast<int>(bits));
+    std::vector<testing_support::rgb> table;
+    for (size_t i = 0; i < (size_t{1} << bits); ++i)
+      table.push_back({bmp[54 + 4 * i + 2], bmp[54 + 4 * i + 1], bmp[54 + 4 * i]});
+    EXPECT_EQ(got.palette, table);
+    const auto checked = testing_support::run_pngcheck(png);
+    if (checked.available) {
+      EXPECT_TRUE(checked.passed) << checked.output;
+    }
+  }
+}
+
+}  // namespace
