@@ -24,20 +24,7 @@ native=$(absolute "$2/tesk-extract")
 disc=$(cd "$3" && pwd) || exit 2
 limit=${TESK_TIMEOUT:-120}
 
-wine=${TESK_WINE:-}
-if [ -z "$wine" ]; then
-  for candidate in wine64 wine; do
-    if command -v "$candidate" >/dev/null 2>&1; then
-      wine=$(command -v "$candidate")
-      break
-    fi
-  done
-fi
-if [ -z "$wine" ] && [ -x /usr/lib/wine/wine64 ]; then wine=/usr/lib/wine/wine64; fi
-if [ -z "$wine" ]; then
-  echo "Wine is not installed" >&2
-  exit 3
-fi
+. "$(dirname "$0")/find-wine.sh"
 
 work=$(mktemp -d -t tesk-cli-wine.XXXXXX) || exit 2
 export WINEPREFIX=$work/prefix

@@ -56,20 +56,7 @@ for f in "$exe" "$native"; do
   fi
 done
 
-wine=${TESK_WINE:-}
-if [ -z "$wine" ]; then
-  for candidate in wine64 wine; do
-    if command -v "$candidate" >/dev/null 2>&1; then
-      wine=$(command -v "$candidate")
-      break
-    fi
-  done
-fi
-if [ -z "$wine" ] && [ -x /usr/lib/wine/wine64 ]; then wine=/usr/lib/wine/wine64; fi
-if [ -z "$wine" ]; then
-  echo "Wine is not installed" >&2
-  exit 3
-fi
+. "$(dirname "$0")/find-wine.sh"
 
 # Wine's Z: drive is the Unix root.
 windows_path() { printf 'Z:%s\n' "$1" | tr / '\\'; }
