@@ -1,0 +1,102 @@
+# CHD images (compressed hunks of data). zlib is required for any CHD
+# support (every CD codec deflates its subcode); liblzma, libFLAC and libzstd
+# each add the codecs that use them. Where a library's static archive exists,
+# that is linked, so tesk-extract needs none of them at run time.
+#
+#   TESK_CHD=AUTO  CHD support when zlib is found (the default)
+#   TESK_CHD=ON    the same, but a missing zlib stops the configuration
+#   TESK_CHD=OFF   no CHD support: a .chd is refused with a note saying so
+set(TESK_CHD AUTO CACHE STRING "Read CHD images: AUTO, ON or OFF")
+set_property(CACHE TESK_CHD PROPERTY STRINGS AUTO ON OFF)
+option(TESK_CHD_STATIC "Link the CHD codec libraries statically where possible" ON)
+
+# The header only reads tags and fields; it needs no library.
+target_sources(tesk PRIVATE src/disc/chd_header.cpp)
+
+# Finds library name (static archive first when asked) and the directory of
+# header; sets <var>_LIBRARY and <var>_FOUND.
+function(tesk_find_chd_library var name header)
+  set(names ${name})
+  if(TESK_CHD_STATIC)
+    set(names ${CMAKE_STATIC_LIBRARY_PREFIX}${name}${CMAKE_STATIC_LIBRARY_SUFFIX} ${name})
+  endif()
+  find_library(TESK_${var}_LIBRARY NAMES ${names})
+  find_path(TESK_${var}_INCLUDE NAMES ${header})
+  if(TESK_${var}_LIBRARY AND TESK_${var}_INCLUDE)
+    set(TESK_${var}_FOUND ON PARENT_SCOPE)
+  else()
+    set(TESK_${var}_FOUND OFF PARENT_SCOPE)
+  endif()
+endfunction()
+
+set(TESK_CHD_ENABLED OFF)
+if(NOT TESK_CHD STREQUAL "OFF")
+  tesk_find_chd_library(ZLIB z zlib.h)
+  if(TESK_ZLIB_FOUND)
+    set(TESK_CHD_ENABLED ON)
+  elseif(TESK_CHD STREQUAL "ON")
+    message(FATAL_ERROR "TESK_CHD=ON needs zlib (Debian: zlib1g-dev)")
+  endif()
+endif()
+
+if(TESK_CHD_ENABLED)
+  target_sources(tesk PRIVATE
+    src/disc/chd_codecs.cpp
+    src/disc/chd_ecc.cpp
+    src/disc/chd_image.cpp
+    src/disc/chd_map.cpp
+    src/disc/chd_tracks.cpp)
+  target_compile_definitions(tesk PUBLIC TESK_CHD)
+  set(chd_libraries ${TESK_ZLIB_LIBRARY})
+  set(chd_includes ${TESK_ZLIB_INCLUDE})
+  set(chd_codecs cdzl)
+
+  tesk_find_chd_library(LZMA lzma lzma.h)
+  if(TESK_LZMA_FOUND)
+    target_compile_definitions(tesk PUBLIC TESK_CHD_LZMA)
+    list(APPEND chd_libraries ${TESK_LZMA_LIBRARY})
+    list(APPEND chd_includes ${TESK_LZMA_INCLUDE})
+    list(APPEND chd_codecs cdlz)
+  endif()
+
+  tesk_find_chd_library(FLAC FLAC FLAC/stream_decoder.h)
+  if(TESK_FLAC_FOUND)
+    set(flac_libraries ${TESK_FLAC_LIBRARY})
+    # The static libFLAC carries its Ogg container support, which needs libogg.
+    if(TESK_FLAC_LIBRARY MATCHES "${CMAKE_STATIC_LIBRARY_SUFFIX}$")
+      tesk_find_chd_library(OGG ogg ogg/ogg.h)
+      if(TESK_OGG_FOUND)
+        list(APPEND flac_libraries ${TESK_OGG_LIBRARY})
+      else()
+        unset(TESK_FLAC_LIBRARY CACHE)
+        find_library(TESK_FLAC_LIBRARY NAMES FLAC)
+        set(flac_libraries ${TESK_FLAC_LIBRARY})
+      endif()
+    endif()
+    if(TESK_FLAC_LIBRARY)
+      target_sources(tesk PRIVATE src/disc/chd_flac.cpp)
+      target_compile_definitions(tesk PUBLIC TESK_CHD_FLAC)
+      list(APPEND chd_libraries ${flac_libraries})
+      list(APPEND chd_includes ${TESK_FLAC_INCLUDE})
+      list(APPEND chd_codecs cdfl)
+    endif()
+  endif()
+
+  tesk_find_chd_library(ZSTD zstd zstd.h)
+  if(TESK_ZSTD_FOUND)
+    target_compile_definitions(tesk PUBLIC TESK_CHD_ZSTD)
+    list(APPEND chd_libraries ${TESK_ZSTD_LIBRARY})
+    list(APPEND chd_includes ${TESK_ZSTD_INCLUDE})
+    list(APPEND chd_codecs cdzs)
+  endif()
+
+  if(NOT WIN32)
+    list(APPEND chd_libraries m)
+  endif()
+  list(REMOVE_DUPLICATES chd_includes)
+  target_include_directories(tesk SYSTEM PRIVATE ${chd_includes})
+  target_link_libraries(tesk PUBLIC ${chd_libraries})
+  message(STATUS "CHD images: codecs ${chd_codecs}")
+else()
+  message(STATUS "CHD images: not built in")
+endif()

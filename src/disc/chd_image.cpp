@@ -1,0 +1,132 @@
+#include "disc/chd_image.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "disc/chd_codecs.h"
+#include "disc/chd_header.h"
+#include "disc/chd_map.h"
+#include "disc/chd_tracks.h"
+
+namespace {
+
+// Decoded hunks kept: the one being read and the one before it, so that reads
+// that step back over a hunk boundary decode nothing twice.
+constexpr int kCached = 2;
+
+class chd_source final : public chd_image {
+public:
+  uint64_t size() const override { return track_.frames * track_.stored; }
+  uint32_t sector_size() const override { return track_.stored; }
+  const char* fault() const override { return fault_; }
+
+  bool read(uint64_t position, void* out, size_t length) override {
+    if (position > size() || length > size() - position) return false;
+    auto* dest = static_cast<uint8_t*>(out);
+    while (length > 0) {
+      const uint64_t sector = position / track_.stored;
+      const uint32_t within = static_cast<uint32_t>(position % track_.stored);
+      const size_t chunk = std::min<size_t>(length, track_.stored - within);
+      const uint64_t frame = track_.first_frame + sector;
+      const uint8_t* hunk = decoded(static_cast<uint32_t>(frame / frames_per_hunk_));
+      if (hunk == nullptr) return false;
+      std::memcpy(dest, hunk + (frame % frames_per_hunk_) * kChdFrame + within, chunk);
+      dest += chunk;
+      position += chunk;
+      length -= chunk;
+    }
+    return true;
+  }
+
+  bool open(const std::filesystem::path& path, std::string* why) {
+    file_ = open_host_bytes(path);
+    if (file_ == nullptr) return fail(why, "cannot be opened as a file");
+    if (!chd_read_header(*file_, &header_, why)) return false;
+    for (uint32_t tag : header_.compressors) {
+      if (tag != 0 && !chd_codec_known(tag))
+        return fail(why, "CHD uses an unknown codec '" + chd_tag_text(tag) + "'");
+    }
+    if (!chd_find_data_track(*file_, header_, &track_, why)) return false;
+    if (!chd_read_map(*file_, header_, &map_, why)) return false;
+    frames_per_hunk_ = header_.hunk_bytes / kChdFrame;
+    decoder_ = chd_decoder::make(header_.hunk_bytes);
+    if (decoder_ == nullptr) return fail(why, "out of memory");
+    block_.resize(header_.hunk_bytes);
+    for (cached& c : cache_) c.bytes.resize(header_.hunk_bytes);
+    return true;
+  }
+
+private:
+  struct cached {
+    uint32_t hunk = UINT32_MAX;
+    std::vector<uint8_t> bytes;
+  };
+
+  bool fail(std::string* why, const std::string& reason) {
+    *why = reason;
+    return false;
+  }
+
+  // The decoded hunk, from the cache or decoded into its older entry.
+  const uint8_t* decoded(uint32_t h) {
+    if (cache_[0].hunk == h) return cache_[0].bytes.data();
+    std::swap(cache_[0], cache_[1]);
+    if (cache_[0].hunk == h) return cache_[0].bytes.data();
+    cache_[0].hunk = UINT32_MAX;
+    if (!decode(h, cache_[0].bytes.data())) return nullptr;
+    cache_[0].hunk = h;
+    return cache_[0].bytes.data();
+  }
+
+  bool decode(uint32_t h, uint8_t* out) {
+    if (h >= map_.size()) return damaged(h, "it lies past the map");
+    const chd_hunk& hunk = map_[h];
+    if (hunk.store == chd_store::zero) {
+      std::memset(out, 0, header_.hunk_bytes);
+      return true;
+    }
+    if (!file_->read(hunk.offset, hunk.store == chd_store::raw ? out : block_.data(), hunk.length))
+      return damaged(h, "it cannot be read");
+    if (hunk.store == chd_store::codec) {
+      const char* reason = nullptr;
+      if (!decoder_->decode(header_.compressors[hunk.slot], block_.data(), hunk.length, out,
+                            &reason))
+        return damaged(h, reason);
+    }
+    if (hunk.has_crc && chd_crc16(out, header_.hunk_bytes) != hunk.crc)
+      return damaged(h, "its CRC does not match");
+    return true;
+  }
+
+  bool damaged(uint32_t h, const char* reason) {
+    // Formatted in place: a read never allocates.
+    std::snprintf(fault_, sizeof fault_, "CHD hunk %u is damaged: %s", h, reason);
+    return false;
+  }
+
+  std::unique_ptr<image_bytes> file_;
+  chd_header header_;
+  chd_track track_;
+  std::vector<chd_hunk> map_;
+  uint32_t frames_per_hunk_ = 1;
+  std::unique_ptr<chd_decoder> decoder_;
+  std::vector<uint8_t> block_;
+  cached cache_[kCached];
+  char fault_[96] = "";
+};
+
+}  // namespace
+
+std::unique_ptr<chd_image> open_chd(const std::filesystem::path& path, std::string* why) {
+  try {
+    auto source = std::make_unique<chd_source>();
+    if (!source->open(path, why)) return nullptr;
+    return source;
+  } catch (const std::bad_alloc&) {
+    *why = "out of memory";
+    return nullptr;
+  }
+}
