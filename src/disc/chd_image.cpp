@@ -6,9 +6,6 @@
 #include <new>
 #include <vector>
 
-#include "disc/chd_codecs.h"
-#include "disc/chd_header.h"
-#include "disc/chd_map.h"
 #include "disc/chd_tracks.h"
 
 namespace {
@@ -82,26 +79,9 @@ private:
   }
 
   bool decode(uint32_t h, uint8_t* out) {
-    if (h >= map_.size()) return damaged(h, "it lies past the map");
-    const chd_hunk& hunk = map_[h];
-    if (hunk.store == chd_store::zero) {
-      std::memset(out, 0, header_.hunk_bytes);
+    const char* reason = nullptr;
+    if (chd_read_hunk(*file_, header_, map_[h], *decoder_, block_.data(), out, &reason))
       return true;
-    }
-    if (!file_->read(hunk.offset, hunk.store == chd_store::raw ? out : block_.data(), hunk.length))
-      return damaged(h, "it cannot be read");
-    if (hunk.store == chd_store::codec) {
-      const char* reason = nullptr;
-      if (!decoder_->decode(header_.compressors[hunk.slot], block_.data(), hunk.length, out,
-                            &reason))
-        return damaged(h, reason);
-    }
-    if (hunk.has_crc && chd_crc16(out, header_.hunk_bytes) != hunk.crc)
-      return damaged(h, "its CRC does not match");
-    return true;
-  }
-
-  bool damaged(uint32_t h, const char* reason) {
     // Formatted in place: a read never allocates.
     std::snprintf(fault_, sizeof fault_, "CHD hunk %u is damaged: %s", h, reason);
     return false;
@@ -119,6 +99,26 @@ private:
 };
 
 }  // namespace
+
+bool chd_read_hunk(image_bytes& file, const chd_header& header, const chd_hunk& hunk,
+                   chd_decoder& decoder, uint8_t* block, uint8_t* out, const char** why) {
+  if (hunk.store == chd_store::zero) {
+    std::memset(out, 0, header.hunk_bytes);
+    return true;
+  }
+  if (!file.read(hunk.offset, hunk.store == chd_store::raw ? out : block, hunk.length)) {
+    *why = "it cannot be read";
+    return false;
+  }
+  if (hunk.store == chd_store::codec &&
+      !decoder.decode(header.compressors[hunk.slot], block, hunk.length, out, why))
+    return false;
+  if (hunk.has_crc && chd_crc16(out, header.hunk_bytes) != hunk.crc) {
+    *why = "its CRC does not match";
+    return false;
+  }
+  return true;
+}
 
 std::unique_ptr<chd_image> open_chd(const std::filesystem::path& path, std::string* why) {
   try {

@@ -6,6 +6,9 @@
 #include <memory>
 #include <string>
 
+#include "disc/chd_codecs.h"
+#include "disc/chd_header.h"
+#include "disc/chd_map.h"
 #include "disc/image_bytes.h"
 
 class chd_image : public image_bytes {
@@ -19,3 +22,9 @@ public:
 // Opens the CHD file at path. nullptr with *why set when it cannot be read
 // as a CD image.
 std::unique_ptr<chd_image> open_chd(const std::filesystem::path& path, std::string* why);
+
+// Reads and decodes hunk into out (header.hunk_bytes bytes), with block as
+// room for its stored bytes (as many). False with *why set when it is
+// damaged: it cannot be read, does not decode or fails its CRC.
+bool chd_read_hunk(image_bytes& file, const chd_header& header, const chd_hunk& hunk,
+                   chd_decoder& decoder, uint8_t* block, uint8_t* out, const char** why);
