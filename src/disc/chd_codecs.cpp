@@ -138,19 +138,14 @@ struct chd_decoder::state {
   }
 #endif
 
-  // One stream of a hunk, by the codec that the tag names for it.
-  bool stream(uint32_t tag, bool subcode, const uint8_t* in, size_t length, uint8_t* out,
-              size_t size) {
+  // One stream compressed with the generic codec tag (zlib, lzma or zstd).
+  bool stream(uint32_t tag, const uint8_t* in, size_t length, uint8_t* out, size_t size) {
     switch (tag) {
 #ifdef TESK_CHD_LZMA
-      case kCdlz:
-        if (!subcode) return lzma_exact(in, length, out, size);
-        return inflate_exact(in, length, out, size);
       case kLzma:
         return lzma_exact(in, length, out, size);
 #endif
 #ifdef TESK_CHD_ZSTD
-      case kCdzs:
       case kZstd:
         return zstd_exact(in, length, out, size);
 #endif
@@ -178,8 +173,11 @@ struct chd_decoder::state {
     const size_t base_length =
         static_cast<size_t>(chd_be(block + ecc_bytes, static_cast<int>(length_bytes)));
     if (base_length > length - head) return false;
-    if (!stream(tag, false, block + head, base_length, base.data(), base.size()) ||
-        !stream(tag, true, block + head + base_length, length - head - base_length, sub.data(),
+    // The base data as the codec says; the subcode deflated, or with zstd for cdzs.
+    const uint32_t base_codec = tag == kCdlz ? kLzma : tag == kCdzs ? kZstd : kZlib;
+    const uint32_t sub_codec = tag == kCdzs ? kZstd : kZlib;
+    if (!stream(base_codec, block + head, base_length, base.data(), base.size()) ||
+        !stream(sub_codec, block + head + base_length, length - head - base_length, sub.data(),
                 sub.size()))
       return false;
     interleave(out);
@@ -245,7 +243,7 @@ bool chd_decoder::decode(uint32_t tag, const uint8_t* block, size_t length, uint
 #ifdef TESK_CHD_ZSTD
     case kZstd:
 #endif
-      ok = s.stream(tag, false, block, length, out, s.hunk_bytes);
+      ok = s.stream(tag, block, length, out, s.hunk_bytes);
       break;
     default:
       *why = "a codec this build does not decode";
