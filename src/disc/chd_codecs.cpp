@@ -48,6 +48,13 @@ const char* chd_codec_names() {
       ;
 }
 
+bool chd_codec_for_cd(uint32_t tag) {
+  for (uint32_t known : {kCdlz, kCdzl, kCdfl, kCdzs, kZlib, kLzma, kZstd}) {
+    if (tag == known) return true;
+  }
+  return false;
+}
+
 bool chd_codec_known(uint32_t tag) {
   switch (tag) {
     case kCdzl:

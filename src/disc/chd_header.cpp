@@ -7,16 +7,24 @@ namespace {
 
 constexpr uint32_t kVersion = 5;
 
-constexpr std::array<uint16_t, 256> crc16_table() {
-  std::array<uint16_t, 256> table{};
+// Slicing tables: kCrc16[k][x] is the CRC change of byte x followed by k
+// zero bytes, so that eight bytes take one step.
+using crc16_tables = std::array<std::array<uint16_t, 256>, 8>;
+
+constexpr crc16_tables make_crc16_tables() {
+  crc16_tables t{};
   for (uint32_t i = 0; i < 256; ++i) {
     uint32_t crc = i << 8;
     for (int bit = 0; bit < 8; ++bit) crc = (crc & 0x8000) != 0 ? crc << 1 ^ 0x1021 : crc << 1;
-    table[i] = static_cast<uint16_t>(crc);
+    t[0][i] = static_cast<uint16_t>(crc);
   }
-  return table;
+  for (size_t k = 1; k < t.size(); ++k) {
+    for (size_t i = 0; i < 256; ++i)
+      t[k][i] = static_cast<uint16_t>(t[k - 1][i] << 8 ^ t[0][t[k - 1][i] >> 8]);
+  }
+  return t;
 }
-constexpr std::array<uint16_t, 256> kCrc16 = crc16_table();
+constexpr crc16_tables kCrc16 = make_crc16_tables();
 
 bool refuse(std::string* why, const std::string& reason) {
   *why = reason;
@@ -78,8 +86,13 @@ std::string chd_tag_text(uint32_t tag) {
 }
 
 uint16_t chd_crc16(const uint8_t* data, size_t length) {
-  uint16_t crc = 0xFFFF;
-  for (size_t i = 0; i < length; ++i)
-    crc = static_cast<uint16_t>(crc << 8 ^ kCrc16[(crc >> 8 ^ data[i]) & 0xFF]);
-  return crc;
+  uint32_t crc = 0xFFFF;
+  for (; length >= 8; length -= 8, data += 8) {
+    crc = kCrc16[7][(crc >> 8 ^ data[0]) & 0xFF] ^ kCrc16[6][(crc ^ data[1]) & 0xFF] ^
+          kCrc16[5][data[2]] ^ kCrc16[4][data[3]] ^ kCrc16[3][data[4]] ^ kCrc16[2][data[5]] ^
+          kCrc16[1][data[6]] ^ kCrc16[0][data[7]];
+  }
+  for (; length > 0; --length, ++data)
+    crc = (crc << 8 ^ kCrc16[0][(crc >> 8 ^ *data) & 0xFF]) & 0xFFFF;
+  return static_cast<uint16_t>(crc);
 }

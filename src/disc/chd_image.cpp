@@ -10,12 +10,49 @@
 
 namespace {
 
-// Decoded hunks kept: the one being read and the one before it, so that reads
-// that step back over a hunk boundary decode nothing twice.
-constexpr int kCached = 2;
+struct cached {
+  uint32_t hunk = UINT32_MAX;
+  std::vector<uint8_t> bytes;
+};
+
+// Decoded hunks kept: the first two that an image decodes (they hold the
+// volume descriptor and the root directory, which every open reads), then
+// the one being read and the one before it.
+struct hunk_cache {
+  cached pinned[2];
+  cached recent[2];
+};
+
+// What the last image closed leaves for the next open of the same file. The
+// game file reader opens the image anew for every read; without this the
+// directory hunks, and the hunk where one file ends and the next begins,
+// would be decoded again at every open. It is taken only when the file's
+// size, header and whole map are unchanged, so a kept hunk is what decoding
+// would give (each entry carries the CRC of the decoded hunk).
+struct kept_image {
+  std::filesystem::path path;
+  uint64_t size = 0;
+  uint8_t header[kChdHeaderSize] = {};
+  std::vector<chd_hunk> map;
+  hunk_cache cache;
+};
+kept_image g_kept;
 
 class chd_source final : public chd_image {
 public:
+  ~chd_source() override {
+    if (decoder_ == nullptr) return;  // never opened whole
+    try {
+      g_kept.path = path_;
+      g_kept.size = file_->size();
+      std::memcpy(g_kept.header, raw_header_, sizeof raw_header_);
+      g_kept.map = std::move(map_);
+      g_kept.cache = std::move(cache_);
+    } catch (const std::exception&) {
+      g_kept = kept_image{};
+    }
+  }
+
   uint64_t size() const override { return track_.frames * track_.stored; }
   uint32_t sector_size() const override { return track_.stored; }
   const char* fault() const override { return fault_; }
@@ -43,39 +80,60 @@ public:
     if (file_ == nullptr) return fail(why, "cannot be opened as a file");
     if (!chd_read_header(*file_, &header_, why)) return false;
     for (uint32_t tag : header_.compressors) {
-      if (tag != 0 && !chd_codec_known(tag))
-        return fail(why, "CHD uses an unknown codec '" + chd_tag_text(tag) + "'");
+      if (tag == 0 || chd_codec_known(tag)) continue;
+      if (chd_codec_for_cd(tag))
+        return fail(why, "CHD uses the codec '" + chd_tag_text(tag) +
+                             "', which this build does not decode");
+      return fail(why, "CHD uses an unknown codec '" + chd_tag_text(tag) + "'");
     }
     if (!chd_find_data_track(*file_, header_, &track_, why)) return false;
     if (!chd_read_map(*file_, header_, &map_, why)) return false;
+    if (!file_->read(0, raw_header_, sizeof raw_header_)) return fail(why, "cannot be read");
     frames_per_hunk_ = header_.hunk_bytes / kChdFrame;
+    block_.resize(header_.hunk_bytes);
+    path_ = path;
+    if (g_kept.path == path && g_kept.size == file_->size() &&
+        std::memcmp(g_kept.header, raw_header_, sizeof raw_header_) == 0 && g_kept.map == map_) {
+      cache_ = std::move(g_kept.cache);
+    } else {
+      for (cached* group : {cache_.pinned, cache_.recent}) {
+        for (int i = 0; i < 2; ++i)
+          group[i] = cached{UINT32_MAX, std::vector<uint8_t>(header_.hunk_bytes)};
+      }
+    }
+    g_kept = kept_image{};
     decoder_ = chd_decoder::make(header_.hunk_bytes);
     if (decoder_ == nullptr) return fail(why, "out of memory");
-    block_.resize(header_.hunk_bytes);
-    for (cached& c : cache_) c.bytes.resize(header_.hunk_bytes);
     return true;
   }
 
 private:
-  struct cached {
-    uint32_t hunk = UINT32_MAX;
-    std::vector<uint8_t> bytes;
-  };
-
   bool fail(std::string* why, const std::string& reason) {
     *why = reason;
     return false;
   }
 
-  // The decoded hunk, from the cache or decoded into its older entry.
+  // The decoded hunk, from the cache or decoded into a free pinned entry or
+  // the older recent one.
   const uint8_t* decoded(uint32_t h) {
-    if (cache_[0].hunk == h) return cache_[0].bytes.data();
-    std::swap(cache_[0], cache_[1]);
-    if (cache_[0].hunk == h) return cache_[0].bytes.data();
-    cache_[0].hunk = UINT32_MAX;
-    if (!decode(h, cache_[0].bytes.data())) return nullptr;
-    cache_[0].hunk = h;
-    return cache_[0].bytes.data();
+    for (cached& c : cache_.pinned) {
+      if (c.hunk == h) return c.bytes.data();
+    }
+    cached* recent = cache_.recent;
+    if (recent[0].hunk == h) return recent[0].bytes.data();
+    std::swap(recent[0], recent[1]);
+    if (recent[0].hunk == h) return recent[0].bytes.data();
+    cached* slot = &recent[0];
+    for (cached& c : cache_.pinned) {
+      if (c.hunk == UINT32_MAX) {
+        slot = &c;
+        break;
+      }
+    }
+    slot->hunk = UINT32_MAX;
+    if (!decode(h, slot->bytes.data())) return nullptr;
+    slot->hunk = h;
+    return slot->bytes.data();
   }
 
   bool decode(uint32_t h, uint8_t* out) {
@@ -94,7 +152,9 @@ private:
   uint32_t frames_per_hunk_ = 1;
   std::unique_ptr<chd_decoder> decoder_;
   std::vector<uint8_t> block_;
-  cached cache_[kCached];
+  hunk_cache cache_;
+  std::filesystem::path path_;
+  uint8_t raw_header_[kChdHeaderSize] = {};
   char fault_[96] = "";
 };
 

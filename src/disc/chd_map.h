@@ -23,6 +23,7 @@ struct chd_hunk {
   uint16_t crc = 0;      // CRC-16 of the decoded hunk
   uint32_t length = 0;   // bytes of the block in the file
   uint64_t offset = 0;   // file offset of the block
+  bool operator==(const chd_hunk&) const = default;
 };
 
 // Reads the map of the file whose header is given. Copies of earlier hunks
