@@ -25,6 +25,23 @@ constexpr gf_tables make_tables() {
 }
 constexpr gf_tables kGf = make_tables();
 
+// One parity pair over count bytes of v from start on, step bytes apart,
+// wrapping around the covered bytes.
+void parity(const uint8_t* v, int start, int step, int count, uint8_t* first, uint8_t* second) {
+  uint8_t a = 0, b = 0;
+  for (int k = 0, i = start; k < count; ++k) {
+    const uint8_t x = v[i];
+    i += step;
+    if (i >= kCovered) i -= kCovered;
+    a ^= x;
+    b ^= x;
+    a = kGf.mul2[a];
+  }
+  a = kGf.div3[kGf.mul2[a] ^ b];
+  *first = a;
+  *second = a ^ b;
+}
+
 }  // namespace
 
 void chd_restore_sector(uint8_t* sector) {
@@ -35,32 +52,9 @@ void chd_restore_sector(uint8_t* sector) {
   const bool mode2 = sector[15] == 2;
   if (mode2) std::memset(sector + 12, 0, 4);
   const uint8_t* v = sector + 12;
-  for (int c = 0; c < 86; ++c) {
-    uint8_t a = 0, b = 0;
-    for (int k = 0; k < 24; ++k) {
-      const uint8_t x = v[c + 86 * k];
-      a ^= x;
-      b ^= x;
-      a = kGf.mul2[a];
-    }
-    a = kGf.div3[kGf.mul2[a] ^ b];
-    sector[kP + c] = a;
-    sector[kP + 86 + c] = a ^ b;
-  }
-  for (int d = 0; d < 52; ++d) {
-    uint8_t a = 0, b = 0;
-    int i = (d / 2) * 86 + d % 2;
-    for (int k = 0; k < 43; ++k) {
-      const uint8_t x = v[i];
-      i += 88;
-      if (i >= kCovered) i -= kCovered;
-      a ^= x;
-      b ^= x;
-      a = kGf.mul2[a];
-    }
-    a = kGf.div3[kGf.mul2[a] ^ b];
-    sector[kQ + d] = a;
-    sector[kQ + 52 + d] = a ^ b;
-  }
+  for (int c = 0; c < 86; ++c) parity(v, c, 86, 24, sector + kP + c, sector + kP + 86 + c);
+  // Q covers P as well: it is computed after P is in place.
+  for (int d = 0; d < 52; ++d)
+    parity(v, (d / 2) * 86 + d % 2, 88, 43, sector + kQ + d, sector + kQ + 52 + d);
   if (mode2) std::memcpy(sector + 12, header, 4);
 }

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "chd_writer.h"
+#ifdef TESK_CHD
+#include "disc/chd_ecc.h"
+#endif
 #include "disc_builder.h"
 
 using namespace disc_builder;
@@ -35,12 +38,18 @@ sample& the_sample() {
 }
 
 // The source that chdman reads: an ISO image, or a cue sheet of raw tracks.
-enum class source { iso, mode1, mode2, data_audio, audio_data, per_track };
+enum class source { iso, mode1, mode2, mode1_ecc, mode2_ecc, data_audio, audio_data, per_track };
 
 fs::path write_source(source kind, const fs::path& folder) {
   const bytes& iso = the_sample().iso;
-  auto single = [&](disc_format format, const char* mode) {
+  auto single = [&](disc_format format, const char* mode, bool parity = false) {
     write_disc(format, iso, folder);
+    if (parity) {
+      // Sectors whose parity is right, which chdman stores without it.
+      bytes raw = testing_support::read_file(folder / "disc.bin");
+      for (size_t at = 0; at < raw.size(); at += kRaw) chd_restore_sector(raw.data() + at);
+      testing_support::write_file(folder / "disc.bin", raw);
+    }
     const std::string sheet =
         std::string("FILE \"disc.bin\" BINARY\n  TRACK 01 ") + mode + "\n    INDEX 01 00:00:00\n";
     testing_support::write_file(folder / "disc.cue", bytes(sheet.begin(), sheet.end()));
@@ -53,6 +62,10 @@ fs::path write_source(source kind, const fs::path& folder) {
       return single(disc_format::raw_mode1, "MODE1/2352");
     case source::mode2:
       return single(disc_format::raw_mode2, "MODE2/2352");
+    case source::mode1_ecc:
+      return single(disc_format::raw_mode1, "MODE1/2352", true);
+    case source::mode2_ecc:
+      return single(disc_format::raw_mode2, "MODE2/2352", true);
     case source::data_audio:
       return write_disc(disc_format::cue_one_file, iso, folder);
     case source::audio_data: {
@@ -103,6 +116,8 @@ const chdman_case kCases[] = {
     {"mode2_cdlz_32", source::mode2, "cdlz", 32},
     {"mode2_cdfl_1", source::mode2, "cdfl", 1},
     {"mode2_none_8", source::mode2, "none", 8},
+    {"mode1_parity_cdlz_8", source::mode1_ecc, "cdlz", 8},
+    {"mode2_parity_cdzl_4", source::mode2_ecc, "cdzl", 4},
     {"data_then_audio_all_8", source::data_audio, "cdlz,cdzl,cdfl", 8},
     {"audio_then_data_cdfl_4", source::audio_data, "cdfl", 4},
     {"per_track_all_1", source::per_track, "cdlz,cdzl,cdfl", 1},
@@ -120,6 +135,10 @@ TEST_P(ChdReadTest, GivesWhatTheFolderGives) {
   temp_dir folder;
   const fs::path chd = folder / "disc.chd";
   chd_writer::createcd(write_source(c.kind, folder.path()), chd, c.codecs, c.frames);
+  // Sectors with their parity must come back with it rebuilt.
+  if (c.kind == source::mode1_ecc || c.kind == source::mode2_ecc) {
+    EXPECT_TRUE(chd_writer::has_ecc_flags(chd));
+  }
   expect_like_folder(chd);
 }
 

@@ -180,6 +180,30 @@ content read_chd(const fs::path& path) {
 #endif
 }
 
+bool has_ecc_flags(const fs::path& path) {
+#ifndef TESK_CHD
+  throw std::runtime_error("CHD support is not built in: cannot read " + path.string());
+#else
+  std::unique_ptr<image_bytes> file = open_host_bytes(path);
+  chd_header header;
+  std::string why;
+  std::vector<chd_hunk> map;
+  if (file == nullptr || !chd_read_header(*file, &header, &why) ||
+      !chd_read_map(*file, header, &map, &why))
+    throw std::runtime_error("cannot read the map of " + path.string());
+  const bytes raw = testing_support::read_file(path);
+  const size_t bitmap = (header.hunk_bytes / kFrame + 7) / 8;
+  for (const chd_hunk& hunk : map) {
+    if (hunk.store != chd_store::codec || header.compressors[hunk.slot] == chd_tag("cdfl"))
+      continue;
+    for (size_t i = 0; i < bitmap; ++i) {
+      if (raw.at(hunk.offset + i) != 0) return true;
+    }
+  }
+  return false;
+#endif
+}
+
 bytes write_chd(const content& c, const options& o) {
   const bool use_zstd = std::string(o.codec) == "cdzs";
   bytes file(124, 0);

@@ -49,6 +49,10 @@ content from_iso(const bytes& iso, uint32_t frames);
 // Reads every hunk of a CHD file; throws when the reader refuses it.
 content read_chd(const std::filesystem::path& path);
 
+// Whether a hunk of the file (cdlz, cdzl or cdzs) has a frame flagged as
+// having its sync and parity left out, to be computed again on reading.
+bool has_ecc_flags(const std::filesystem::path& path);
+
 struct options {
   const char* codec = "cdzs";  // "cdzs" or "cdzl"
   bool map_first = false;      // map before the hunk blocks, not after them
