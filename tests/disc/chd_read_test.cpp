@@ -38,7 +38,17 @@ sample& the_sample() {
 }
 
 // The source that chdman reads: an ISO image, or a cue sheet of raw tracks.
-enum class source { iso, mode1, mode2, mode1_ecc, mode2_ecc, data_audio, audio_data, per_track };
+enum class source {
+  iso,
+  mode1,
+  mode2,
+  mode2_2336,  // mode 2 sectors without sync and header
+  mode1_ecc,
+  mode2_ecc,
+  data_audio,
+  audio_data,
+  per_track
+};
 
 fs::path write_source(source kind, const fs::path& folder) {
   const bytes& iso = the_sample().iso;
@@ -62,6 +72,15 @@ fs::path write_source(source kind, const fs::path& folder) {
       return single(disc_format::raw_mode1, "MODE1/2352");
     case source::mode2:
       return single(disc_format::raw_mode2, "MODE2/2352");
+    case source::mode2_2336: {
+      const fs::path sheet = single(disc_format::raw_mode2, "MODE2/2336");
+      const bytes raw = testing_support::read_file(folder / "disc.bin");
+      bytes cut;
+      for (size_t at = 0; at < raw.size(); at += kRaw)
+        cut.insert(cut.end(), raw.begin() + at + 16, raw.begin() + at + kRaw);
+      testing_support::write_file(folder / "disc.bin", cut);
+      return sheet;
+    }
     case source::mode1_ecc:
       return single(disc_format::raw_mode1, "MODE1/2352", true);
     case source::mode2_ecc:
@@ -116,6 +135,7 @@ const chdman_case kCases[] = {
     {"mode2_cdlz_32", source::mode2, "cdlz", 32},
     {"mode2_cdfl_1", source::mode2, "cdfl", 1},
     {"mode2_none_8", source::mode2, "none", 8},
+    {"mode2_2336_cdlz_8", source::mode2_2336, "cdlz", 8},
     {"mode1_parity_cdlz_8", source::mode1_ecc, "cdlz", 8},
     {"mode2_parity_cdzl_4", source::mode2_ecc, "cdzl", 4},
     {"data_then_audio_all_8", source::data_audio, "cdlz,cdzl,cdfl", 8},
