@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-cmake -S . -B build-ci-bench -DCMAKE_BUILD_TYPE=Release -DTESK_BUILD_BENCH=ON -DTESK_BUILD_TESTS=OFF
+cmake -S . -B build-ci-bench -DCMAKE_BUILD_TYPE=Release -DTESK_BUILD_BENCH=ON -DBUILD_TESTING=OFF
 cmake --build build-ci-bench -j"$(nproc)" --target tesk-bench tesk-floor tesk-extract make-sample-disc
 build-ci-bench/bench/tesk-bench --benchmark_min_time=0.01
 bash bench/whole-run.sh -n 5 build-ci-bench

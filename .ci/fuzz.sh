@@ -16,7 +16,7 @@ root="$PWD/$build"
 
 start=$(date +%s)
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-  -DTESK_BUILD_FUZZ=ON -DTESK_BUILD_TESTS=OFF -DTESK_BUILD_TOOLS=ON
+  -DTESK_BUILD_FUZZ=ON -DBUILD_TESTING=OFF -DTESK_BUILD_TOOLS=ON
 cmake --build "$build" -j"$jobs"
 built=$(date +%s)
 

@@ -15,7 +15,7 @@ cxx="${CXX:-$(command -v clang++ || command -v c++)}"
 
 start=$(date +%s)
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER="$cxx" \
-  -DTESK_SANITIZE=ON -DTESK_BUILD_TESTS=ON -DTESK_BUILD_TOOLS=ON
+  -DTESK_SANITIZE=ON -DBUILD_TESTING=ON -DTESK_BUILD_TOOLS=ON
 cmake --build "$build" -j"$jobs"
 built=$(date +%s)
 

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# CI for the Windows build: cross-builds tesk-extract.exe with MinGW-w64 and,
-# when Wine can run it, compares it with the native build on the sample disc.
-# Installs nothing: needs g++-mingw-w64-x86-64 and, for the Wine stage, wine
-# and wine64. Only a failed build, a runtime DLL beside the system ones or a
-# difference under a working Wine fails; a missing or broken Wine is reported.
-# TESK_MINGW_BUILD and TESK_NATIVE_BUILD name other build directories.
+# CI for the Windows build: cross-builds tesk-extract.exe and the unit tests
+# with MinGW-w64 and, when Wine can run them, runs the tests under Wine and
+# compares the program with the native build on the sample disc. Installs
+# nothing: needs g++-mingw-w64-x86-64 and, for the Wine stages, wine and
+# wine64. A failed build, a runtime DLL beside the system ones, a failed test
+# or a difference under a working Wine fails; a missing or broken Wine is
+# reported. TESK_MINGW_BUILD and TESK_NATIVE_BUILD name other build directories.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -12,9 +13,8 @@ cross=${TESK_MINGW_BUILD:-build-mingw}
 native=${TESK_NATIVE_BUILD:-build}
 
 echo "== cross-build ($cross)"
-cmake --no-warn-unused-cli -S . -B "$cross" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-  -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS=-Werror -DTESK_BUILD_TESTS=OFF \
-  -DTESK_BUILD_TOOLS=OFF
+cmake -S . -B "$cross" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+  -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS=-Werror
 cmake --build "$cross" -j"$jobs"
 exe=$cross/tesk-extract.exe
 
@@ -31,6 +31,31 @@ for dll in $dlls; do
       ;;
   esac
 done
+
+echo "== unit tests under Wine"
+wine=$(command -v wine64 || command -v wine || true)
+if [ -z "$wine" ]; then
+  echo "Wine is not installed: the unit tests were built, not run"
+else
+  prefix=$(mktemp -d -t tesk-wine-tests.XXXXXX)
+  stop_wine() {
+    WINEPREFIX=$prefix timeout 30 "$(dirname "$wine")/wineserver" -k >/dev/null 2>&1 || true
+    rm -rf "$prefix"
+  }
+  trap stop_wine EXIT
+  export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  unset DISPLAY WAYLAND_DISPLAY
+  timeout 300 "$wine" wineboot --init >/dev/null 2>&1 || true
+  if timeout 120 "$wine" cmd /c echo wine-runs 2>/dev/null | grep -q wine-runs; then
+    # A failing test fails CI.
+    ctest --test-dir "$cross" --output-on-failure -j"$jobs"
+  else
+    echo "Wine cannot run Windows programs here: the unit tests were built, not run"
+  fi
+  stop_wine
+  trap - EXIT
+  unset WINEPREFIX
+fi
 
 echo "== native build for the comparison ($native)"
 cmake -S . -B "$native" -DCMAKE_BUILD_TYPE=Release

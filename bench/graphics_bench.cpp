@@ -1,5 +1,5 @@
 // The graphics stages: map preparation and cropping, character decoding,
-// palette conversion and the BMP writer.
+// palette conversion and the picture writers.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -18,6 +18,11 @@
 #include "graphics/cut_0img.h"
 #include "graphics/dec_ss_tile.h"
 #include "graphics/pnb.h"
+#include "graphics/png_out.h"
+
+#if defined(TESK_SAMPLE_PICTURES)
+#include "sample_pictures.h"
+#endif
 
 namespace {
 
@@ -170,41 +175,115 @@ private:
   int saved_ = -1;
 };
 
-// A whole BMP file, created anew (replacing the last one) in a temporary
-// folder; bytes/s counts the file's size. Sizes: a full 4-bit screen, the
-// largest 8-bit screen the screen job passes, a small menu picture.
-void BM_bmp_out(benchmark::State& state) {
+// A folder of its own in the temporary folder for the writers' files,
+// removed with them at the end of its scope.
+class bench_folder {
+public:
+  bench_folder()
+      : path_(std::filesystem::temp_directory_path() /
+              ("tesk-bench-" + std::to_string(::getpid()))) {
+    std::error_code ec;
+    std::filesystem::create_directories(path_, ec);
+  }
+  ~bench_folder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  bench_folder(const bench_folder&) = delete;
+  bench_folder& operator=(const bench_folder&) = delete;
+  std::string file(const std::string& name) const { return (path_ / name).string(); }
+
+private:
+  std::filesystem::path path_;
+};
+
+using picture_writer = result_t (*)(const char*, const uint8_t*, const uint8_t*, uint32_t, uint32_t,
+                                    uint16_t);
+
+size_t bmp_file_size(uint32_t width, uint32_t height, uint16_t bits) {
+  return 54 + (bits < 16 ? 4u << bits : 0) + (size_t{width} * bits + 31) / 32 * 4 * height;
+}
+
+// A whole picture file of random dots, created anew (replacing the last one);
+// bytes/s counts the size of the picture's BMP file, for both writers. Sizes:
+// a full 4-bit screen, the largest 8-bit screen the screen job passes, a small
+// menu picture.
+void bench_writer(benchmark::State& state, picture_writer writer, const char* name) {
   const uint32_t width = static_cast<uint32_t>(state.range(0));
   const uint32_t height = static_cast<uint32_t>(state.range(1));
   const uint16_t bits = static_cast<uint16_t>(state.range(2));
   const size_t row = (size_t{width} * bits + 31) / 32 * 4;
   const bytes dots = random_bytes(row * height, 3);
   const bytes table = random_bytes(1024, 4);
+  const bench_folder folder;
+  const std::string path = folder.file(name);
+  quiet_stdout quiet;
+  const bench_time started = bench_now();
+  for (auto _ : state) {
+    if (writer(path.c_str(), table.data(), dots.data(), width, height, bits) != 0) {
+      state.SkipWithError("the writer failed");
+      break;
+    }
+  }
+  report_throughput(state, bmp_file_size(width, height, bits), started);
+}
 
-  std::error_code ec;
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("tesk-bench-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(folder, ec);
-  const std::string path = (folder / "BENCH.BMP").string();
-  const size_t file_size = 54 + (bits < 16 ? 4u << bits : 0) + row * height;
-  {
-    quiet_stdout quiet;
-    const bench_time started = bench_now();
-    for (auto _ : state) {
-      if (bmp_out(path.c_str(), table.data(), dots.data(), width, height, bits) != 0) {
-        state.SkipWithError("bmp_out failed");
-        break;
+void BM_bmp_out(benchmark::State& state) { bench_writer(state, bmp_out, "BENCH.BMP"); }
+void BM_png_out(benchmark::State& state) { bench_writer(state, png_out, "BENCH.PNG"); }
+void writer_sizes(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"width", "height", "bits"})
+      ->Args({1024, 512, 4})
+      ->Args({704, 512, 8})
+      ->Args({48, 40, 8})
+      ->UseRealTime();
+}
+BENCHMARK(BM_bmp_out)->Apply(writer_sizes);
+BENCHMARK(BM_png_out)->Apply(writer_sizes);
+
+#if defined(TESK_SAMPLE_PICTURES)
+// The 25 pictures of the sample disc, drawn art rather than noise, written
+// one after another as BMP (0) or PNG (1); bytes/s counts their BMP sizes.
+void BM_sample_pictures(benchmark::State& state) {
+  const bool png = state.range(0) != 0;
+  struct picture {
+    std::string path;
+    const sample_picture* source;
+    bytes dots;
+  };
+  const bench_folder folder;
+  std::vector<picture> pictures;
+  size_t total = 0;
+  for (const sample_picture& p : sample_pictures()) {
+    const size_t row = (size_t{p.width} * p.bits + 31) / 32 * 4;
+    bytes dots(row * p.height, 0);
+    for (size_t y = 0; y < p.height; ++y) {
+      for (size_t x = 0; x < p.width; ++x) {
+        const uint8_t index = p.indices[y * p.width + x];
+        if (p.bits == 8)
+          dots[y * row + x] = index;
+        else
+          dots[y * row + x / 2] |= static_cast<uint8_t>(x % 2 ? index : index << 4);
       }
     }
-    report_throughput(state, file_size, started);
+    const std::string name = p.file.substr(0, p.file.size() - 4) + (png ? ".PNG" : ".BMP");
+    pictures.push_back({folder.file(name), &p, std::move(dots)});
+    total += bmp_file_size(p.width, p.height, p.bits);
   }
-  std::filesystem::remove_all(folder, ec);
+  const picture_writer writer = png ? png_out : bmp_out;
+  quiet_stdout quiet;
+  const bench_time started = bench_now();
+  for (auto _ : state) {
+    for (const picture& p : pictures) {
+      if (writer(p.path.c_str(), p.source->colour_table.data(), p.dots.data(), p.source->width,
+                 p.source->height, p.source->bits) != 0) {
+        state.SkipWithError("the writer failed");
+        return;
+      }
+    }
+  }
+  report_throughput(state, total, started);
 }
-BENCHMARK(BM_bmp_out)
-    ->ArgNames({"width", "height", "bits"})
-    ->Args({1024, 512, 4})
-    ->Args({704, 512, 8})
-    ->Args({48, 40, 8})
-    ->UseRealTime();
+BENCHMARK(BM_sample_pictures)->ArgName("png")->Arg(0)->Arg(1)->UseRealTime();
+#endif
 
 }  // namespace

@@ -1,13 +1,11 @@
-# CHD images (compressed hunks of data). zlib is required for any CHD
-# support (every CD codec deflates its subcode); liblzma, libFLAC and libzstd
-# each add the codecs that use them. Where a library's static archive exists,
+# CHD images (compressed hunks of data). zlib, which the tool links anyway,
+# gives cdzl (every CD codec deflates its subcode); liblzma, libFLAC and
+# libzstd each add the codecs that use them. Where a library's static archive exists,
 # that is linked, so tesk-extract needs none of them at run time.
 #
-#   TESK_CHD=AUTO  CHD support when zlib is found (the default)
-#   TESK_CHD=ON    the same, but a missing zlib stops the configuration
+#   TESK_CHD=ON    CHD support with the codecs whose libraries are found (the default)
 #   TESK_CHD=OFF   no CHD support: a .chd is refused with a note saying so
-set(TESK_CHD AUTO CACHE STRING "Read CHD images: AUTO, ON or OFF")
-set_property(CACHE TESK_CHD PROPERTY STRINGS AUTO ON OFF)
+option(TESK_CHD "Read CHD images" ON)
 option(TESK_CHD_STATIC "Link the CHD codec libraries statically where possible" ON)
 
 # The header only reads tags and fields; it needs no library.
@@ -41,16 +39,7 @@ macro(tesk_chd_codec var name header define codec)
   endif()
 endmacro()
 
-set(TESK_CHD_ENABLED OFF)
-if(NOT TESK_CHD STREQUAL "OFF")
-  tesk_find_chd_library(ZLIB z zlib.h)
-  if(TESK_ZLIB_FOUND)
-    set(TESK_CHD_ENABLED ON)
-  elseif(TESK_CHD STREQUAL "ON")
-    message(FATAL_ERROR "TESK_CHD=ON needs zlib (Debian: zlib1g-dev)")
-  endif()
-endif()
-
+set(TESK_CHD_ENABLED ${TESK_CHD})
 if(TESK_CHD_ENABLED)
   target_sources(tesk PRIVATE
     src/disc/chd_codecs.cpp
@@ -59,8 +48,8 @@ if(TESK_CHD_ENABLED)
     src/disc/chd_map.cpp
     src/disc/chd_tracks.cpp)
   target_compile_definitions(tesk PUBLIC TESK_CHD)
-  set(chd_libraries ${TESK_ZLIB_LIBRARY})
-  set(chd_includes ${TESK_ZLIB_INCLUDE})
+  set(chd_libraries "")
+  set(chd_includes "")
   set(chd_codecs cdzl)
 
   tesk_chd_codec(LZMA lzma lzma.h TESK_CHD_LZMA cdlz)

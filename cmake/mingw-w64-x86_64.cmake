@@ -2,16 +2,19 @@
 # (Debian: g++-mingw-w64-x86-64). Static linking makes tesk-extract.exe a
 # single file that runs on a plain Windows install.
 #
-#   cmake -S . -B build-mingw -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-#         -DTESK_BUILD_TESTS=OFF
+#   cmake -S . -B build-mingw -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
 #
-# TESK_MINGW_THREADS picks the compiler variant (win32 or posix); the win32
-# one needs no winpthread runtime and the tool uses no threads.
+# The unit tests build too (GoogleTest from its sources) and run through Wine.
+#
+# TESK_MINGW_THREADS picks the compiler variant (posix or win32). The posix
+# one has the C++ thread library, which GoogleTest needs; its thread runtime
+# is linked in like the rest, so the program still needs no DLL of its own.
+# The win32 one builds the program alone (-DBUILD_TESTING=OFF).
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
 set(TESK_MINGW_PREFIX x86_64-w64-mingw32)
-set(TESK_MINGW_THREADS win32 CACHE STRING "MinGW-w64 thread model variant: win32 or posix")
+set(TESK_MINGW_THREADS posix CACHE STRING "MinGW-w64 thread model variant: posix or win32")
 
 find_program(CMAKE_CXX_COMPILER NAMES ${TESK_MINGW_PREFIX}-g++-${TESK_MINGW_THREADS} ${TESK_MINGW_PREFIX}-g++
              REQUIRED)

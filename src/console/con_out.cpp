@@ -115,6 +115,8 @@ void con_printf(const char* format, ...) {
     text = large.get();
   }
   va_end(again);
+  // A Windows console takes the text itself, in UTF-16.
+  if (platform_write_console(text, size)) return;
   if (g_utf8) {
     platform_write_out(text, size);
   } else {

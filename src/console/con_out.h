@@ -1,8 +1,8 @@
 // The one place where the tool's text reaches standard output.
 //
-// Texts are written in the source as UTF-8. They go out unchanged when the
-// console expects UTF-8 and as Shift_JIS bytes otherwise; ASCII is the same
-// in both.
+// Texts are written in the source as UTF-8. A Windows console gets them in
+// UTF-16; other output gets them unchanged when the locale expects UTF-8 and
+// as Shift_JIS bytes otherwise; ASCII is the same in all.
 #pragma once
 
 // printf-style output to standard output through the encoding conversion.
@@ -12,8 +12,9 @@ void con_printf(const char* format, ...)
 #endif
     ;
 
-// Decides the output encoding from the environment (locale or console code
-// page). Called once by the process entry; without it output is Shift_JIS.
+// Decides the output encoding from the environment (the locale; on Windows
+// a file or pipe always gets Shift_JIS). Called once by the process entry; without it output is
+// Shift_JIS.
 void con_init();
 
 // Forces the output encoding (tests and tools).

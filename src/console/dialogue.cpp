@@ -5,6 +5,7 @@
 #include "console/con_out.h"
 #include "console/errormes.h"
 #include "jobs/jobs.h"
+#include "platform/ascii.h"
 #include "platform/drives.h"
 
 namespace {
@@ -19,8 +20,6 @@ int read_answer() {
   } while (c != '\n' && c != EOF);
   return answer;
 }
-
-bool is_ascii_letter(int c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 void print_notice() {
   if (platform_has_drive_letters()) {
@@ -61,7 +60,7 @@ result_t tesk_dialogue() {
   con_printf("drive letter >");
   int drive = read_answer();
   con_printf("\n");
-  if (!is_ascii_letter(drive)) return errormes(RES_BAD_DRIVE, nullptr);
+  if (!ascii_is_letter(drive)) return errormes(RES_BAD_DRIVE, nullptr);
 
   con_printf("カレントフォルダに画像ファイルを出力します。\n");
   con_printf("出力する画像の番号を入力して下さい。\n\n");

@@ -1,6 +1,6 @@
 #include "disc/cue.h"
 
-#include <cctype>
+#include "platform/ascii.h"
 
 namespace {
 
@@ -31,20 +31,12 @@ bool next_word(std::string_view* line, std::string_view* word) {
   return true;
 }
 
-bool keyword_is(std::string_view word, std::string_view keyword) {
-  if (word.size() != keyword.size()) return false;
-  for (size_t i = 0; i < word.size(); ++i) {
-    if (std::toupper(static_cast<unsigned char>(word[i])) != keyword[i]) return false;
-  }
-  return true;
-}
-
 // A number of one to three decimal digits.
 bool small_number(std::string_view text, uint32_t* value) {
   if (text.empty() || text.size() > 3) return false;
   *value = 0;
   for (char c : text) {
-    if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+    if (!ascii_is_digit(c)) return false;
     *value = *value * 10 + static_cast<uint32_t>(c - '0');
   }
   return true;
@@ -66,8 +58,8 @@ bool frames_of(std::string_view text, uint64_t* frames) {
 
 // Bytes per sector of a track type; 0 for audio and for kinds that are not read.
 uint32_t data_sector_size(std::string_view type) {
-  if (keyword_is(type, "MODE1/2048")) return 2048;
-  if (keyword_is(type, "MODE1/2352") || keyword_is(type, "MODE2/2352")) return 2352;
+  if (ascii_equal_folded(type, "MODE1/2048")) return 2048;
+  if (ascii_equal_folded(type, "MODE1/2352") || ascii_equal_folded(type, "MODE2/2352")) return 2352;
   return 0;
 }
 
@@ -93,20 +85,20 @@ bool parse_cue_sheet(std::string_view text, cue_data_track* track) {
     text.remove_prefix(eol == std::string_view::npos ? text.size() : eol + 1);
     std::string_view keyword;
     if (!next_word(&line, &keyword)) continue;
-    if (keyword_is(keyword, "FILE")) {
+    if (ascii_equal_folded(keyword, "FILE")) {
       // A FILE line may also come between a track's INDEX 00 and INDEX 01,
       // when its pregap lies at the end of the file before.
       if (!next_word(&line, &file)) return false;
-    } else if (keyword_is(keyword, "TRACK")) {
+    } else if (ascii_equal_folded(keyword, "TRACK")) {
       // A data track ends without an INDEX 01 of its own: the sheet is broken.
       if (in_data_track) return false;
       std::string_view number, type;
       if (!next_word(&line, &number) || !next_word(&line, &type)) return false;
-      if (keyword_is(type, "AUDIO")) continue;
+      if (ascii_equal_folded(type, "AUDIO")) continue;
       track->sector_size = data_sector_size(type);
       if (track->sector_size == 0) return false;
       in_data_track = true;
-    } else if (keyword_is(keyword, "INDEX") && in_data_track) {
+    } else if (ascii_equal_folded(keyword, "INDEX") && in_data_track) {
       std::string_view number, time;
       uint32_t index;
       uint64_t frames;

@@ -1,8 +1,6 @@
 // Maps a logical path (drive root and file name) to the host and opens it.
 #include "disc/game_file.h"
 
-#include <cctype>
-#include <cstdlib>
 #include <filesystem>
 #include <new>
 #include <string>
@@ -10,8 +8,10 @@
 
 #include "disc/image_file.h"
 #include "disc/names.h"
+#include "platform/ascii.h"
 #include "platform/drives.h"
 #include "platform/host_file.h"
+#include "platform/path_text.h"
 
 namespace fs = std::filesystem;
 
@@ -39,7 +39,7 @@ std::unique_ptr<game_file> open_host_file(const fs::path& path) {
 // The entry of dir that names the file: the exact name first, then the one
 // that name_choice takes among the other entries that are no directories.
 std::unique_ptr<game_file> open_in_directory(const fs::path& dir, const std::string& name) {
-  if (auto exact = open_host_file(dir / name)) return exact;
+  if (auto exact = open_host_file(dir / platform_path(name))) return exact;
   const fs::path chosen = choose_in_directory(dir, name);
   if (chosen.empty()) return nullptr;
   return open_host_file(chosen);
@@ -50,24 +50,24 @@ std::unique_ptr<game_file> open_in_directory(const fs::path& dir, const std::str
 std::unique_ptr<game_file> open_game_file(const char* logical_path) {
   if (logical_path == nullptr) return nullptr;
   std::string path(logical_path);
-  bool drive_path = path.size() > 3 && std::isalpha(static_cast<unsigned char>(path[0])) &&
-                    path[1] == ':' && path[2] == '\\';
+  bool drive_path =
+      path.size() > 3 && ascii_is_letter(path[0]) && path[1] == ':' && path[2] == '\\';
   // Anything else is taken as a host path as it stands.
-  if (!drive_path) return open_host_file(path);
+  if (!drive_path) return open_host_file(platform_path(path));
 
   char letter = path[0];
   std::string name = path.substr(3);
   std::string variable = "TESK_DRIVE_";
-  variable += static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+  variable += ascii_upper(letter);
   // A variable that is set wins over the host's own drive of that letter, so
   // that raw images and cue sheets work on Windows as well.
-  const char* mapped = std::getenv(variable.c_str());
-  const bool is_mapped = mapped != nullptr && *mapped != '\0';
+  const fs::path mapped = platform_env_path(variable.c_str());
+  const bool is_mapped = !mapped.empty();
   if (!is_mapped && platform_has_drive_letters()) {
     // The host's own drive: the file system does its own name lookup.
-    return open_host_file(path);
+    return open_host_file(platform_path(path));
   }
-  fs::path target = is_mapped ? fs::path(mapped) : fs::path(platform_default_drive(letter));
+  fs::path target = is_mapped ? mapped : fs::path(platform_default_drive(letter));
   std::error_code ec;
   if (fs::is_directory(target, ec)) return open_in_directory(target, name);
   // A regular file is a disc image, whatever its name; the reader tells its

@@ -3,11 +3,13 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "disc/chd_header.h"
 #include "disc/cue.h"
 #include "disc/names.h"
+#include "platform/path_text.h"
 #ifdef TESK_CHD
 #include "disc/chd_codecs.h"
 #include "disc/chd_image.h"
@@ -64,15 +66,38 @@ bool open_sectors(const std::filesystem::path& path, disc_image* disc) {
   return disc->sectors != nullptr;
 }
 
-// The file that a cue sheet in folder names. Sheets made on hosts whose file
-// names ignore case often differ in case from the files: a plain name with no
-// file of its own is looked up in the folder as game files are.
+// One folder or file name of a track's path, fit to be joined to a folder:
+// not "..", and nothing the host takes as a root (such as "C:" on Windows).
+bool plain_component(std::string_view part) {
+  return part != ".." && !platform_path(part).has_root_path();
+}
+
+// The file that a cue sheet in folder names; an empty path when the name is
+// refused. '/' and '\' both separate folders, as sheets made on Windows use
+// '\'. The tracks lie in the sheet's folder or below it: an absolute name, or
+// one with a ".." anywhere (which a linked folder could lead elsewhere), is
+// refused. Sheets made on hosts whose file names ignore case often differ in
+// case from the files: a file name with no file of its own is looked up in
+// its folder as game files are.
 std::filesystem::path track_path(const std::filesystem::path& folder, const std::string& name) {
   namespace fs = std::filesystem;
-  const fs::path named = folder / fs::path(name);
+  if (name.empty() || name[0] == '/' || name[0] == '\\') return {};
+  fs::path dir = folder;
+  std::string_view rest = name;
+  size_t cut;
+  while ((cut = rest.find_first_of("/\\")) != std::string_view::npos) {
+    const std::string_view part = rest.substr(0, cut);
+    rest.remove_prefix(cut + 1);
+    if (part.empty() || part == ".") continue;
+    if (!plain_component(part)) return {};
+    dir /= platform_path(part);
+  }
+  if (rest.empty() || rest == "." || !plain_component(rest)) return {};
+  const std::string file(rest);
+  const fs::path named = dir / platform_path(file);
   std::error_code ec;
-  if (fs::exists(named, ec) || name.find_first_of("/\\") != std::string::npos) return named;
-  const fs::path chosen = choose_in_directory(folder, name);
+  if (fs::exists(named, ec)) return named;
+  const fs::path chosen = choose_in_directory(dir, file);
   return chosen.empty() ? named : chosen;
 }
 
@@ -86,7 +111,8 @@ bool open_cue_track(const std::filesystem::path& sheet, disc_image* disc) {
   cue_data_track track;
   if (!parse_cue_sheet(text, &track)) return false;
   // The image is opened as sectors only, never as a sheet again: no loop.
-  if (!open_sectors(track_path(sheet.parent_path(), track.file), disc)) return false;
+  const std::filesystem::path image = track_path(sheet.parent_path(), track.file);
+  if (image.empty() || !open_sectors(image, disc)) return false;
   return find_layout(*disc->sectors, track.start, track.sector_size, &disc->root);
 }
 

@@ -1,9 +1,11 @@
 #include "disc/names.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <system_error>
+
+#include "platform/ascii.h"
+#include "platform/path_text.h"
 
 namespace {
 
@@ -12,17 +14,10 @@ std::string_view plain_name(std::string_view name) {
   size_t semi = name.rfind(';');
   if (semi != std::string_view::npos && semi + 1 < name.size() &&
       std::all_of(name.begin() + static_cast<std::ptrdiff_t>(semi) + 1, name.end(),
-                  [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }))
+                  [](char c) { return ascii_is_digit(c); }))
     name = name.substr(0, semi);
   if (name.size() > 1 && name.back() == '.') name.remove_suffix(1);
   return name;
-}
-
-bool equal_folded(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) ==
-           std::tolower(static_cast<unsigned char>(y));
-  });
 }
 
 }  // namespace
@@ -30,7 +25,7 @@ bool equal_folded(std::string_view a, std::string_view b) {
 bool name_choice::consider(std::string_view name) {
   if (exact_ || name.size() > sizeof chosen_) return false;
   const bool is_exact = name == wanted_;
-  if (!is_exact && !equal_folded(plain_name(name), wanted_)) return false;
+  if (!is_exact && !ascii_equal_folded(plain_name(name), wanted_)) return false;
   if (!is_exact && found_ && !(name < chosen())) return false;
   std::memcpy(chosen_, name.data(), name.size());
   chosen_length_ = name.size();
@@ -45,12 +40,14 @@ std::filesystem::path choose_in_directory(const std::filesystem::path& dir, std:
   fs::directory_iterator it(dir.empty() ? fs::path(".") : dir, ec);
   if (ec) return {};
   name_choice choice(name);
+  // The entry's own path is kept: its name is only spelt in narrow text for
+  // the comparison.
+  fs::path chosen;
   for (; it != fs::directory_iterator(); it.increment(ec)) {
     if (ec) break;
     std::error_code type_ec;
     if (it->is_directory(type_ec)) continue;
-    choice.consider(it->path().filename().string());
+    if (choice.consider(platform_path_text(it->path().filename()))) chosen = it->path();
   }
-  if (!choice.found()) return {};
-  return dir / fs::path(std::string(choice.chosen()));
+  return chosen;
 }

@@ -4,11 +4,11 @@
 #include <cstring>
 
 #include "console/errormes.h"
+#include "graphics/dot_image.h"
 #include "platform/staged_file.h"
 
 namespace {
 
-constexpr uint32_t kHeadersSize = 54;  // 14-byte file header + 40-byte information header
 constexpr uint32_t kMaxTableSize = 1024;
 
 void put16(uint8_t* at, uint32_t value) {
@@ -25,36 +25,30 @@ void put32(uint8_t* at, uint32_t value) {
 
 result_t bmp_out(const char* path, const uint8_t* table, const uint8_t* dots, uint32_t width,
                  uint32_t height, uint16_t bits) {
-  if (bits != 24 && bits != 8 && bits != 4 && bits != 1) return RES_BAD_ARG;
-  if (bits < 16 && table == nullptr) return RES_BAD_ARG;
-  if (dots == nullptr || path == nullptr || width == 0 || height == 0) return RES_BAD_ARG;
-
-  // Rows are padded to a multiple of 4 bytes; the file's size field must hold the total.
-  const uint64_t row_size = (uint64_t{width} * bits + 31) / 32 * 4;
-  const uint32_t table_size = bits < 16 ? 4u << bits : 0;
-  const uint64_t image_size = row_size * height;
-  const uint64_t file_size = kHeadersSize + table_size + image_size;
-  if (file_size > UINT32_MAX) return RES_BAD_ARG;
+  dot_layout layout;
+  const result_t checked = check_dot_image(path, table, dots, width, height, bits, &layout);
+  if (checked != RES_OK) return checked;
+  const uint32_t table_size = layout.table_size;
 
   staged_file file;
   const result_t created = file.create(path);
   if (created != RES_OK) return created;
 
-  uint8_t head[kHeadersSize + kMaxTableSize] = {'B', 'M'};
-  put32(head + 2, static_cast<uint32_t>(file_size));
-  put32(head + 10, kHeadersSize + table_size);
+  uint8_t head[kBmpHeadersSize + kMaxTableSize] = {'B', 'M'};
+  put32(head + 2, layout.bmp_size);
+  put32(head + 10, kBmpHeadersSize + table_size);
   put32(head + 14, 40);
   put32(head + 18, width);
   put32(head + 22, height);  // positive: the bottom row comes first
   put16(head + 26, 1);
   put16(head + 28, bits);
-  put32(head + 34, static_cast<uint32_t>(image_size));
-  if (table_size > 0) std::memcpy(head + kHeadersSize, table, table_size);
-  const size_t row = static_cast<size_t>(row_size);
+  put32(head + 34, layout.bmp_size - kBmpHeadersSize - table_size);
+  if (table_size > 0) std::memcpy(head + kBmpHeadersSize, table, table_size);
+  const size_t row = layout.row_size;
   // Many rows go to the file in one call, without being copied.
   staged_file::piece pieces[staged_file::kMaxPieces];
   size_t n = 0;
-  pieces[n++] = {head, kHeadersSize + table_size};
+  pieces[n++] = {head, kBmpHeadersSize + table_size};
   for (size_t r = height; r-- > 0;) {
     pieces[n++] = {dots + r * row, row};
     if (n == staged_file::kMaxPieces || r == 0) {

@@ -4,11 +4,16 @@
 
 #include <cstddef>
 
-// True when the console (locale or output code page) expects UTF-8 text.
+// True when the bytes written to standard output should be UTF-8 (the
+// locale's character set says so); false on Windows, where a console is
+// written in UTF-16 and a file or pipe gets the Shift_JIS bytes.
 bool platform_console_utf8();
 
-// Writes text to standard output and flushes it. A Windows console gets the
-// bytes straight, past the C runtime, which may translate them through its own
-// code page; everywhere else stdio writes them (on Windows in text mode, so a
-// file or pipe gets CR LF line ends).
+// When standard output is a Windows console, writes the UTF-8 text to it as
+// UTF-16, which the console shows whatever its code page, and returns true.
+// Returns false, writing nothing, everywhere else.
+bool platform_write_console(const char* utf8, size_t length);
+
+// Writes bytes to standard output through stdio and flushes it (on Windows in
+// text mode, so a file or pipe gets CR LF line ends).
 void platform_write_out(const char* text, size_t length);

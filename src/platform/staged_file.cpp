@@ -4,8 +4,12 @@
 #include <cstring>
 #include <new>
 
+#include "platform/interrupt_cleanup.h"
+
 #if defined(_WIN32)
 #include <windows.h>
+
+#include "platform/path_text.h"
 #else
 #include <fcntl.h>
 #include <sys/uio.h>
@@ -57,8 +61,10 @@ staged_file::~staged_file() { discard(); }
 // 0666 less the umask; false when it exists or cannot be created.
 bool staged_file::open_new(const char* name) {
 #if defined(_WIN32)
-  HANDLE h =
-      CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  // The names are UTF-8: the wide form reaches any folder. Deletion is
+  // shared, so that an interrupt can remove the file while it is open.
+  HANDLE h = CreateFileW(platform_path(name).c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
+                         CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;
   handle_ = reinterpret_cast<intptr_t>(h);
 #else
@@ -80,9 +86,13 @@ result_t staged_file::create(const char* target) {
     std::memcpy(temp_.get(), target, directory);
     std::snprintf(temp_.get() + directory, kSuffixMax, ".tesk-%lu-%lu.tmp", process_id(),
                   counter++);
+    // Held before the file exists, so that no moment is left in which an
+    // interrupt would leave it behind.
+    interrupt_cleanup_hold(temp_.get());
     if (open_new(temp_.get())) return RES_OK;
     if (!name_taken()) break;
   }
+  interrupt_cleanup_release();
   temp_.reset();
   return RES_WRITE_FAILED;
 }
@@ -138,12 +148,14 @@ bool staged_file::commit() {
 #if defined(_WIN32)
   const bool closed = CloseHandle(reinterpret_cast<HANDLE>(handle_)) != 0;
   handle_ = -1;
-  if (closed && MoveFileExA(temp_.get(), target_, MOVEFILE_REPLACE_EXISTING) != 0) {
+  if (closed && MoveFileExW(platform_path(temp_.get()).c_str(), platform_path(target_).c_str(),
+                            MOVEFILE_REPLACE_EXISTING) != 0) {
 #else
   const bool closed = ::close(static_cast<int>(handle_)) == 0;
   handle_ = -1;
   if (closed && std::rename(temp_.get(), target_) == 0) {
 #endif
+    interrupt_cleanup_release();
     temp_.reset();
     return true;
   }
@@ -161,7 +173,12 @@ void staged_file::discard() {
     handle_ = -1;
   }
   if (temp_ != nullptr) {
+#if defined(_WIN32)
+    DeleteFileW(platform_path(temp_.get()).c_str());
+#else
     std::remove(temp_.get());
+#endif
+    interrupt_cleanup_release();
     temp_.reset();
   }
 }

@@ -1,7 +1,8 @@
 // A new file written under a temporary name beside its target and moved over
 // the target only once it is complete, so that a failed write leaves neither
 // a partial file nor a damaged older one, and the target never shows a
-// picture half written.
+// picture half written. An interrupted process removes the temporary file
+// too (interrupt_cleanup.h).
 #pragma once
 
 #include <cstddef>

@@ -2,12 +2,15 @@
 #include "console/fread_chk.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
-#include <cstdlib>
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include "console/con_out.h"
-#include "support/run.h"
+#include "platform/path_text.h"
+#include "support/temp_files.h"
 
 using namespace testing_support;
 
@@ -16,14 +19,14 @@ namespace {
 class FreadChkTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    ::setenv("TESK_DRIVE_Q", disc_.path().c_str(), 1);
+    set_env_path("TESK_DRIVE_Q", disc_.path());
     bytes ten;
     for (uint8_t i = 0; i < 10; ++i) ten.push_back(i);
     write_file(disc_ / "TEN.DAT", ten);
     write_file(disc_ / "EMPTY.DAT", {});
     con_set_utf8(true);
   }
-  void TearDown() override { ::unsetenv("TESK_DRIVE_Q"); }
+  void TearDown() override { unset_env("TESK_DRIVE_Q"); }
 
   // Runs fread_chk into a buffer of 16 bytes of 0xEE and returns the result
   // and what it printed.
@@ -101,13 +104,19 @@ TEST_F(FreadChkTest, LooksUpNamesAsMountedDiscsShowThem) {
   write_file(disc_ / "Both.Bin", {'a'});
   write_file(disc_ / "BOTH.BIN;1", {'b'});
   std::filesystem::create_directory(disc_ / "DIR.DAT");
+#if defined(_WIN32)
+  // The file system itself ignores case: the name asked for opens Both.Bin.
+  constexpr uint8_t kBothUpper = 'a';
+#else
+  constexpr uint8_t kBothUpper = 'b';
+#endif
   struct lookup {
     const char* path;
     int result;
     uint8_t first;
   } cases[] = {
-      {"q:\\LOWER.PRG", 1, 'l'},   {"Q:\\lower.prg", 1, 'l'},  {"q:\\VERSION.DAT", 1, 'v'},
-      {"q:\\version.dat", 1, 'v'}, {"q:\\BOTH.BIN", 1, 'b'},   {"q:\\Both.Bin", 1, 'a'},
+      {"q:\\LOWER.PRG", 1, 'l'},   {"Q:\\lower.prg", 1, 'l'},       {"q:\\VERSION.DAT", 1, 'v'},
+      {"q:\\version.dat", 1, 'v'}, {"q:\\BOTH.BIN", 1, kBothUpper}, {"q:\\Both.Bin", 1, 'a'},
       {"q:\\DIR.DAT", -1, 0xEE},   {"q:\\LOWER.PR", -1, 0xEE},
   };
   for (const lookup& c : cases) {
@@ -120,20 +129,53 @@ TEST_F(FreadChkTest, LooksUpNamesAsMountedDiscsShowThem) {
 TEST_F(FreadChkTest, UnsetOrWrongDriveVariable) {
   std::string printed;
   // A letter without a variable leads to /mnt/<letter>, which has no game files here.
-  ::unsetenv("TESK_DRIVE_Z");
+  unset_env("TESK_DRIVE_Z");
   EXPECT_EQ(read("z:\\TEN.DAT", 1, 4, 0, &printed), -1);
   EXPECT_EQ(printed, "Error!  ファイルが見つかりません。> z:\\TEN.DAT\n");
-  ::setenv("TESK_DRIVE_Z", (disc_.path() / "no-such-dir").c_str(), 1);
+  set_env_path("TESK_DRIVE_Z", disc_.path() / "no-such-dir");
   EXPECT_EQ(read("Z:\\TEN.DAT", 1, 4, 0, &printed), -1);
   EXPECT_EQ(printed, "Error!  ファイルが見つかりません。> Z:\\TEN.DAT\n");
-  ::unsetenv("TESK_DRIVE_Z");
+  unset_env("TESK_DRIVE_Z");
 }
 
 TEST_F(FreadChkTest, UnreadableFileIsNotFound) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "permission bits do not stop reading on Windows";
+#else
   if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
   write_file(disc_ / "LOCKED.DAT", {1});
   ::chmod((disc_ / "LOCKED.DAT").c_str(), 0);
   EXPECT_EQ(read("q:\\LOCKED.DAT", 1, 4, 0), -1);
+#endif
+}
+
+// The drive variable and the folder's entries reach folders of any name:
+// the exact name, a name found by looking through the folder, and a file
+// whose own name is beyond ASCII.
+TEST_F(FreadChkTest, FoldersOfAnyNameAreDiscs) {
+  for (const char* folder_name : kWideFolderNames) {
+    SCOPED_TRACE(folder_name);
+    const std::filesystem::path folder = disc_.path() / platform_path(folder_name);
+    std::filesystem::create_directory(folder);
+    write_file(folder / "TEN.DAT", {1, 2});
+    write_file(folder / "lower.prg;1", {3});
+    write_file(folder / platform_path(std::string(folder_name) + ".DAT"), {4});
+    set_env_path("TESK_DRIVE_Q", folder);
+    const struct {
+      std::string path;
+      result_t result;
+      uint8_t first;
+    } cases[] = {{"q:\\TEN.DAT", 2, 1},
+                 {"q:\\LOWER.PRG", 1, 3},
+                 {std::string("q:\\") + folder_name + ".DAT", 1, 4}};
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.path);
+      std::string printed;
+      EXPECT_EQ(read(c.path.c_str(), 1, 4, 0, &printed), c.result);
+      EXPECT_EQ(printed, "");
+      EXPECT_EQ(buffer_[0], c.first);
+    }
+  }
 }
 
 }  // namespace

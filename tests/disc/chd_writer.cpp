@@ -106,7 +106,7 @@ uint64_t get_be(const bytes& data, size_t at, int count) {
   return value;
 }
 
-fs::path chdman() { return disc_builder::on_path("chdman"); }
+fs::path chdman() { return testing_support::find_program("chdman"); }
 
 void createcd(const fs::path& input, const fs::path& output, const std::string& codecs,
               int frames) {

@@ -3,15 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
-#include <string_view>
 
 namespace disc_builder {
 
 namespace fs = std::filesystem;
 using testing_support::write_file;
+using testing_support::write_text;
 
 namespace {
 
@@ -47,24 +46,7 @@ std::string msf(size_t sectors) {
   return text;
 }
 
-void write_text(const fs::path& path, const std::string& text) {
-  write_file(path, bytes(text.begin(), text.end()));
-}
-
 }  // namespace
-
-fs::path on_path(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::string_view dirs = path != nullptr ? path : "";
-  while (!dirs.empty()) {
-    size_t colon = dirs.find(':');
-    fs::path candidate = fs::path(std::string(dirs.substr(0, colon))) / name;
-    std::error_code ec;
-    if (fs::is_regular_file(candidate, ec)) return candidate;
-    dirs.remove_prefix(colon == std::string_view::npos ? dirs.size() : colon + 1);
-  }
-  return {};
-}
 
 bytes build_iso(const std::vector<iso_file>& files) {
   // The root directory: "." and "..", then the records, none crossing a sector.
@@ -241,6 +223,7 @@ fs::path write_disc(disc_format format, const bytes& iso, const fs::path& folder
   throw std::logic_error("unknown disc format");
 }
 
+#if !defined(_WIN32)
 #ifdef TESK_SAMPLE_DISC_EXE
 bytes sample_iso(const fs::path& work, fs::path* disc) {
   *disc = work / "disc";
@@ -274,17 +257,30 @@ testing_support::run_result run_command(const std::vector<std::string>& argv, co
                                       std::vector<std::string>(argv.begin() + 1, argv.end()));
 }
 
+#endif
+
 std::vector<std::string> mastering_tool() {
-  fs::path tool = on_path("genisoimage");
+#if defined(_WIN32)
+  // The mastering tools are programs of the build host, which test programs
+  // built for Windows do not start.
+  return {};
+#else
+  fs::path tool = testing_support::find_program("genisoimage");
   if (!tool.empty()) return {tool.string()};
-  tool = on_path("xorriso");
+  tool = testing_support::find_program("xorriso");
   if (!tool.empty()) return {tool.string(), "-as", "mkisofs"};
   return {};
+#endif
 }
 
 bytes make_iso(const fs::path& folder, const std::vector<std::string>& extra) {
   std::vector<std::string> argv = mastering_tool();
   if (argv.empty()) throw std::runtime_error("no ISO mastering tool");
+#if defined(_WIN32)
+  (void)folder;
+  (void)extra;
+  return {};
+#else
   testing_support::temp_dir work;
   const fs::path out = work / "out.iso";
   argv.insert(argv.end(), {"-quiet", "-o", out.string()});
@@ -293,6 +289,7 @@ bytes make_iso(const fs::path& folder, const std::vector<std::string>& extra) {
   testing_support::run_result run = run_command(argv, work.path());
   if (run.status != 0) throw std::runtime_error("mastering failed: " + run.err);
   return testing_support::read_file(out);
+#endif
 }
 
 }  // namespace disc_builder

@@ -76,6 +76,7 @@ inline void PrintTo(disc_format format, std::ostream* os) { *os << format_name(f
 std::filesystem::path write_disc(disc_format format, const bytes& iso,
                                  const std::filesystem::path& folder);
 
+#if !defined(_WIN32)
 #ifdef TESK_SAMPLE_DISC_EXE
 // The sample disc written into work / "disc" (its path in *disc) and an ISO
 // image of its files.
@@ -93,12 +94,10 @@ struct run_outcome {
 // expects nothing on the error stream.
 run_outcome run_group(const std::string& answers, const std::filesystem::path& drive);
 
-// The program name found on PATH, or an empty path.
-std::filesystem::path on_path(const std::string& name);
-
-// Runs a program with arguments through the shell in cwd.
+// Runs a program with arguments in cwd.
 testing_support::run_result run_command(const std::vector<std::string>& argv,
                                         const std::filesystem::path& cwd);
+#endif
 
 // The installed ISO mastering tool (genisoimage, or xorriso in its mkisofs
 // mode) with the arguments that select it; empty when there is none.

@@ -3,14 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "console/con_out.h"
 #include "console/fread_chk.h"
 #include "disc_builder.h"
-#include "support/run.h"
+#include "support/temp_files.h"
 
 namespace image_test {
 
@@ -19,11 +18,11 @@ using testing_support::bytes;
 class ImageTest : public ::testing::Test {
 protected:
   void SetUp() override { con_set_utf8(true); }
-  void TearDown() override { ::unsetenv("TESK_DRIVE_Q"); }
+  void TearDown() override { testing_support::unset_env("TESK_DRIVE_Q"); }
 
   // Drive q: reads the disc image (or cue sheet) at path.
   static void use_disc(const std::filesystem::path& path) {
-    ::setenv("TESK_DRIVE_Q", path.c_str(), 1);
+    testing_support::set_env_path("TESK_DRIVE_Q", path);
   }
 
   // Runs fread_chk on q:\name into buffer_ (length + 16 bytes of 0xEE) and

@@ -2,7 +2,10 @@
 // asked for is found, missing (-201) or unreadable (-601), never a crash, a
 // hang or a read past.
 #include <gtest/gtest.h>
+
+#if !defined(_WIN32)
 #include <sys/stat.h>
+#endif
 
 #include <cstdio>
 #include <functional>
@@ -12,6 +15,7 @@
 using namespace disc_builder;
 using namespace image_test;
 using testing_support::write_file;
+using testing_support::write_text;
 namespace fs = std::filesystem;
 
 namespace {
@@ -31,10 +35,6 @@ bytes sample_iso() {
   }
   files.push_back({"RESULT.PRG;1", pattern(kResultSize, 5)});
   return build_iso(files);
-}
-
-void write_text(const fs::path& path, const std::string& text) {
-  write_file(path, bytes(text.begin(), text.end()));
 }
 
 struct hostile_case {
@@ -74,6 +74,21 @@ std::function<fs::path(const fs::path&)> sheet(std::string text) {
     write_file(folder / "disc.bin", wrap_raw(sample_iso(), 1));
     write_text(folder / "disc.cue", text);
     return folder / "disc.cue";
+  };
+}
+
+// A good raw image at folder/image and a cue sheet in folder/sheet_dir whose
+// FILE line names file (empty: the image's absolute path).
+std::function<fs::path(const fs::path&)> placed(std::string image, std::string sheet_dir,
+                                                std::string file) {
+  return [image, sheet_dir, file](const fs::path& folder) {
+    fs::create_directories((folder / image).parent_path());
+    fs::create_directories(folder / sheet_dir);
+    write_file(folder / image, wrap_raw(sample_iso(), 1));
+    const fs::path sheet = folder / sheet_dir / "disc.cue";
+    write_text(sheet, "FILE \"" + (file.empty() ? (folder / image).string() : file) +
+                          "\" BINARY\nTRACK 01 MODE1/2352\nINDEX 01 00:00:00\n");
+    return sheet;
   };
 }
 
@@ -147,12 +162,28 @@ const hostile_case kCases[] = {
        return sheet("FILE \"other.cue\" BINARY\nTRACK 01 MODE1/2352\nINDEX 01 00:00:00\n")(folder);
      },
      1, 16, -1},
+#if !defined(_WIN32)
     {"cue_naming_a_fifo",
      [](const fs::path& folder) {
        ::mkfifo((folder / "pipe.bin").c_str(), 0600);
        return sheet("FILE \"pipe.bin\" BINARY\nTRACK 01 MODE1/2352\nINDEX 01 00:00:00\n")(folder);
      },
      1, 16, -1},
+#endif
+    // Sheets made on Windows separate folders by backslashes; a track never
+    // lies above the sheet's folder, nor anywhere an absolute name points.
+    {"cue_track_in_a_folder",
+     placed("tracks/disc (Track 01).bin", "", "tracks\\disc (Track 01).bin"), 1, 16, 16},
+    {"cue_track_in_a_folder_by_slash",
+     placed("tracks/disc (Track 01).bin", "", "tracks/disc (Track 01).bin"), 1, 16, 16},
+    {"cue_track_in_a_folder_in_other_case",
+     placed("tracks/disc (Track 01).bin", "", ".\\tracks\\\\DISC (TRACK 01).BIN"), 1, 16, 16},
+    {"cue_track_above_the_sheet", placed("disc.bin", "sheets", "..\\disc.bin"), 1, 16, -1},
+    {"cue_track_up_and_down_again", placed("tracks/disc.bin", "", "tracks\\..\\tracks\\disc.bin"),
+     1, 16, -1},
+    {"cue_track_by_slashes_above_the_sheet", placed("disc.bin", "sheets", "../disc.bin"), 1, 16,
+     -1},
+    {"cue_track_by_absolute_name", placed("disc.bin", "", ""), 1, 16, -1},
     {"cue_garbage",
      [](const fs::path& folder) {
        write_file(folder / "disc.cue", pattern(3000, 9));
@@ -174,12 +205,14 @@ const hostile_case kCases[] = {
      sheet("FILE \"disc.bin\" BINARY\nTRACK 01 MODE2/2336\nINDEX 01 00:00:00\n"), 1, 16, -1},
     {"cue_too_large", sheet(std::string(70000, ' ') + "\n" + kTrack + "INDEX 01 00:00:00\n"), 1, 16,
      -1},
+#if !defined(_WIN32)
     {"drive_naming_a_fifo",
      [](const fs::path& folder) {
        ::mkfifo((folder / "disc.iso").c_str(), 0600);
        return folder / "disc.iso";
      },
      1, 16, -1},
+#endif
 };
 
 class HostileImageTest : public ImageTest, public ::testing::WithParamInterface<hostile_case> {};

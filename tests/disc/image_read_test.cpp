@@ -6,6 +6,7 @@
 #include <map>
 
 #include "image_fixture.h"
+#include "platform/path_text.h"
 
 using namespace disc_builder;
 using namespace image_test;
@@ -95,6 +96,20 @@ TEST_P(ImageFormatTest, ReadsAtOffsetsAcrossSectorBoundaries) {
   EXPECT_EQ(read("SMALL.DAT", 1, 4000, 0), 10);
   EXPECT_TRUE(std::equal(small.begin(), small.end(), buffer_.begin()));
   EXPECT_EQ(buffer_[10], 0xEE);
+}
+
+// An image, and the track files its cue sheet names, in a folder whose name
+// is beyond ASCII.
+TEST_P(ImageFormatTest, ImagesInFoldersOfAnyName) {
+  for (const char* folder_name : testing_support::kWideFolderNames) {
+    SCOPED_TRACE(folder_name);
+    const std::filesystem::path folder = dir_.path() / platform_path(folder_name);
+    std::filesystem::create_directory(folder);
+    use_disc(write_disc(GetParam(), lookup_disc(), folder));
+    EXPECT_EQ(read("RESULT.PRG", 1, 4, 0), 4);
+    EXPECT_EQ(buffer_[0], pattern(1, 1)[0]);
+    EXPECT_EQ(read("LOWER.PRG", 1, 4, 0), 1);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, ImageFormatTest, ::testing::ValuesIn(kAllFormats),

@@ -7,21 +7,19 @@
 #include <string>
 #include <vector>
 
+#include "platform/path_text.h"
 #include "support/bmp_check.h"
-#include "support/run.h"
+#include "support/temp_files.h"
+#include "support/writer_check.h"
 
 #if !defined(_WIN32)
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <csignal>
 #endif
 
 namespace {
 
 using testing_support::bytes;
+using testing_support::entries;
 using testing_support::read_file;
 using testing_support::temp_dir;
 using testing_support::write_file;
@@ -30,13 +28,6 @@ uint32_t le32(const bytes& b, size_t at) {
   return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t{b[at + 3]} << 24;
 }
 uint16_t le16(const bytes& b, size_t at) { return static_cast<uint16_t>(b[at] | b[at + 1] << 8); }
-
-std::vector<std::string> entries(const std::filesystem::path& dir) {
-  std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(dir))
-    names.push_back(e.path().filename().string());
-  return names;
-}
 
 struct layout_case {
   uint32_t width, height;
@@ -94,13 +85,8 @@ TEST(BmpOut, WritesHeadersTableAndRowsBottomFirst) {
   }
 }
 
-// Colour of dot (x, y) in the pictures below: entry (x + 2y) mod 2^bits of a
-// table whose entry i is (i*40, i*8, 255-i) as red, green, blue.
-testing_support::rgb table_colour(uint32_t i) {
-  return {static_cast<uint8_t>(i * 40), static_cast<uint8_t>(i * 8), static_cast<uint8_t>(255 - i)};
-}
-
 TEST(BmpOut, IndependentReaderSeesEveryDotTopRowFirst) {
+  if (const char* why = testing_support::pillow_missing()) GTEST_SKIP() << why;
   struct reader_case {
     uint32_t width, height;
     uint16_t bits;
@@ -111,46 +97,13 @@ TEST(BmpOut, IndependentReaderSeesEveryDotTopRowFirst) {
                  std::to_string(c.bits));
     temp_dir dir;
     const std::string path = (dir / "READ.BMP").string();
-    bytes table(1024, 0);
-    for (uint32_t i = 0; i < 256; ++i) {
-      const auto colour = table_colour(i);
-      table[4 * i] = colour.b;
-      table[4 * i + 1] = colour.g;
-      table[4 * i + 2] = colour.r;
-    }
-    const uint32_t row = (c.width * c.bits + 31) / 32 * 4;
-    bytes dots(size_t{row} * c.height, 0xA5);  // padding bytes stay as they are
-    std::vector<testing_support::rgb> expected;
-    for (uint32_t y = 0; y < c.height; ++y) {
-      for (uint32_t x = 0; x < c.width; ++x) {
-        uint8_t* at = dots.data() + size_t{y} * row;
-        const uint32_t index = (x + 2 * y) % (c.bits == 24 ? 256 : 1u << c.bits);
-        switch (c.bits) {
-          case 1:
-            at[x / 8] = static_cast<uint8_t>((at[x / 8] & ~(0x80 >> x % 8)) | index << (7 - x % 8));
-            break;
-          case 4:
-            at[x / 2] = static_cast<uint8_t>(x % 2 ? (at[x / 2] & 0xF0) | index
-                                                   : (at[x / 2] & 0x0F) | index << 4);
-            break;
-          case 8:
-            at[x] = static_cast<uint8_t>(index);
-            break;
-          case 24:
-            at[3 * x] = static_cast<uint8_t>(index);          // blue
-            at[3 * x + 1] = static_cast<uint8_t>(2 * index);  // green
-            at[3 * x + 2] = static_cast<uint8_t>(3 * index);  // red
-            break;
-        }
-        expected.push_back(c.bits == 24 ? testing_support::rgb{static_cast<uint8_t>(3 * index),
-                                                               static_cast<uint8_t>(2 * index),
-                                                               static_cast<uint8_t>(index)}
-                                        : table_colour(index));
-      }
-    }
+    const bytes table = testing_support::test_colour_table();
+    // Padding bytes stay as they are.
+    const auto image =
+        testing_support::make_test_dots(c.width, c.height, c.bits, table, false, 0xA5);
     testing::internal::CaptureStdout();
-    ASSERT_EQ(bmp_out(path.c_str(), c.bits == 24 ? nullptr : table.data(), dots.data(), c.width,
-                      c.height, c.bits),
+    ASSERT_EQ(bmp_out(path.c_str(), c.bits == 24 ? nullptr : table.data(), image.dots.data(),
+                      c.width, c.height, c.bits),
               RES_OK);
     testing::internal::GetCapturedStdout();
 
@@ -160,38 +113,12 @@ TEST(BmpOut, IndependentReaderSeesEveryDotTopRowFirst) {
     ASSERT_TRUE(testing_support::read_bmp_pixels(path, &w, &h, &pixels, nullptr, &error)) << error;
     EXPECT_EQ(w, c.width);
     EXPECT_EQ(h, c.height);
-    EXPECT_EQ(pixels, expected);
+    EXPECT_EQ(pixels, image.colours);
   }
 }
 
 TEST(BmpOut, RefusedArgumentsCreateNothing) {
-  struct refused {
-    const char* what;
-    bool table, dots;
-    uint32_t width, height;
-    uint16_t bits;
-  };
-  const refused kRefused[] = {
-      {"16 bits", true, true, 4, 4, 16},  {"32 bits", true, true, 4, 4, 32},
-      {"2 bits", true, true, 4, 4, 2},    {"0 bits", true, true, 4, 4, 0},
-      {"no table", false, true, 4, 4, 8}, {"no table, 1 bit", false, true, 4, 4, 1},
-      {"no dots", true, false, 4, 4, 8},  {"width 0", true, true, 0, 4, 8},
-      {"height 0", true, true, 4, 0, 8},
-  };
-  const bytes table(1024, 1), dots(4096, 2);
-  for (const auto& c : kRefused) {
-    temp_dir dir;
-    const auto path = dir / "OLD.BMP";
-    write_file(path, {'o', 'l', 'd'});
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(bmp_out(path.string().c_str(), c.table ? table.data() : nullptr,
-                      c.dots ? dots.data() : nullptr, c.width, c.height, c.bits),
-              RES_BAD_ARG)
-        << c.what;
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << c.what;
-    EXPECT_EQ(read_file(path), (bytes{'o', 'l', 'd'})) << c.what;
-    EXPECT_EQ(entries(dir.path()).size(), 1u) << c.what;
-  }
+  testing_support::expect_refused_arguments(bmp_out, "OLD.BMP");
 }
 
 TEST(BmpOut, ReplacesAnExistingFile) {
@@ -203,6 +130,26 @@ TEST(BmpOut, ReplacesAnExistingFile) {
   ASSERT_EQ(bmp_out(path.string().c_str(), table.data(), dots.data(), 4, 1, 8), RES_OK);
   testing::internal::GetCapturedStdout();
   EXPECT_EQ(read_file(path).size(), 54u + 1024 + 4);
+}
+
+// The name handed over is UTF-8; the file lands in the folder of that name,
+// new or replacing an older one, and no temporary file stays behind.
+TEST(BmpOut, WritesIntoFoldersOfAnyName) {
+  for (const char* folder_name : testing_support::kWideFolderNames) {
+    SCOPED_TRACE(folder_name);
+    temp_dir dir;
+    const auto folder = dir.path() / platform_path(folder_name);
+    std::filesystem::create_directory(folder);
+    const std::string path = platform_path_text(folder / "PIC.BMP");
+    const bytes table(1024, 0), dots(4, 9);
+    for (const uint32_t width : {4u, 2u}) {
+      testing::internal::CaptureStdout();
+      ASSERT_EQ(bmp_out(path.c_str(), table.data(), dots.data(), width, 1, 8), RES_OK);
+      testing::internal::GetCapturedStdout();
+      EXPECT_EQ(read_file(folder / "PIC.BMP").size(), 54u + 1024 + 4);
+      EXPECT_EQ(entries(folder), std::vector<std::string>{"PIC.BMP"});
+    }
+  }
 }
 
 TEST(BmpOut, UncreatableFileIsAWriteFailure) {
@@ -217,48 +164,7 @@ TEST(BmpOut, UncreatableFileIsAWriteFailure) {
 // A write that fails part-way must not leave a picture behind, nor destroy an
 // older file of the same name.
 TEST(BmpOut, FailedWritesLeaveNoPartialFile) {
-  const bytes table(1024, 0), dots(512 * 512, 7);
-  {
-    SCOPED_TRACE("directory where the file should be");
-    temp_dir dir;
-    std::filesystem::create_directory(dir / "DIR.BMP");
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(bmp_out((dir / "DIR.BMP").string().c_str(), table.data(), dots.data(), 512, 512, 8),
-              RES_WRITE_FAILED);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    EXPECT_TRUE(std::filesystem::is_directory(dir / "DIR.BMP"));
-    EXPECT_EQ(entries(dir.path()).size(), 1u);
-  }
-#if !defined(_WIN32)
-  // A new name is written in place, an existing one under a temporary name.
-  for (const bool older : {true, false}) {
-    SCOPED_TRACE(older ? "full disk, older file" : "full disk, new name");
-    temp_dir dir;
-    const auto path = dir / "FULL.BMP";
-    if (older) write_file(path, {'o', 'l', 'd'});
-    // The file size limit stands in for a full disk; the child reports the result code.
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      std::signal(SIGXFSZ, SIG_IGN);
-      const rlimit limit{100000, 100000};
-      ::setrlimit(RLIMIT_FSIZE, &limit);
-      const result_t result =
-          bmp_out(path.string().c_str(), table.data(), dots.data(), 512, 512, 8);
-      ::_exit(result == RES_WRITE_FAILED ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "bmp_out did not report -602";
-    if (older) {
-      EXPECT_EQ(read_file(path), (bytes{'o', 'l', 'd'}));
-      EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"FULL.BMP"});
-    } else {
-      EXPECT_TRUE(entries(dir.path()).empty());
-    }
-  }
-#endif
+  testing_support::expect_failed_writes_leave_no_partial_file(bmp_out, "FULL.BMP");
 }
 
 #if !defined(_WIN32)

@@ -1,8 +1,8 @@
 // The tool against a hostile output folder and a full disk, end to end on the
 // tests' fixture disc: pictures that do not fit fail with -602 and leave nothing
 // behind, the jobs go on or stop as they do for any failure, picture names
-// that are symbolic links are replaced rather than followed, and the game
-// files are never written.
+// that are symbolic links are replaced rather than followed, an interrupted
+// run leaves no temporary file, and the game files are never written.
 #include <gtest/gtest.h>
 
 #if !defined(_WIN32)
@@ -15,6 +15,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/disc_fixture.h"
@@ -26,6 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing_support::bytes;
 using testing_support::error_line;
+using testing_support::files_in;
 using testing_support::read_file;
 using testing_support::run_result;
 using testing_support::run_tool;
@@ -34,13 +36,6 @@ using testing_support::temp_dir;
 using file_map = std::map<std::string, bytes>;
 
 std::string answers(int entry) { return "q\n" + std::to_string(entry) + "\n"; }
-
-file_map files_in(const fs::path& dir) {
-  file_map files;
-  for (const auto& entry : fs::directory_iterator(dir))
-    files[entry.path().filename().string()] = read_file(entry.path());
-  return files;
-}
 
 // The job that writes a picture when it is one of the jobs that end at their
 // first failed picture (the menu sets, whose pictures are named NAME_k.BMP);
@@ -213,6 +208,43 @@ TEST_F(HostileOutput, GameFilesAreOnlyRead) {
                                                fs::last_write_time(entry.path())};
   EXPECT_TRUE(after == before);
   fs::permissions(disc, fs::perms::owner_all, fs::perm_options::add);
+}
+
+// A run ended by a signal while it writes a picture, at its second gathering
+// write: the temporary file is removed, the pictures done so far are whole,
+// the picture in progress and the later ones keep their older files, and the
+// process ends as that signal ends it. strace delivers the signal.
+TEST_F(HostileOutput, InterruptedRunLeavesNoTemporaryFile) {
+  const fs::path strace = testing_support::find_program("strace");
+  if (strace.empty()) GTEST_SKIP() << "strace is not installed; no signal can be delivered";
+  const std::pair<const char*, int> signals[] = {
+      {"SIGINT", SIGINT}, {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}};
+  for (const auto& [name, number] : signals) {
+    SCOPED_TRACE(name);
+    temp_dir out;
+    file_map older;
+    for (const std::string& picture : order_[1]) {
+      older[picture] = bytes{'o', 'l', 'd', ' '};
+      older[picture].insert(older[picture].end(), picture.begin(), picture.end());
+      testing_support::write_file(out / picture, older[picture]);
+    }
+    const run_result run = testing_support::run_program(
+        strace.string(), answers(1), out.path(), drive(),
+        {"-f", "-o", "/dev/null", "-e", std::string("inject=writev:signal=") + name + ":when=2",
+         TESK_EXE});
+    EXPECT_EQ(run.status, 128 + number) << run.err;
+    size_t done = 0;
+    for (size_t at = 0; (at = run.out.find("done > ", at)) != std::string::npos; ++at) ++done;
+    ASSERT_LT(done, order_[1].size()) << "the run was not interrupted";
+    const file_map left = files_in(out.path());
+    ASSERT_EQ(left.size(), order_[1].size()) << "a temporary file was left";
+    for (size_t i = 0; i < order_[1].size(); ++i) {
+      const std::string& picture = order_[1][i];
+      ASSERT_EQ(left.count(picture), 1u) << picture;
+      EXPECT_TRUE(left.at(picture) == (i < done ? reference_[1][picture] : older[picture]))
+          << picture;
+    }
+  }
 }
 
 }  // namespace

@@ -7,12 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "support/pillow.h"
+
 namespace testing_support {
 
 struct rgb {
   uint8_t r, g, b;
   bool operator==(const rgb&) const = default;
 };
+
+// Colours of consecutive red, green, blue bytes.
+std::vector<rgb> rgb_triples(const std::vector<uint8_t>& bytes);
 
 // Opens path with Pillow. On success fills width, height, the mode Pillow
 // chose ("1", "P", "RGB", ...) when mode is given, and pixels with the colour

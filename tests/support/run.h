@@ -1,37 +1,19 @@
-// Test helpers: temporary folders, files and runs of the built executable.
+// Test helpers that start processes (POSIX only): runs of the built
+// executable and of other programs.
 #pragma once
 
-#include <cstdint>
 #include <filesystem>
 #include <string>
-#include <utility>
 #include <vector>
 
+#include "support/temp_files.h"
+
 namespace testing_support {
-
-using bytes = std::vector<uint8_t>;
-
-// A fresh directory that is removed with everything in it at the end of its scope.
-class temp_dir {
-public:
-  temp_dir();
-  ~temp_dir();
-  temp_dir(const temp_dir&) = delete;
-  temp_dir& operator=(const temp_dir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
-private:
-  std::filesystem::path path_;
-};
-
-void write_file(const std::filesystem::path& path, const bytes& data);
-bytes read_file(const std::filesystem::path& path);
 
 struct run_result {
   std::string out;  // everything the process wrote to standard output
   std::string err;  // everything it wrote to standard error
-  int status;       // exit status (0 to 255), or -1 when it did not exit normally
+  int status;       // exit status (0 to 255), or 128 + n when signal n ended it, as shells show it
 };
 
 // Runs program with the arguments args and input on its standard input, in
@@ -40,6 +22,9 @@ struct run_result {
 run_result run_program(const std::string& program, const std::string& input,
                        const std::filesystem::path& cwd, const std::vector<std::string>& env = {},
                        const std::vector<std::string>& args = {});
+
+// The program name found on PATH, or an empty path.
+std::filesystem::path find_program(const std::string& name);
 
 // Runs the built tesk-extract.
 run_result run_tool(const std::string& input, const std::filesystem::path& cwd,

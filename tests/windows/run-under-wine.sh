@@ -11,11 +11,17 @@
 # expects. The notice under the banner (line 2) tells how drive letters reach
 # the disc on each host, so it is left out. No display is needed.
 #
-# Two more cases run the program in Wine's console on a pseudo terminal, with
-# the output code page set to 65001 (UTF-8 is written) and to 932 (Shift_JIS
-# is written as it stands). The console shows both as the same text, which
-# must be the native run's UTF-8 text with the typed answers echoed. They need
-# script(1) from util-linux and perl; without them they are skipped.
+# Three cases read the disc from folders whose names are beyond ASCII, named
+# by TESK_DRIVE_Q on both sides: a copy of the disc in "José", one in
+# "ディスク", and an ISO image of it (made with genisoimage or xorriso, when
+# installed) inside "ディスク". The Wine side runs under a UTF-8 locale, so
+# that Wine hands the variable over intact.
+#
+# Three more cases run the program in Wine's console on a pseudo terminal,
+# with the output code page set to 65001, 932 and 437. The program writes the
+# console in UTF-16, so each shows the same text, which must be the native
+# run's UTF-8 text with the typed answers echoed. They need script(1) from
+# util-linux and perl; without them they are skipped.
 #
 # Environment:
 #   WINEPREFIX      prefix to use (its p:, q: and r: mappings are replaced);
@@ -127,6 +133,30 @@ ln -sfn "$disc" "$WINEPREFIX/dosdevices/q:"
 ln -sfn "$work/empty" "$WINEPREFIX/dosdevices/r:"
 rm -f "$WINEPREFIX/dosdevices/p:"
 
+# The disc under names beyond ASCII: two folders and an image in one of them.
+latin=$work/José
+japanese=$work/ディスク
+cp -R "$disc" "$latin" && cp -R "$disc" "$japanese" || exit 2
+mastering=
+if command -v genisoimage >/dev/null 2>&1; then
+  mastering=genisoimage
+elif command -v xorriso >/dev/null 2>&1; then
+  mastering="xorriso -as mkisofs"
+fi
+if [ -n "$mastering" ]; then
+  $mastering -quiet -o "$japanese/disc.iso" "$disc" || exit 2
+fi
+
+# Where drive Q: of a case leads when TESK_DRIVE_Q names it on both sides;
+# empty for the sample disc as drive Q: itself.
+named_q() {
+  case $1 in
+    folder-latin) echo "$latin" ;;
+    folder-japanese) echo "$japanese" ;;
+    image-japanese) echo "$japanese/disc.iso" ;;
+  esac
+}
+
 # Runs one side of a case in its own output directory.
 #   run_side SIDE CASE INPUT
 # The case "mapped" reads the disc as drive R: through TESK_DRIVE_R, which
@@ -136,20 +166,30 @@ run_side() {
   mkdir -p "$out"
   drive_r=$work/empty
   [ "$2" = mapped ] && drive_r=$disc
+  drive_q=$(named_q "$2")
   if [ "$1" = native ]; then
     (cd "$out" && printf '%b' "$3" |
-      env LC_ALL=C TESK_DRIVE_Q="$disc" TESK_DRIVE_R="$drive_r" TESK_DRIVE_P="$work/none" \
+      env LC_ALL=C TESK_DRIVE_Q="${drive_q:-$disc}" TESK_DRIVE_R="$drive_r" \
+        TESK_DRIVE_P="$work/none" \
         timeout "$limit" "$native" >"$work/$1-$2.console" 2>"$work/$1-$2.err")
+    ran=$?
   else
     # Wine hands the Unix environment to the program: Q: and R: are the
-    # prefix's drives there, unless the case maps R: to the disc.
-    mapping=-uTESK_DRIVE_R
-    [ "$2" = mapped ] && mapping=TESK_DRIVE_R=$(windows_path "$disc")
-    (cd "$out" && printf '%b' "$3" |
-      env -u TESK_DRIVE_Q -u TESK_DRIVE_P "$mapping" \
-        timeout "$limit" "$wine" "$exe" >"$work/$1-$2.console" 2>"$work/$1-$2.err")
+    # prefix's drives there, unless the case maps R: or Q: elsewhere.
+    side=$1
+    case_name=$2
+    input=$3
+    set -- LC_ALL=C.UTF-8
+    [ "$case_name" = mapped ] && set -- "$@" TESK_DRIVE_R="$(windows_path "$disc")"
+    [ -n "$drive_q" ] && set -- "$@" TESK_DRIVE_Q="$(windows_path "$drive_q")"
+    (cd "$out" && printf '%b' "$input" |
+      env -u TESK_DRIVE_P -u TESK_DRIVE_Q -u TESK_DRIVE_R "$@" \
+        timeout "$limit" "$wine" "$exe" >"$work/$side-$case_name.console" \
+          2>"$work/$side-$case_name.err")
+    ran=$?
+    set -- "$side" "$case_name" "$input"
   fi
-  echo $? >"$work/$1-$2.status"
+  echo $ran >"$work/$1-$2.status"
 }
 
 failures=0
@@ -203,7 +243,7 @@ compare_case() {
     cmp -s "$work/native/$name/$f" "$work/wine/$name/$f" || fail "$name" "$f differs"
   done
   case "$name" in
-    group*)
+    group* | folder-* | image-*)
       if [ "${TESK_FULL_DISC:-0}" = 1 ] && { [ "$native_status" != 0 ] || [ $count = 0 ]; }; then
         fail "$name" "a full disc must give exit status 0 and pictures"
       fi
@@ -266,9 +306,16 @@ console_case() {
 
 # Case name and piped answers: the four groups, quitting, a disc named by
 # TESK_DRIVE_R, and the failures of the dialogue, of a drive that holds
-# nothing and of a drive that is not there.
+# nothing and of a drive that is not there, and the disc in folders and an
+# image named beyond ASCII.
 cases="group1:Q\n1\n group2:Q\n2\n group3:q\n3\n group4:Q\n4\n quit:q\n0\n mapped:R\n1\n
-bad-drive:1\n bad-number:Q\n9\n no-disc:R\n1\n no-drive:p\n4\n"
+bad-drive:1\n bad-number:Q\n9\n no-disc:R\n1\n no-drive:p\n4\n
+folder-latin:Q\n4\n folder-japanese:q\n1\n"
+if [ -n "$mastering" ]; then
+  cases="$cases image-japanese:Q\n4\n"
+else
+  echo "case image-japanese skipped: neither genisoimage nor xorriso is installed"
+fi
 for entry in $cases; do
   name=${entry%%:*}
   input=${entry#*:}
@@ -280,6 +327,7 @@ done
 if command -v script >/dev/null 2>&1 && command -v perl >/dev/null 2>&1; then
   console_case console-utf8 65001
   console_case console-sjis 932
+  console_case console-cp437 437
 else
   echo "console cases skipped: script(1) or perl missing"
 fi

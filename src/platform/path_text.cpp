@@ -1,0 +1,43 @@
+#include "platform/path_text.h"
+
+#include <climits>
+
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+
+// Both conversions give an empty path or text when memory runs out: the file
+// operation that follows then fails as any unusable name does.
+std::filesystem::path platform_path(std::string_view text) try {
+#if defined(_WIN32)
+  if (text.empty() || text.size() > INT_MAX) return {};
+  const int n =
+      MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  if (n <= 0) return {};
+  std::wstring wide(static_cast<size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), n);
+  return std::filesystem::path(std::move(wide));
+#else
+  return std::filesystem::path(std::string(text));
+#endif
+} catch (...) {
+  return {};
+}
+
+std::string platform_path_text(const std::filesystem::path& path) try {
+#if defined(_WIN32)
+  const std::wstring& wide = path.native();
+  if (wide.empty() || wide.size() > INT_MAX) return {};
+  const int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr,
+                                    0, nullptr, nullptr);
+  if (n <= 0) return {};
+  std::string text(static_cast<size_t>(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), text.data(), n,
+                      nullptr, nullptr);
+  return text;
+#else
+  return path.native();
+#endif
+} catch (...) {
+  return {};
+}
