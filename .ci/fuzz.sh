@@ -39,6 +39,29 @@ if [ -x "$root/tools/make-sample-disc" ]; then
     { printf '\001'; tail -c +$((16 * 2048 + 1)) "$root/fuzz.iso"; } >"$seeds/image_reader/iso"
     { printf '\007FILE "track.bin" BINARY\nTRACK 01 MODE1/2048\nINDEX 01 00:00:00\n\000'
       tail -c +$((16 * 2048 + 1)) "$root/fuzz.iso"; } >"$seeds/image_reader/cue"
+    # The CHD reader starts from that ISO made into CHD files by chdman: each
+    # CD codec and stored hunks, one frame per hunk, and a raw mode 1 track
+    # in hunks of four frames.
+    if command -v chdman >/dev/null; then
+      mkdir -p "$seeds/chd"
+      for codec in cdlz cdzl cdfl none; do
+        chdman createcd -f -c "$codec" -hs 2448 -i "$root/fuzz.iso" -o "$seeds/chd/$codec.chd" \
+          >/dev/null 2>&1
+      done
+      python3 - "$root/fuzz.iso" "$root/fuzz-raw.bin" <<'PYTHON'
+import sys
+iso = open(sys.argv[1], "rb").read()
+with open(sys.argv[2], "wb") as out:
+    for i in range(len(iso) // 2048):
+        out.write(b"\0" + b"\xff" * 10 + b"\0" + bytes(3) + b"\1" + iso[i * 2048:(i + 1) * 2048]
+                  + bytes(288))
+PYTHON
+      printf 'FILE "fuzz-raw.bin" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n' \
+        >"$root/fuzz-raw.cue"
+      chdman createcd -f -hs 9792 -i "$root/fuzz-raw.cue" -o "$seeds/chd/raw.chd" >/dev/null 2>&1
+    else
+      echo "fuzz: no chdman, the CHD reader starts from an empty corpus"
+    fi
   fi
 else
   echo "fuzz: no sample disc tool, targets start from empty corpora"

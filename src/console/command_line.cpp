@@ -178,7 +178,7 @@ const char* cli_usage() {
          "  or:  tesk-extract [OPTION]... SOURCE...  extracts without asking\n"
          "\n"
          "Writes the still pictures of the game's discs as image files.\n"
-         "SOURCE is a disc folder, a disc image (.iso, raw .bin, .cue) or an .m3u\n"
+         "SOURCE is a disc folder, a disc image (.iso, raw .bin, .cue, .chd) or an .m3u\n"
          "playlist of them, one per line relative to the playlist's folder."
 #if defined(_WIN32)
          " A drive\n(Q: or Q:\\) is a SOURCE too."

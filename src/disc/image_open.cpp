@@ -6,9 +6,14 @@
 #include <string_view>
 #include <system_error>
 
+#include "disc/chd_header.h"
 #include "disc/cue.h"
 #include "disc/names.h"
 #include "platform/path_text.h"
+#ifdef TESK_CHD
+#include "disc/chd_codecs.h"
+#include "disc/chd_image.h"
+#endif
 
 namespace {
 
@@ -20,6 +25,8 @@ constexpr size_t kSubmodeByte = 18;  // of the mode 2 subheader
 constexpr uint8_t kSubmodeForm2 = 0x20;
 constexpr uint32_t kMode1Data = 16;
 constexpr uint32_t kMode2Data = 24;
+constexpr uint32_t kMode2Header = 16;  // sync and header, which a 2336-byte sector lacks
+constexpr uint32_t kMode2Stored = 2336;
 
 // The layout of raw sectors from start, told by the sync pattern and mode
 // byte of the probe sector. False when that is no mode 1 or mode 2 form 1 sector.
@@ -109,6 +116,34 @@ bool open_cue_track(const std::filesystem::path& sheet, disc_image* disc) {
   return find_layout(*disc->sectors, track.start, track.sector_size, &disc->root);
 }
 
+// The data track of the CHD file at path, presented as its stored sectors.
+bool open_chd_track(const std::filesystem::path& path, disc_image* disc, std::string* why) {
+#ifdef TESK_CHD
+  std::unique_ptr<chd_image> image = open_chd(path, why);
+  if (image == nullptr) return false;
+  chd_image& track = *image;
+  disc->sectors.reset(new (std::nothrow) disc_sectors(std::move(image)));
+  if (disc->sectors == nullptr) {
+    *why = "out of memory";
+    return false;
+  }
+  const uint32_t size = track.sector_size();
+  // Mode 2 sectors without sync and header: the subheader, then the data.
+  const bool found =
+      size == kMode2Stored
+          ? try_layout(*disc->sectors, {0, size, kMode2Data - kMode2Header}, &disc->root)
+          : find_layout(*disc->sectors, 0, size, &disc->root);
+  if (found) return true;
+  *why = *track.fault() != '\0' ? track.fault() : "CHD data track holds no ISO 9660 volume";
+  return false;
+#else
+  (void)path;
+  (void)disc;
+  *why = "CHD support is not built in";
+  return false;
+#endif
+}
+
 }  // namespace
 
 bool open_disc(const std::filesystem::path& path, disc_image* disc, std::string* why) {
@@ -117,10 +152,23 @@ bool open_disc(const std::filesystem::path& path, disc_image* disc, std::string*
     return false;
   };
   if (!open_sectors(path, disc)) return refuse("cannot be opened as a file");
+  uint8_t tag[sizeof kChdTag];
+  if (disc->sectors->read_bytes(0, tag, sizeof tag) && chd_has_tag(tag, sizeof tag)) {
+    std::string reason;
+    if (open_chd_track(path, disc, &reason)) return true;
+    return refuse(reason.c_str());
+  }
   if (find_layout(*disc->sectors, 0, kSectorData, &disc->root)) return true;
   if (find_layout(*disc->sectors, 0, kRawSector, &disc->root)) return true;
   if (open_cue_track(path, disc)) return true;
   return refuse("not a disc image: no ISO 9660 volume, raw data track or readable cue sheet");
 }
 
-const char* disc_image_kinds() { return "ISO, BIN, CUE"; }
+const char* disc_image_kinds() {
+#ifdef TESK_CHD
+  static const std::string kinds = std::string("ISO, BIN, CUE, CHD (") + chd_codec_names() + ")";
+  return kinds.c_str();
+#else
+  return "ISO, BIN, CUE (no CHD)";
+#endif
+}

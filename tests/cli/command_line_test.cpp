@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "disc/disc_builder.h"
+#include "disc/image_open.h"
 #include "sample_pictures.h"
 #include "support/bmp_check.h"
 #include "support/png_check.h"
@@ -192,7 +193,8 @@ TEST_F(CommandLine, HelpAndVersion) {
   for (const char* option : {"-V", "--version"}) {
     const run_result r = run_cli(work_.path(), {option});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "tesk-extract 1.01\npicture formats: BMP PNG; disc images: ISO, BIN, CUE\n");
+    EXPECT_EQ(r.out, std::string("tesk-extract 1.01\npicture formats: BMP PNG; disc images: ") +
+                         disc_image_kinds() + "\n");
   }
 }
 

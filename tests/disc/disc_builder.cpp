@@ -1,5 +1,8 @@
 #include "disc_builder.h"
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -221,6 +224,34 @@ fs::path write_disc(disc_format format, const bytes& iso, const fs::path& folder
 }
 
 #if !defined(_WIN32)
+#ifdef TESK_SAMPLE_DISC_EXE
+bytes sample_iso(const fs::path& work, fs::path* disc) {
+  *disc = work / "disc";
+  testing_support::run_result made = run_command({TESK_SAMPLE_DISC_EXE, disc->string()}, work);
+  if (made.status != 0) throw std::runtime_error("make-sample-disc failed: " + made.err);
+  std::vector<iso_file> files;
+  for (const auto& entry : fs::directory_iterator(*disc)) {
+    if (entry.is_regular_file())
+      files.push_back(
+          {entry.path().filename().string() + ";1", testing_support::read_file(entry.path())});
+  }
+  std::sort(files.begin(), files.end(),
+            [](const iso_file& a, const iso_file& b) { return a.id < b.id; });
+  return build_iso(files);
+}
+#endif
+
+run_outcome run_group(const std::string& answers, const fs::path& drive) {
+  testing_support::temp_dir out;
+  testing_support::run_result r =
+      testing_support::run_tool(answers, out.path(), {"TESK_DRIVE_Q=" + drive.string()});
+  EXPECT_EQ(r.err, "");
+  run_outcome outcome{r.out, r.status, {}};
+  for (const auto& entry : fs::directory_iterator(out.path()))
+    outcome.files[entry.path().filename().string()] = testing_support::read_file(entry.path());
+  return outcome;
+}
+
 testing_support::run_result run_command(const std::vector<std::string>& argv, const fs::path& cwd) {
   return testing_support::run_program(argv.at(0), "", cwd, {},
                                       std::vector<std::string>(argv.begin() + 1, argv.end()));

@@ -1,9 +1,6 @@
 // The built executable with drive q: naming a disc image.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <map>
-
 #include "disc_builder.h"
 #include "support/run.h"
 #include "support/text.h"
@@ -13,23 +10,6 @@ using namespace testing_support;
 namespace fs = std::filesystem;
 
 namespace {
-
-// What one run leaves: console bytes, exit status and the files it wrote.
-struct run_outcome {
-  std::string out;
-  int status = 0;
-  std::map<std::string, bytes> files;
-};
-
-run_outcome run_group(const std::string& answers, const fs::path& drive) {
-  temp_dir out;
-  run_result r = run_tool(answers, out.path(), {"TESK_DRIVE_Q=" + drive.string()});
-  EXPECT_EQ(r.err, "");
-  run_outcome outcome{r.out, r.status, {}};
-  for (const auto& entry : fs::directory_iterator(out.path()))
-    outcome.files[entry.path().filename().string()] = read_file(entry.path());
-  return outcome;
-}
 
 TEST(ImageRunTest, FileMissingFromAnImageIsReportedAsFromAFolder) {
   const bytes iso = build_iso({{"README.TXT;1", {'r'}}});
@@ -56,18 +36,8 @@ TEST(ImageRunTest, FileMissingFromAnImageIsReportedAsFromAFolder) {
 // console output, exit status and files of the run on its folder.
 TEST(ImageRunTest, SampleDiscImagesGiveWhatTheFolderGives) {
   temp_dir work;
-  const fs::path disc = work / "disc";
-  run_result made = run_command({TESK_SAMPLE_DISC_EXE, disc.string()}, work.path());
-  ASSERT_EQ(made.status, 0) << made.err;
-
-  std::vector<iso_file> files;
-  for (const auto& entry : fs::directory_iterator(disc)) {
-    if (entry.is_regular_file())
-      files.push_back({entry.path().filename().string() + ";1", read_file(entry.path())});
-  }
-  std::sort(files.begin(), files.end(),
-            [](const iso_file& a, const iso_file& b) { return a.id < b.id; });
-  const bytes iso = build_iso(files);
+  fs::path disc;
+  const bytes iso = sample_iso(work.path(), &disc);
   std::vector<std::pair<std::string, fs::path>> drives;
   for (disc_format format : {disc_format::iso, disc_format::raw_mode1, disc_format::cue_one_file,
                              disc_format::cue_per_track}) {

@@ -1,0 +1,91 @@
+# CHD images (compressed hunks of data). zlib, which the tool links anyway,
+# gives cdzl (every CD codec deflates its subcode); liblzma, libFLAC and
+# libzstd each add the codecs that use them. Where a library's static archive exists,
+# that is linked, so tesk-extract needs none of them at run time.
+#
+#   TESK_CHD=ON    CHD support with the codecs whose libraries are found (the default)
+#   TESK_CHD=OFF   no CHD support: a .chd is refused with a note saying so
+option(TESK_CHD "Read CHD images" ON)
+option(TESK_CHD_STATIC "Link the CHD codec libraries statically where possible" ON)
+
+# The header only reads tags and fields; it needs no library.
+target_sources(tesk PRIVATE src/disc/chd_header.cpp)
+
+# Finds library name (static archive first when asked) and the directory of
+# header; sets <var>_LIBRARY and <var>_FOUND.
+function(tesk_find_chd_library var name header)
+  set(names ${name})
+  if(TESK_CHD_STATIC)
+    set(names ${CMAKE_STATIC_LIBRARY_PREFIX}${name}${CMAKE_STATIC_LIBRARY_SUFFIX} ${name})
+  endif()
+  find_library(TESK_${var}_LIBRARY NAMES ${names})
+  find_path(TESK_${var}_INCLUDE NAMES ${header})
+  if(TESK_${var}_LIBRARY AND TESK_${var}_INCLUDE)
+    set(TESK_${var}_FOUND ON PARENT_SCOPE)
+  else()
+    set(TESK_${var}_FOUND OFF PARENT_SCOPE)
+  endif()
+endfunction()
+
+# A codec library beside zlib: when found, its define is set, and it is
+# linked and its headers used.
+macro(tesk_chd_codec var name header define codec)
+  tesk_find_chd_library(${var} ${name} ${header})
+  if(TESK_${var}_FOUND)
+    target_compile_definitions(tesk PUBLIC ${define})
+    list(APPEND chd_libraries ${TESK_${var}_LIBRARY})
+    list(APPEND chd_includes ${TESK_${var}_INCLUDE})
+    list(APPEND chd_codecs ${codec})
+  endif()
+endmacro()
+
+set(TESK_CHD_ENABLED ${TESK_CHD})
+if(TESK_CHD_ENABLED)
+  target_sources(tesk PRIVATE
+    src/disc/chd_codecs.cpp
+    src/disc/chd_ecc.cpp
+    src/disc/chd_image.cpp
+    src/disc/chd_map.cpp
+    src/disc/chd_tracks.cpp)
+  target_compile_definitions(tesk PUBLIC TESK_CHD)
+  set(chd_libraries "")
+  set(chd_includes "")
+  set(chd_codecs cdzl)
+
+  tesk_chd_codec(LZMA lzma lzma.h TESK_CHD_LZMA cdlz)
+
+  tesk_find_chd_library(FLAC FLAC FLAC/stream_decoder.h)
+  if(TESK_FLAC_FOUND)
+    set(flac_libraries ${TESK_FLAC_LIBRARY})
+    # The static libFLAC carries its Ogg container support, which needs libogg.
+    if(TESK_FLAC_LIBRARY MATCHES "${CMAKE_STATIC_LIBRARY_SUFFIX}$")
+      tesk_find_chd_library(OGG ogg ogg/ogg.h)
+      if(TESK_OGG_FOUND)
+        list(APPEND flac_libraries ${TESK_OGG_LIBRARY})
+      else()
+        unset(TESK_FLAC_LIBRARY CACHE)
+        find_library(TESK_FLAC_LIBRARY NAMES FLAC)
+        set(flac_libraries ${TESK_FLAC_LIBRARY})
+      endif()
+    endif()
+    if(TESK_FLAC_LIBRARY)
+      target_sources(tesk PRIVATE src/disc/chd_flac.cpp)
+      target_compile_definitions(tesk PUBLIC TESK_CHD_FLAC)
+      list(APPEND chd_libraries ${flac_libraries})
+      list(APPEND chd_includes ${TESK_FLAC_INCLUDE})
+      list(APPEND chd_codecs cdfl)
+    endif()
+  endif()
+
+  tesk_chd_codec(ZSTD zstd zstd.h TESK_CHD_ZSTD cdzs)
+
+  if(NOT WIN32)
+    list(APPEND chd_libraries m)
+  endif()
+  list(REMOVE_DUPLICATES chd_includes)
+  target_include_directories(tesk SYSTEM PRIVATE ${chd_includes})
+  target_link_libraries(tesk PUBLIC ${chd_libraries})
+  message(STATUS "CHD images: codecs ${chd_codecs}")
+else()
+  message(STATUS "CHD images: not built in")
+endif()

@@ -1,0 +1,261 @@
+#include "disc/chd_codecs.h"
+
+#include <zlib.h>
+
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "disc/chd_ecc.h"
+#include "disc/chd_header.h"
+#ifdef TESK_CHD_LZMA
+#include <lzma.h>
+#endif
+#ifdef TESK_CHD_FLAC
+#include "disc/chd_flac.h"
+#endif
+#ifdef TESK_CHD_ZSTD
+#include <zstd.h>
+#endif
+
+namespace {
+
+constexpr uint32_t kCdlz = chd_tag("cdlz");
+constexpr uint32_t kCdzl = chd_tag("cdzl");
+constexpr uint32_t kCdfl = chd_tag("cdfl");
+constexpr uint32_t kCdzs = chd_tag("cdzs");
+constexpr uint32_t kZlib = chd_tag("zlib");
+constexpr uint32_t kLzma = chd_tag("lzma");
+constexpr uint32_t kZstd = chd_tag("zstd");
+constexpr uint32_t kSubcode = kChdFrame - kChdFrameData;
+
+constexpr const char* kDamaged = "damaged compressed data";
+
+}  // namespace
+
+const char* chd_codec_names() {
+  return
+#ifdef TESK_CHD_LZMA
+      "cdlz "
+#endif
+      "cdzl"
+#ifdef TESK_CHD_FLAC
+      " cdfl"
+#endif
+#ifdef TESK_CHD_ZSTD
+      " cdzs"
+#endif
+      ;
+}
+
+bool chd_codec_for_cd(uint32_t tag) {
+  for (uint32_t known : {kCdlz, kCdzl, kCdfl, kCdzs, kZlib, kLzma, kZstd}) {
+    if (tag == known) return true;
+  }
+  return false;
+}
+
+bool chd_codec_known(uint32_t tag) {
+  switch (tag) {
+    case kCdzl:
+    case kZlib:
+      return true;
+#ifdef TESK_CHD_LZMA
+    case kCdlz:
+    case kLzma:
+      return true;
+#endif
+#ifdef TESK_CHD_FLAC
+    case kCdfl:
+      return true;
+#endif
+#ifdef TESK_CHD_ZSTD
+    case kCdzs:
+    case kZstd:
+      return true;
+#endif
+    default:
+      return false;
+  }
+}
+
+struct chd_decoder::state {
+  uint32_t hunk_bytes = 0;
+  uint32_t frames = 0;
+  std::vector<uint8_t> base;  // frames * 2352
+  std::vector<uint8_t> sub;   // frames * 96
+  z_stream zs{};
+  bool zs_ready = false;
+#ifdef TESK_CHD_LZMA
+  lzma_stream lz = LZMA_STREAM_INIT;
+#endif
+#ifdef TESK_CHD_FLAC
+  chd_flac flac;
+#endif
+#ifdef TESK_CHD_ZSTD
+  ZSTD_DCtx* zstd = nullptr;
+#endif
+
+  ~state() {
+    if (zs_ready) inflateEnd(&zs);
+#ifdef TESK_CHD_LZMA
+    lzma_end(&lz);
+#endif
+#ifdef TESK_CHD_ZSTD
+    ZSTD_freeDCtx(zstd);
+#endif
+  }
+
+  // A raw deflate stream that must decode to exactly size bytes.
+  bool inflate_exact(const uint8_t* in, size_t length, uint8_t* out, size_t size) {
+    if (inflateReset(&zs) != Z_OK) return false;
+    zs.next_in = const_cast<Bytef*>(in);
+    zs.avail_in = static_cast<uInt>(length);
+    zs.next_out = out;
+    zs.avail_out = static_cast<uInt>(size);
+    return inflate(&zs, Z_FINISH) == Z_STREAM_END && zs.total_out == size;
+  }
+
+#ifdef TESK_CHD_LZMA
+  // A bare LZMA stream (lc 3, lp 0, pb 2) of exactly size bytes.
+  bool lzma_exact(const uint8_t* in, size_t length, uint8_t* out, size_t size) {
+    lzma_options_lzma options{};
+    options.dict_size = static_cast<uint32_t>(size < 4096 ? 4096 : size);
+    options.lc = 3;
+    options.lp = 0;
+    options.pb = 2;
+    options.ext_size_low = static_cast<uint32_t>(size);
+    const lzma_filter chain[] = {{LZMA_FILTER_LZMA1EXT, &options}, {LZMA_VLI_UNKNOWN, nullptr}};
+    if (lzma_raw_decoder(&lz, chain) != LZMA_OK) return false;
+    lz.next_in = in;
+    lz.avail_in = length;
+    lz.next_out = out;
+    lz.avail_out = size;
+    return lzma_code(&lz, LZMA_FINISH) == LZMA_STREAM_END && lz.total_out == size &&
+           lz.avail_in == 0;
+  }
+#endif
+
+#ifdef TESK_CHD_ZSTD
+  bool zstd_exact(const uint8_t* in, size_t length, uint8_t* out, size_t size) {
+    if (zstd == nullptr) zstd = ZSTD_createDCtx();
+    if (zstd == nullptr) return false;
+    const size_t got = ZSTD_decompressDCtx(zstd, out, size, in, length);
+    return !ZSTD_isError(got) && got == size;
+  }
+#endif
+
+  // One stream compressed with the generic codec tag (zlib, lzma or zstd).
+  bool stream(uint32_t tag, const uint8_t* in, size_t length, uint8_t* out, size_t size) {
+    switch (tag) {
+#ifdef TESK_CHD_LZMA
+      case kLzma:
+        return lzma_exact(in, length, out, size);
+#endif
+#ifdef TESK_CHD_ZSTD
+      case kZstd:
+        return zstd_exact(in, length, out, size);
+#endif
+      default:
+        return inflate_exact(in, length, out, size);
+    }
+  }
+
+  // Frames back together from the base and subcode parts.
+  void interleave(uint8_t* out) const {
+    for (uint32_t f = 0; f < frames; ++f) {
+      std::memcpy(out + size_t{f} * kChdFrame, &base[size_t{f} * kChdFrameData], kChdFrameData);
+      std::memcpy(out + size_t{f} * kChdFrame + kChdFrameData, &sub[size_t{f} * kSubcode],
+                  kSubcode);
+    }
+  }
+
+  // cdlz, cdzl and cdzs: an ECC bitmap, the base stream's length, the base
+  // stream, the subcode stream.
+  bool cd_container(uint32_t tag, const uint8_t* block, size_t length, uint8_t* out) {
+    const size_t ecc_bytes = (frames + 7) / 8;
+    const size_t length_bytes = hunk_bytes < 65536 ? 2 : 3;
+    const size_t head = ecc_bytes + length_bytes;
+    if (length < head) return false;
+    const size_t base_length =
+        static_cast<size_t>(chd_be(block + ecc_bytes, static_cast<int>(length_bytes)));
+    if (base_length > length - head) return false;
+    // The base data as the codec says; the subcode deflated, or with zstd for cdzs.
+    const uint32_t base_codec = tag == kCdlz ? kLzma : tag == kCdzs ? kZstd : kZlib;
+    const uint32_t sub_codec = tag == kCdzs ? kZstd : kZlib;
+    if (!stream(base_codec, block + head, base_length, base.data(), base.size()) ||
+        !stream(sub_codec, block + head + base_length, length - head - base_length, sub.data(),
+                sub.size()))
+      return false;
+    interleave(out);
+    for (uint32_t f = 0; f < frames; ++f) {
+      if ((block[f / 8] >> (f % 8) & 1) != 0) chd_restore_sector(out + size_t{f} * kChdFrame);
+    }
+    return true;
+  }
+
+#ifdef TESK_CHD_FLAC
+  // cdfl: FLAC frames of the base part, then a deflate stream of the subcode.
+  bool cd_flac(const uint8_t* block, size_t length, uint8_t* out) {
+    size_t used = 0;
+    if (!flac.decode(block, length, frames, base.data(), &used)) return false;
+    if (!inflate_exact(block + used, length - used, sub.data(), sub.size())) return false;
+    interleave(out);
+    return true;
+  }
+#endif
+};
+
+chd_decoder::chd_decoder(std::unique_ptr<state> s) : s_(std::move(s)) {}
+chd_decoder::~chd_decoder() = default;
+
+std::unique_ptr<chd_decoder> chd_decoder::make(uint32_t hunk_bytes) {
+  try {
+    auto s = std::make_unique<state>();
+    s->hunk_bytes = hunk_bytes;
+    s->frames = hunk_bytes / kChdFrame;
+    s->base.resize(size_t{s->frames} * kChdFrameData);
+    s->sub.resize(size_t{s->frames} * kSubcode);
+    if (inflateInit2(&s->zs, -MAX_WBITS) != Z_OK) return nullptr;
+    s->zs_ready = true;
+    return std::unique_ptr<chd_decoder>(new chd_decoder(std::move(s)));
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+bool chd_decoder::decode(uint32_t tag, const uint8_t* block, size_t length, uint8_t* out,
+                         const char** why) {
+  state& s = *s_;
+  bool ok = false;
+  switch (tag) {
+    case kCdzl:
+#ifdef TESK_CHD_LZMA
+    case kCdlz:
+#endif
+#ifdef TESK_CHD_ZSTD
+    case kCdzs:
+#endif
+      ok = s.cd_container(tag, block, length, out);
+      break;
+#ifdef TESK_CHD_FLAC
+    case kCdfl:
+      ok = s.cd_flac(block, length, out);
+      break;
+#endif
+    case kZlib:
+#ifdef TESK_CHD_LZMA
+    case kLzma:
+#endif
+#ifdef TESK_CHD_ZSTD
+    case kZstd:
+#endif
+      ok = s.stream(tag, block, length, out, s.hunk_bytes);
+      break;
+    default:
+      *why = "a codec this build does not decode";
+      return false;
+  }
+  if (!ok) *why = kDamaged;
+  return ok;
+}

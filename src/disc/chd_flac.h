@@ -1,0 +1,23 @@
+// The FLAC part of the cdfl codec: CD audio frames (or whole data sectors)
+// coded as 16-bit stereo FLAC frames without a stream header.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+class chd_flac {
+public:
+  chd_flac() = default;
+  ~chd_flac();
+  chd_flac(const chd_flac&) = delete;
+  chd_flac& operator=(const chd_flac&) = delete;
+
+  // Decodes the FLAC frames at the start of block into exactly frames * 2352
+  // bytes of out (samples high byte first) and stores in *used how many bytes
+  // of block they took. False when the frames are damaged or give another
+  // number of samples.
+  bool decode(const uint8_t* block, size_t length, uint32_t frames, uint8_t* out, size_t* used);
+
+private:
+  void* decoder_ = nullptr;  // FLAC__StreamDecoder, kept from hunk to hunk
+};

@@ -1,0 +1,30 @@
+// A CHD CD image as the bytes of its first data track: the stored part of
+// each sector back to back, decompressed hunk by hunk as reads need them.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "disc/chd_codecs.h"
+#include "disc/chd_header.h"
+#include "disc/chd_map.h"
+#include "disc/image_bytes.h"
+
+class chd_image : public image_bytes {
+public:
+  // Bytes stored per sector of the data track: 2048, 2336 or 2352.
+  virtual uint32_t sector_size() const = 0;
+  // Why the last failed read failed; empty when none did.
+  virtual const char* fault() const = 0;
+};
+
+// Opens the CHD file at path. nullptr with *why set when it cannot be read
+// as a CD image.
+std::unique_ptr<chd_image> open_chd(const std::filesystem::path& path, std::string* why);
+
+// Reads and decodes hunk into out (header.hunk_bytes bytes), with block as
+// room for its stored bytes (as many). False with *why set when it is
+// damaged: it cannot be read, does not decode or fails its CRC.
+bool chd_read_hunk(image_bytes& file, const chd_header& header, const chd_hunk& hunk,
+                   chd_decoder& decoder, uint8_t* block, uint8_t* out, const char** why);

@@ -1,0 +1,257 @@
+#include "disc/chd_map.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr uint32_t kMapHeader = 16;
+constexpr uint32_t kEntryBytes = 12;  // the rebuilt entries that the map CRC covers
+constexpr int kSymbols = 16;
+constexpr int kMaxCodeBits = 8;
+
+// Entry types of the compressed map.
+enum : uint8_t {
+  kSlot3 = 3,
+  kNone = 4,
+  kSelf = 5,
+  kParent = 6,
+  kRleSmall = 7,
+  kRleLarge = 8,
+  kSelf0 = 9,
+  kSelf1 = 10,
+  kParentSelf = 11,
+  kParentLast = 13,
+};
+
+bool refuse(std::string* why, const char* reason) {
+  *why = reason;
+  return false;
+}
+
+// Bits read most significant first; reading past the end is an overrun.
+class bit_reader {
+public:
+  bit_reader(const uint8_t* data, size_t size) : data_(data), bits_(uint64_t{size} * 8) {}
+  bool overrun() const { return overrun_; }
+
+  uint32_t peek(int count) const {
+    uint32_t value = 0;
+    for (int i = 0; i < count; ++i) {
+      const uint64_t at = position_ + static_cast<uint64_t>(i);
+      const uint32_t bit = at < bits_ ? data_[at / 8] >> (7 - at % 8) & 1 : 0;
+      value = value << 1 | bit;
+    }
+    return value;
+  }
+  void skip(int count) {
+    position_ += static_cast<uint64_t>(count);
+    if (position_ > bits_) overrun_ = true;
+  }
+  uint64_t read(int count) {
+    uint64_t value = 0;
+    for (int done = 0; done < count;) {
+      const int part = count - done > 32 ? 32 : count - done;
+      value = value << part | peek(part);
+      skip(part);
+      done += part;
+    }
+    return value;
+  }
+
+private:
+  const uint8_t* data_;
+  uint64_t bits_;
+  uint64_t position_ = 0;
+  bool overrun_ = false;
+};
+
+// The canonical code of the entry types: a table from 8 peeked bits to the
+// symbol (low nibble) and its length (high nibble); 0 = no code.
+bool read_code(bit_reader& bits, uint8_t table[256]) {
+  uint8_t length[kSymbols] = {};
+  for (int i = 0; i < kSymbols;) {
+    uint32_t v = static_cast<uint32_t>(bits.read(4));
+    if (v != 1) {
+      length[i++] = static_cast<uint8_t>(v);
+      continue;
+    }
+    v = static_cast<uint32_t>(bits.read(4));
+    if (v == 1) {
+      length[i++] = 1;
+      continue;
+    }
+    const int run = static_cast<int>(bits.read(4)) + 3;
+    if (i + run > kSymbols) return false;
+    for (int k = 0; k < run; ++k) length[i++] = static_cast<uint8_t>(v);
+  }
+  if (bits.overrun()) return false;
+  uint32_t count[kMaxCodeBits + 1] = {};
+  for (uint8_t l : length) {
+    if (l > kMaxCodeBits) return false;
+    ++count[l];
+  }
+  uint32_t first[kMaxCodeBits + 1] = {};
+  uint32_t start = 0;
+  for (int l = kMaxCodeBits; l >= 1; --l) {
+    const uint32_t total = start + count[l];
+    if (l != 1 && total % 2 != 0) return false;
+    first[l] = start;
+    start = total / 2;
+  }
+  std::memset(table, 0, 256);
+  for (int sym = 0; sym < kSymbols; ++sym) {
+    const int l = length[sym];
+    if (l == 0) continue;
+    const uint32_t code = first[l]++;
+    if (code >= 1u << l) return false;
+    const uint32_t shift = static_cast<uint32_t>(kMaxCodeBits - l);
+    for (uint32_t e = code << shift; e < (code + 1) << shift; ++e)
+      table[e] = static_cast<uint8_t>(l << 4 | sym);
+  }
+  return true;
+}
+
+// One symbol, or -1 when the bits match no code.
+int decode(bit_reader& bits, const uint8_t table[256]) {
+  const uint8_t entry = table[bits.peek(kMaxCodeBits)];
+  if (entry == 0) return -1;
+  bits.skip(entry >> 4);
+  return entry & 0x0F;
+}
+
+void put_be(uint8_t* p, uint64_t value, int count) {
+  for (int i = count - 1; i >= 0; --i, value >>= 8) p[i] = static_cast<uint8_t>(value);
+}
+
+bool read_uncompressed(image_bytes& file, const chd_header& header, std::vector<chd_hunk>* map,
+                       std::string* why) {
+  const uint64_t size = uint64_t{header.hunk_count} * 4;
+  if (size > file.size() - header.map_offset) return refuse(why, "CHD map is cut off");
+  std::vector<uint8_t> raw(static_cast<size_t>(size));
+  if (!file.read(header.map_offset, raw.data(), raw.size()))
+    return refuse(why, "CHD map cannot be read");
+  for (uint32_t h = 0; h < header.hunk_count; ++h) {
+    const uint64_t block = chd_be(&raw[size_t{h} * 4], 4);
+    chd_hunk& hunk = (*map)[h];
+    if (block == 0) continue;  // zero bytes
+    hunk.store = chd_store::raw;
+    hunk.length = header.hunk_bytes;
+    hunk.offset = block * header.hunk_bytes;
+    if (hunk.offset > file.size() || hunk.length > file.size() - hunk.offset)
+      return refuse(why, "CHD hunk lies past the end of the file");
+  }
+  return true;
+}
+
+bool read_compressed(image_bytes& file, const chd_header& header, std::vector<chd_hunk>* map,
+                     std::string* why) {
+  uint8_t head[kMapHeader];
+  if (kMapHeader > file.size() - header.map_offset ||
+      !file.read(header.map_offset, head, kMapHeader))
+    return refuse(why, "CHD map is cut off");
+  const uint64_t map_bytes = chd_be(head, 4);
+  const uint64_t first_offset = chd_be(head + 4, 6);
+  const uint16_t map_crc = static_cast<uint16_t>(chd_be(head + 10, 2));
+  const int length_bits = head[12], self_bits = head[13], parent_bits = head[14];
+  if (map_bytes > file.size() - header.map_offset - kMapHeader)
+    return refuse(why, "CHD map is cut off");
+  if (length_bits > 24 || self_bits > 32 || parent_bits > 48)
+    return refuse(why, "CHD map is damaged");
+  std::vector<uint8_t> stream(static_cast<size_t>(map_bytes));
+  if (!file.read(header.map_offset + kMapHeader, stream.data(), stream.size()))
+    return refuse(why, "CHD map cannot be read");
+
+  bit_reader bits(stream.data(), stream.size());
+  uint8_t table[256];
+  if (!read_code(bits, table)) return refuse(why, "CHD map is damaged");
+  const uint32_t count = header.hunk_count;
+  std::vector<uint8_t> type(count);
+  uint8_t last = 0;
+  for (uint32_t h = 0, repeat = 0; h < count; ++h) {
+    if (repeat > 0) {
+      type[h] = last;
+      --repeat;
+      continue;
+    }
+    const int v = decode(bits, table);
+    if (v < 0 || v > kParentLast) return refuse(why, "CHD map is damaged");
+    if (v == kRleSmall || v == kRleLarge) {
+      type[h] = last;
+      int add = v == kRleSmall ? 2 : 18;
+      const int high = decode(bits, table);
+      if (high < 0) return refuse(why, "CHD map is damaged");
+      if (v == kRleSmall) {
+        add += high;
+      } else {
+        const int low = decode(bits, table);
+        if (low < 0) return refuse(why, "CHD map is damaged");
+        add += 16 * high + low;
+      }
+      repeat = static_cast<uint32_t>(add);
+    } else {
+      type[h] = last = static_cast<uint8_t>(v);
+    }
+  }
+
+  std::vector<uint8_t> entries(size_t{count} * kEntryBytes);
+  uint64_t cursor = first_offset;
+  uint64_t last_self = 0;
+  for (uint32_t h = 0; h < count; ++h) {
+    chd_hunk& hunk = (*map)[h];
+    uint8_t t = type[h];
+    uint64_t offset = cursor, length = 0, crc = 0;
+    if (t <= kSlot3) {
+      length = bits.read(length_bits);
+      crc = bits.read(16);
+      cursor += length;
+    } else if (t == kNone) {
+      length = header.hunk_bytes;
+      crc = bits.read(16);
+      cursor += length;
+    } else if (t == kSelf) {
+      offset = last_self = bits.read(self_bits);
+    } else if (t == kSelf1 || t == kSelf0) {
+      if (t == kSelf1) ++last_self;
+      t = kSelf;
+      offset = last_self;
+    } else {
+      // kParent and its short forms; kParentSelf and the rest need no bits,
+      // the others would: the map is refused at the first of any of them.
+      return refuse(why, "CHD needs a parent file");
+    }
+    uint8_t* e = &entries[size_t{h} * kEntryBytes];
+    e[0] = t;
+    put_be(e + 1, length, 3);
+    put_be(e + 4, offset, 6);
+    put_be(e + 10, crc, 2);
+    if (bits.overrun()) return refuse(why, "CHD map is damaged");
+
+    if (t == kSelf) {
+      if (offset >= h) return refuse(why, "CHD map is damaged");
+      hunk = (*map)[static_cast<size_t>(offset)];
+      continue;
+    }
+    hunk.store = t == kNone ? chd_store::raw : chd_store::codec;
+    hunk.slot = t == kNone ? 0 : t;
+    hunk.has_crc = true;
+    hunk.crc = static_cast<uint16_t>(crc);
+    hunk.length = static_cast<uint32_t>(length);
+    hunk.offset = offset;
+    if (length == 0 || length > header.hunk_bytes) return refuse(why, "CHD map is damaged");
+    if (offset > file.size() || length > file.size() - offset)
+      return refuse(why, "CHD hunk lies past the end of the file");
+    if (t <= kSlot3 && header.compressors[t] == 0) return refuse(why, "CHD map is damaged");
+  }
+  if (chd_crc16(entries.data(), entries.size()) != map_crc)
+    return refuse(why, "CHD map is damaged: its CRC does not match");
+  return true;
+}
+
+}  // namespace
+
+bool chd_read_map(image_bytes& file, const chd_header& header, std::vector<chd_hunk>* map,
+                  std::string* why) {
+  map->assign(header.hunk_count, chd_hunk{});
+  return header.compressed() ? read_compressed(file, header, map, why)
+                             : read_uncompressed(file, header, map, why);
+}
