@@ -4,6 +4,7 @@
 #include <string>
 
 #include "console/con_out.h"
+#include "platform/ascii.h"
 
 namespace {
 
@@ -47,9 +48,7 @@ reporter_state g_state;
 
 // The file name of a logical path (drive root and name); nullptr for any other text.
 const char* logical_file(const char* path) {
-  const char c = path[0];
-  const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-  return letter && path[1] == ':' && path[2] == '\\' && path[3] != '\0' ? path + 3 : nullptr;
+  return ascii_is_letter(path[0]) && path[1] == ':' && path[2] == '\\' && path[3] != '\0' ? path + 3 : nullptr;
 }
 
 // "SOURCE: FILE: " (no FILE part for an empty file), then text, then, when

@@ -2,15 +2,15 @@
 
 #include <optional>
 
+#include "platform/ascii.h"
+
 namespace {
 
 std::optional<std::filesystem::path> g_bound[26];
 
 // 0 to 25 for the letter in either case; -1 for any other character.
 int slot(char letter) {
-  if (letter >= 'a' && letter <= 'z') return letter - 'a';
-  if (letter >= 'A' && letter <= 'Z') return letter - 'A';
-  return -1;
+  return ascii_is_letter(letter) ? ascii_upper(letter) - 'A' : -1;
 }
 
 }  // namespace
