@@ -124,8 +124,9 @@ protected:
     env_ = {"LOCPATH=" + root_->path().string(), "LC_ALL=tr_TR.UTF-8"};
     // The C library does not free its copy of LOCPATH when it loads a locale: a leak
     // checker in the tool must not count it.
-    write_text(root_->path() / "leaks.supp", "leak:__argz_add_sep\n");
-    env_.push_back("LSAN_OPTIONS=suppressions=" + (root_->path() / "leaks.supp").string());
+    write_text(root_->path() / "leaks.supp", "leak:argz_add_sep\n");
+    env_.push_back("LSAN_OPTIONS=print_suppressions=0:suppressions=" +
+                   (root_->path() / "leaks.supp").string());
 
     if (!folds_i_apart(root_->path())) return "the locale built does not fold i apart from I";
 
