@@ -3,9 +3,11 @@
 # of the sample disc, every group, into one output folder (a subfolder per
 # disc), as BMP and as PNG, against tesk-floor, which reads the same stretches
 # of the same files, makes the same subfolders and writes files of the same
-# sizes. The programs run in turn, run for run; the script prints each one's
-# median wall and CPU time with its spread (min to max) and the median and
-# spread of the time ratios pair by pair.
+# sizes, and against tesk-floor -s ("staged floor"), which writes each file
+# the way the tool must: under a temporary name created exclusively, renamed
+# over the target once written. The programs run in turn, run for run; the
+# script prints each one's median wall and CPU time with its spread (min to
+# max) and the median and spread of the time ratios pair by pair.
 #
 #   bench/whole-set.sh [-n RUNS] BUILD_DIR
 #
@@ -102,22 +104,29 @@ for fmt in ("bmp", "png"):
             argv_b += ["-w", os.path.join("out", disc, name), str(size)]
             total += size
             count += 1
+    argv_s = [floor, "-s"] + argv_b[1:]
     for _ in range(2):
         run(argv_a, cwd)
         run(argv_b, cwd)
-    a, b = [], []
+        run(argv_s, cwd)
+    a, b, c = [], [], []
     for _ in range(runs):
         a.append(run(argv_a, cwd))
         b.append(run(argv_b, cwd))
-    if any(r[2] != 0 for r in a + b):
+        c.append(run(argv_s, cwd))
+    if any(r[2] != 0 for r in a + b + c):
         sys.exit("%s: a run ended with a non-zero status" % fmt)
-    ratio = [x[0] / y[0] for x, y in zip(a, b)]
-    cpu_ratio = [x[1] / y[1] for x, y in zip(a, b) if y[1] > 0]
     print("%s: 5 discs, %d pictures, %d bytes written" % (fmt.upper(), count, total))
-    print("  wall ms      tesk-extract %s   tesk-floor %s" % (
-        spread([r[0] for r in a], 1e3), spread([r[0] for r in b], 1e3)))
-    print("  cpu ms       tesk-extract %s   tesk-floor %s" % (
-        spread([r[1] for r in a], 1e3), spread([r[1] for r in b], 1e3)))
-    print("  ratio        wall %s   cpu %s" % (
-        spread(ratio, form="%.2f"), spread(cpu_ratio, form="%.2f") if cpu_ratio else "n/a"))
+    print("  wall ms      tesk-extract %s   tesk-floor %s   staged floor %s" % (
+        spread([r[0] for r in a], 1e3), spread([r[0] for r in b], 1e3),
+        spread([r[0] for r in c], 1e3)))
+    print("  cpu ms       tesk-extract %s   tesk-floor %s   staged floor %s" % (
+        spread([r[1] for r in a], 1e3), spread([r[1] for r in b], 1e3),
+        spread([r[1] for r in c], 1e3)))
+    for label, floor_runs in (("floor", b), ("staged floor", c)):
+        ratio = [x[0] / y[0] for x, y in zip(a, floor_runs)]
+        cpu_ratio = [x[1] / y[1] for x, y in zip(a, floor_runs) if y[1] > 0]
+        print("  ratio to %-13s wall %s   cpu %s" % (
+            label, spread(ratio, form="%.2f"),
+            spread(cpu_ratio, form="%.2f") if cpu_ratio else "n/a"))
 PYTHON

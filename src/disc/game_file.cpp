@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <new>
 #include <string>
-#include <system_error>
 
 #include "disc/drive_binding.h"
 #include "disc/image_file.h"
@@ -48,10 +47,10 @@ std::unique_ptr<game_file> open_in_directory(const fs::path& dir, const std::str
 
 // The file name in a disc folder or, for a regular file, in the disc image
 // it holds (the reader tells the image's format from its contents).
-std::unique_ptr<game_file> open_in_source(const fs::path& source, const std::string& name) {
-  std::error_code ec;
-  if (fs::is_directory(source, ec)) return open_in_directory(source, name);
-  if (fs::is_regular_file(source, ec)) return open_image_game_file(source, name.c_str());
+std::unique_ptr<game_file> open_in_source(const fs::path& source, bound_source::kind_t kind,
+                                          const std::string& name) {
+  if (kind == bound_source::folder) return open_in_directory(source, name);
+  if (kind == bound_source::image) return open_image_game_file(source, name.c_str());
   return nullptr;
 }
 
@@ -67,7 +66,8 @@ std::unique_ptr<game_file> open_game_file(const char* logical_path) {
 
   char letter = path[0];
   std::string name = path.substr(3);
-  if (const fs::path* bound = bound_drive(letter)) return open_in_source(*bound, name);
+  if (const bound_source* bound = bound_drive(letter))
+    return open_in_source(bound->path, bound->kind, name);
   std::string variable = "TESK_DRIVE_";
   variable += ascii_upper(letter);
   // A variable that is set wins over the host's own drive of that letter, so
@@ -78,5 +78,6 @@ std::unique_ptr<game_file> open_game_file(const char* logical_path) {
     // The host's own drive: the file system does its own name lookup.
     return open_host_file(platform_path(path));
   }
-  return open_in_source(is_mapped ? mapped : fs::path(platform_default_drive(letter)), name);
+  const fs::path source = is_mapped ? mapped : fs::path(platform_default_drive(letter));
+  return open_in_source(source, source_kind(source), name);
 }

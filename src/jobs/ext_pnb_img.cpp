@@ -1,6 +1,7 @@
 // One full-screen picture: the two map pages of NAME.PNB, the characters of
 // NAME.SCB and a palette found by the caller become NAME.BMP.
 #include <cstdio>
+#include <cstring>
 
 #include "console/errormes.h"
 #include "console/fread_chk.h"
@@ -27,9 +28,7 @@ result_t ext_pnb_img(const char* drive_root, const char* image_name, const uint8
   uint16_t map[kPnbSize / 2];
   uint8_t table[1024];
   uint16_t mode = 0;
-  // Zeroed, so that characters past the end of a short SCB file are dot
-  // value 0 and not whatever the memory held before.
-  heap_block chars(kCharsSize, heap_block::zeroed);
+  heap_block chars(kCharsSize);
   if (!chars) return errormes(RES_NO_MEMORY, "ext_pnb_img");
 
   std::snprintf(path, sizeof path, "%s%s.PNB", drive_root, image_name);
@@ -38,6 +37,9 @@ result_t ext_pnb_img(const char* drive_root, const char* image_name, const uint8
   std::snprintf(path, sizeof path, "%s%s.SCB", drive_root, image_name);
   const result_t got = fread_chk(path, chars.get(), 1, kCharsSize, 0);
   if (got < 0) return errormes(got, "fread_chk");
+  // Characters past the end of a short SCB file are dot value 0, not
+  // whatever the memory held before.
+  std::memset(chars.get() + got, 0, static_cast<size_t>(kCharsSize - got));
 
   std::snprintf(path, sizeof path, "%s.BMP", image_name);
   conv_ss_pal(colour_words, table, 256);
