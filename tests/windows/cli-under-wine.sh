@@ -14,17 +14,7 @@
 # error, 3 when Wine is missing or cannot run Windows programs here.
 set -u
 
-if [ $# -ne 3 ]; then
-  echo "usage: $0 WINDOWS_EXE NATIVE_BUILD_DIR DISC_DIR" >&2
-  exit 2
-fi
-absolute() { (cd "$(dirname "$1")" && printf '%s/%s\n' "$(pwd)" "$(basename "$1")"); }
-exe=$(absolute "$1")
-native=$(absolute "$2/tesk-extract")
-disc=$(cd "$3" && pwd) || exit 2
-limit=${TESK_TIMEOUT:-120}
-
-. "$(dirname "$0")/find-wine.sh"
+. "$(dirname "$0")/wine-common.sh"
 
 work=$(mktemp -d -t tesk-cli-wine.XXXXXX) || exit 2
 export WINEPREFIX=$work/prefix

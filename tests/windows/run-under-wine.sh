@@ -37,17 +37,7 @@
 # error, 3 when Wine is missing or cannot run Windows programs here.
 set -u
 
-if [ $# -ne 3 ]; then
-  echo "usage: $0 WINDOWS_EXE NATIVE_BUILD_DIR DISC_DIR" >&2
-  exit 2
-fi
-
-absolute() { (cd "$(dirname "$1")" && printf '%s/%s\n' "$(pwd)" "$(basename "$1")"); }
-
-exe=$(absolute "$1")
-native=$(absolute "$2/tesk-extract")
-disc=$(cd "$3" && pwd) || exit 2
-limit=${TESK_TIMEOUT:-120}
+. "$(dirname "$0")/wine-common.sh"
 
 for f in "$exe" "$native"; do
   if [ ! -x "$f" ] && [ ! -f "$f" ]; then
@@ -55,8 +45,6 @@ for f in "$exe" "$native"; do
     exit 2
   fi
 done
-
-. "$(dirname "$0")/find-wine.sh"
 
 # Wine's Z: drive is the Unix root.
 windows_path() { printf 'Z:%s\n' "$1" | tr / '\\'; }
