@@ -2,8 +2,7 @@
 
 #include <cstdlib>
 
-heap_block::heap_block(size_t size, fill how)
-    : bytes_(static_cast<uint8_t*>(how == zeroed ? std::calloc(size > 0 ? size : 1, 1)
-                                                 : std::malloc(size > 0 ? size : 1))) {}
+heap_block::heap_block(size_t size)
+    : bytes_(static_cast<uint8_t*>(std::malloc(size > 0 ? size : 1))) {}
 
 heap_block::~heap_block() { std::free(bytes_); }

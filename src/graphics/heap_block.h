@@ -8,9 +8,8 @@
 
 class heap_block {
 public:
-  enum fill { unset, zeroed };
-
-  explicit heap_block(size_t size, fill how = unset);
+  // The block's bytes are not set.
+  explicit heap_block(size_t size);
   ~heap_block();
   heap_block(const heap_block&) = delete;
   heap_block& operator=(const heap_block&) = delete;
