@@ -15,26 +15,16 @@
 # list such as 1,4 (default 1,2,3,4).
 set -euo pipefail
 
+# shellcheck source=bench/common.sh
+. "$(dirname "$0")/common.sh"
 runs=21
 groups=1,2,3,4
-while getopts 'n:g:' option; do
-  case $option in
-    n) runs=$OPTARG ;;
-    g) groups=$OPTARG ;;
-    *) exit 2 ;;
-  esac
-done
-shift $((OPTIND - 1))
-if [ $# -lt 1 ] || [ $# -gt 2 ]; then
-  echo "usage: $0 [-n RUNS] [-g GROUPS] BUILD_DIR [DISC_DIR]" >&2
-  exit 2
-fi
+bench_options 'n:runs g:groups' 1 2 '[-n RUNS] [-g GROUPS] BUILD_DIR [DISC_DIR]' "$@"
+set -- "${operands[@]}"
 build=$(cd "$1" && pwd)
 tool=$build/tesk-extract
 floor=$build/bench/tesk-floor
-for program in "$tool" "$floor"; do
-  [ -x "$program" ] || { echo "$0: $program is missing (build with -DTESK_BUILD_BENCH=ON)" >&2; exit 1; }
-done
+bench_require ' (build with -DTESK_BUILD_BENCH=ON)' "$tool" "$floor"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -46,16 +36,15 @@ else
   "$build/tools/make-sample-disc" "$disc" >/dev/null
 fi
 
-exec python3 - "$tool" "$floor" "$disc" "$work" "$runs" "$groups" <<'PYTHON'
+bench_python "$tool" "$floor" "$disc" "$work" "$runs" "$groups" <<'PYTHON'
 import os
-import statistics
-import subprocess
 import sys
-import time
+
+import timing
 
 tool, floor, disc, work, runs, groups = sys.argv[1:]
 runs = int(runs)
-ENV = dict(os.environ, TESK_DRIVE_Q=disc, LC_ALL="C")
+DRIVE = {"TESK_DRIVE_Q": disc}
 groups = [int(g) for g in groups.split(",")]
 
 # The stretches of the game files that each group reads, in the tool's order:
@@ -79,20 +68,8 @@ READS = {
 TIME = "/usr/bin/time"
 MEMORY_RUNS = 3
 
-def clear(folder):
-    for name in os.listdir(folder):
-        os.remove(os.path.join(folder, name))
-
 def run(argv, folder, answers):
-    """One run in folder: wall seconds, CPU seconds, minor page faults, status."""
-    clear(folder)
-    with open(answers, "rb") as stdin:
-        start = time.perf_counter()
-        process = subprocess.Popen(argv, cwd=folder, stdin=stdin, stdout=subprocess.DEVNULL,
-                                   env=ENV)
-        _, status, usage = os.wait4(process.pid, 0)
-        wall = time.perf_counter() - start
-    return wall, usage.ru_utime + usage.ru_stime, usage.ru_minflt, os.waitstatus_to_exitcode(status)
+    return timing.run(argv, folder, answers, DRIVE)
 
 def peak_kib(argv, folder, answers):
     """The largest peak resident size of a few runs, in KiB; None without GNU time."""
@@ -101,20 +78,14 @@ def peak_kib(argv, folder, answers):
     report = os.path.join(work, "peak")
     peaks = []
     for _ in range(MEMORY_RUNS):
-        clear(folder)
-        with open(answers, "rb") as stdin:
-            subprocess.run([TIME, "-f", "%M", "-o", report] + argv, cwd=folder, stdin=stdin,
-                           stdout=subprocess.DEVNULL, env=ENV, check=True)
+        if run([TIME, "-f", "%M", "-o", report] + argv, folder, answers).status != 0:
+            sys.exit("%s: a run under %s ended with a non-zero status" % (argv[0], TIME))
         with open(report) as f:
             peaks.append(int(f.read().split()[-1]))
     return max(peaks)
 
-def spread(values, scale=1.0, form="%.3f"):
-    values = [v * scale for v in values]
-    return (form + " [" + form + " to " + form + "]") % (
-        statistics.median(values), min(values), max(values))
-
-print("%d counted runs of each program per group, after 2 warm-up runs, interleaved" % runs)
+print("%d counted runs of each program per group, after %d warm-up runs, interleaved"
+      % (runs, timing.WARMUPS))
 for group in groups:
     folder_a = os.path.join(work, "tool%d" % group)
     folder_b = os.path.join(work, "floor%d" % group)
@@ -125,7 +96,7 @@ for group in groups:
         f.write("q\n%d\n" % group)
 
     # A first run of the tool names the pictures and their sizes.
-    _, _, _, status = run([tool], folder_a, answers)
+    status = run([tool], folder_a, answers).status
     written = sorted(os.listdir(folder_a))
     if status != 0 or not written:
         sys.exit("group %d: tesk-extract ended with %d and wrote %d files"
@@ -136,27 +107,14 @@ for group in groups:
     for name in written:
         argv_b += ["-w", name, str(os.path.getsize(os.path.join(folder_a, name)))]
 
-    for _ in range(2):
-        run([tool], folder_a, answers)
-        run(argv_b, folder_b, answers)
-    a, b = [], []
-    for _ in range(runs):
-        a.append(run([tool], folder_a, answers))
-        b.append(run(argv_b, folder_b, answers))
-    if any(r[3] != 0 for r in a + b):
-        sys.exit("group %d: a run ended with a non-zero status" % group)
-    ratio = [x[0] / y[0] for x, y in zip(a, b)]
-    cpu_ratio = [x[1] / y[1] for x, y in zip(a, b) if y[1] > 0]
+    a, b = timing.interleaved(runs, [lambda: run([tool], folder_a, answers),
+                                     lambda: run(argv_b, folder_b, answers)], "group %d" % group)
+    named = [("tesk-extract", a), ("tesk-floor", b)]
     print("group %d: %d pictures, %d bytes written" % (
         group, len(written), sum(os.path.getsize(os.path.join(folder_a, n)) for n in written)))
-    print("  wall ms      tesk-extract %s   tesk-floor %s" % (
-        spread([r[0] for r in a], 1e3), spread([r[0] for r in b], 1e3)))
-    print("  cpu ms       tesk-extract %s   tesk-floor %s" % (
-        spread([r[1] for r in a], 1e3), spread([r[1] for r in b], 1e3)))
-    print("  ratio        wall %s   cpu %s" % (
-        spread(ratio, form="%.2f"), spread(cpu_ratio, form="%.2f") if cpu_ratio else "n/a"))
-    print("  page faults  tesk-extract %s   tesk-floor %s" % (
-        spread([r[2] for r in a], form="%d"), spread([r[2] for r in b], form="%d")))
+    timing.print_times(named, 13)
+    print("  ratio        " + timing.ratios(a, b))
+    print("  page faults  " + timing.columns(named, "faults", 1, "%d"))
     peak_a = peak_kib([tool], folder_a, answers)
     peak_b = peak_kib(argv_b, folder_b, answers)
     if peak_a is None or peak_b is None:

@@ -15,22 +15,14 @@
 # program (default 21) follow two warm-up runs.
 set -euo pipefail
 
+# shellcheck source=bench/common.sh
+. "$(dirname "$0")/common.sh"
 runs=21
-while getopts 'n:' option; do
-  case $option in
-    n) runs=$OPTARG ;;
-    *) exit 2 ;;
-  esac
-done
-shift $((OPTIND - 1))
-if [ $# -ne 1 ]; then
-  echo "usage: $0 [-n RUNS] BUILD_DIR" >&2
-  exit 2
-fi
+bench_options 'n:runs' 1 1 '[-n RUNS] BUILD_DIR' "$@"
+set -- "${operands[@]}"
 build=$(cd "$1" && pwd)
-for program in "$build/tesk-extract" "$build/bench/tesk-floor" "$build/tools/make-sample-disc"; do
-  [ -x "$program" ] || { echo "$0: $program is missing (build with -DTESK_BUILD_BENCH=ON)" >&2; exit 1; }
-done
+bench_require ' (build with -DTESK_BUILD_BENCH=ON)' \
+  "$build/tesk-extract" "$build/bench/tesk-floor" "$build/tools/make-sample-disc"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -38,20 +30,17 @@ trap 'rm -rf "$work"' EXIT
 for n in 2 3 4 5; do cp -R "$work/set/disc1" "$work/set/disc$n"; done
 printf 'disc1\ndisc2\ndisc3\ndisc4\ndisc5\n' >"$work/set/set.m3u"
 
-exec python3 - "$build" "$work" "$runs" <<'PYTHON'
+bench_python "$build" "$work" "$runs" <<'PYTHON'
 import os
-import shutil
-import statistics
-import subprocess
 import sys
-import time
+
+import timing
 
 build, work, runs = sys.argv[1:]
 runs = int(runs)
 tool = os.path.join(build, "tesk-extract")
 floor = os.path.join(build, "bench", "tesk-floor")
 discs = ["disc%d" % n for n in range(1, 6)]
-ENV = dict(os.environ, LC_ALL="C")
 
 # The stretches of the game files that a whole disc's groups read, in order,
 # with the first file of each group that the run looks for first.
@@ -68,26 +57,14 @@ READS = ([("RESULT.PRG", 0, 0), ("RESULT.PRG", 0, 7000)]
             ("MENUEN.CGB", 0, 7040), ("COMMON.DAT", 51200, 18432), ("MENUBK2.BIN", 0, 90112),
             ("SAVE.SCB", 0, 105728), ("SAVE.CGB", 0, 13152)])
 
-def run(argv, cwd):
-    """One run in a fresh output folder: wall seconds, CPU seconds, status."""
-    shutil.rmtree(os.path.join(cwd, "out"), ignore_errors=True)
-    start = time.perf_counter()
-    process = subprocess.Popen(argv, cwd=cwd, stdout=subprocess.DEVNULL, env=ENV)
-    _, status, usage = os.wait4(process.pid, 0)
-    wall = time.perf_counter() - start
-    return wall, usage.ru_utime + usage.ru_stime, os.waitstatus_to_exitcode(status)
-
-def spread(values, scale=1.0, form="%.3f"):
-    values = [v * scale for v in values]
-    return (form + " [" + form + " to " + form + "]") % (
-        statistics.median(values), min(values), max(values))
-
-print("%d counted runs of each program, after 2 warm-up runs, interleaved" % runs)
+print("%d counted runs of each program, after %d warm-up runs, interleaved"
+      % (runs, timing.WARMUPS))
 for fmt in ("bmp", "png"):
+    # Each run starts from an empty folder and writes into its subfolder out.
     cwd = os.path.join(work, fmt)
     os.makedirs(cwd, exist_ok=True)
     argv_a = [tool, "-f", fmt, "-o", "out", os.path.join(work, "set", "set.m3u")]
-    _, _, status = run(argv_a, cwd)
+    status = timing.run(argv_a, cwd).status
     if status != 0:
         sys.exit("%s: tesk-extract ended with %d" % (fmt, status))
     argv_b = [floor]
@@ -105,28 +82,10 @@ for fmt in ("bmp", "png"):
             total += size
             count += 1
     argv_s = [floor, "-s"] + argv_b[1:]
-    for _ in range(2):
-        run(argv_a, cwd)
-        run(argv_b, cwd)
-        run(argv_s, cwd)
-    a, b, c = [], [], []
-    for _ in range(runs):
-        a.append(run(argv_a, cwd))
-        b.append(run(argv_b, cwd))
-        c.append(run(argv_s, cwd))
-    if any(r[2] != 0 for r in a + b + c):
-        sys.exit("%s: a run ended with a non-zero status" % fmt)
+    a, b, c = timing.interleaved(runs, [lambda argv=argv: timing.run(argv, cwd)
+                                        for argv in (argv_a, argv_b, argv_s)], fmt)
     print("%s: 5 discs, %d pictures, %d bytes written" % (fmt.upper(), count, total))
-    print("  wall ms      tesk-extract %s   tesk-floor %s   staged floor %s" % (
-        spread([r[0] for r in a], 1e3), spread([r[0] for r in b], 1e3),
-        spread([r[0] for r in c], 1e3)))
-    print("  cpu ms       tesk-extract %s   tesk-floor %s   staged floor %s" % (
-        spread([r[1] for r in a], 1e3), spread([r[1] for r in b], 1e3),
-        spread([r[1] for r in c], 1e3)))
+    timing.print_times([("tesk-extract", a), ("tesk-floor", b), ("staged floor", c)], 13)
     for label, floor_runs in (("floor", b), ("staged floor", c)):
-        ratio = [x[0] / y[0] for x, y in zip(a, floor_runs)]
-        cpu_ratio = [x[1] / y[1] for x, y in zip(a, floor_runs) if y[1] > 0]
-        print("  ratio to %-13s wall %s   cpu %s" % (
-            label, spread(ratio, form="%.2f"),
-            spread(cpu_ratio, form="%.2f") if cpu_ratio else "n/a"))
+        print("  ratio to %-13s %s" % (label, timing.ratios(a, floor_runs)))
 PYTHON
