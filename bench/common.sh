@@ -10,12 +10,12 @@ bench_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # leaves them in the array operands. A bad option or operand count ends the
 # script with status 2.
 bench_options() {
-  local spec=$1 min=$2 max=$3 usage=$4 letters='' item option OPTARG OPTIND=1
+  local pairs=$1 min=$2 max=$3 usage=$4 letters='' item option OPTARG OPTIND=1
   shift 4
-  for item in $spec; do letters+=${item%%:*}:; done
+  for item in $pairs; do letters+=${item%%:*}:; done
   while getopts "$letters" option; do
     [ "$option" != '?' ] || exit 2
-    for item in $spec; do
+    for item in $pairs; do
       if [ "${item%%:*}" = "$option" ]; then printf -v "${item#*:}" %s "$OPTARG"; fi
     done
   done
