@@ -9,29 +9,29 @@ namespace {
 
 enum class option_id { groups, output, format, no_clobber, quiet, help, version };
 
-struct option_spec {
+struct known_option {
   option_id id;
   char short_name;
   const char* long_name;
   bool takes_value;
 };
 
-constexpr option_spec kOptions[] = {
+constexpr known_option kOptions[] = {
     {option_id::groups, 'g', "groups", true},    {option_id::output, 'o', "output", true},
     {option_id::format, 'f', "format", true},    {option_id::no_clobber, 'n', "no-clobber", false},
     {option_id::quiet, 'q', "quiet", false},     {option_id::help, 'h', "help", false},
     {option_id::version, 'V', "version", false},
 };
 
-const option_spec* find_short(char name) {
-  for (const option_spec& o : kOptions) {
+const known_option* find_short(char name) {
+  for (const known_option& o : kOptions) {
     if (o.short_name == name) return &o;
   }
   return nullptr;
 }
 
-const option_spec* find_long(std::string_view name) {
-  for (const option_spec& o : kOptions) {
+const known_option* find_long(std::string_view name) {
+  for (const known_option& o : kOptions) {
     if (name == o.long_name) return &o;
   }
   return nullptr;
@@ -59,7 +59,7 @@ bool parse_groups(const std::string& list, cli_options* options) {
 }
 
 // Takes the value of one option; false with *why for a value it refuses.
-bool take_value(const option_spec& o, const std::string& value, cli_options* options,
+bool take_value(const known_option& o, const std::string& value, cli_options* options,
                 std::string* why) {
   switch (o.id) {
     case option_id::groups:
@@ -72,7 +72,6 @@ bool take_value(const option_spec& o, const std::string& value, cli_options* opt
         return false;
       }
       options->output = value;
-      options->output_given = true;
       return true;
     case option_id::format:
       if (ascii_equal_folded(value, "bmp") || ascii_equal_folded(value, "png")) {
@@ -89,7 +88,7 @@ bool take_value(const option_spec& o, const std::string& value, cli_options* opt
 
 // The value of option o (written as shown): the glued text when glued is
 // true, otherwise the next argument, which *i then moves past.
-bool take_option_value(const option_spec& o, const std::string& shown, bool glued,
+bool take_option_value(const known_option& o, const std::string& shown, bool glued,
                        const std::string& glued_text, const std::vector<std::string>& args,
                        size_t* i, cli_options* options, std::string* why) {
   if (!glued && *i + 1 >= args.size()) {
@@ -100,7 +99,7 @@ bool take_option_value(const option_spec& o, const std::string& shown, bool glue
 }
 
 // Sets a flag; help and version end the parse.
-cli_action take_flag(const option_spec& o, cli_options* options) {
+cli_action take_flag(const known_option& o, cli_options* options) {
   if (o.id == option_id::no_clobber) options->no_clobber = true;
   if (o.id == option_id::quiet) options->quiet = true;
   if (o.id == option_id::help) return cli_action::help;
@@ -126,7 +125,7 @@ cli_action parse_command_line(const std::vector<std::string>& args, cli_options*
     if (arg[1] == '-') {
       const size_t equals = arg.find('=');
       const std::string name = arg.substr(2, equals == std::string::npos ? equals : equals - 2);
-      const option_spec* o = find_long(name);
+      const known_option* o = find_long(name);
       if (o == nullptr) {
         *why = "unknown option '--" + name + "'";
         return cli_action::usage_error;
@@ -149,7 +148,7 @@ cli_action parse_command_line(const std::vector<std::string>& args, cli_options*
     // Short options, bundled; one that takes a value takes the rest of the
     // argument or the next one.
     for (size_t at = 1; at < arg.size(); ++at) {
-      const option_spec* o = find_short(arg[at]);
+      const known_option* o = find_short(arg[at]);
       if (o == nullptr) {
         *why = std::string("unknown option '-") + arg[at] + "'";
         return cli_action::usage_error;

@@ -10,8 +10,7 @@
 struct cli_options {
   bool groups[kGroupCount + 1] = {};  // by number; index 0 unused
   bool all_groups = true;             // every group, a group absent from a disc skipped
-  bool output_given = false;
-  std::string output;  // folder as given (UTF-8)
+  std::string output;                 // folder as given (UTF-8)
   picture_format format = picture_format::bmp;
   bool no_clobber = false;
   bool quiet = false;

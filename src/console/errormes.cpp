@@ -48,7 +48,8 @@ reporter_state g_state;
 
 // The file name of a logical path (drive root and name); nullptr for any other text.
 const char* logical_file(const char* path) {
-  return ascii_is_letter(path[0]) && path[1] == ':' && path[2] == '\\' && path[3] != '\0' ? path + 3 : nullptr;
+  return ascii_is_letter(path[0]) && path[1] == ':' && path[2] == '\\' && path[3] != '\0' ? path + 3
+                                                                                          : nullptr;
 }
 
 // "SOURCE: FILE: " (no FILE part for an empty file), then text, then, when

@@ -49,12 +49,11 @@ bool japanese_wanted() {
 std::string subfolder_name(const std::string& shown, const fs::path& path) {
   std::string name = shown;
   while (name.size() > 1 && is_path_separator(name.back())) name.pop_back();
-  size_t start = name.size();
-  while (start > 0 && !is_path_separator(name[start - 1])) --start;
-  name.erase(0, start);
 #if defined(_WIN32)
+  // A bare drive is named by its letter.
   if (name.size() == 2 && name[1] == ':') name.pop_back();
 #endif
+  name.erase(0, path_name_start(name));
   if (name.empty() || name == "." || name == "..") {
     std::error_code ec;
     name = platform_path_text(fs::weakly_canonical(path, ec).filename());
@@ -63,12 +62,6 @@ std::string subfolder_name(const std::string& shown, const fs::path& path) {
   if (dot != std::string::npos && dot > 0) name.erase(dot);
   if (name.empty() || is_path_separator(name[0])) return std::string();
   return name;
-}
-
-std::string join(const std::string& folder, const std::string& name) {
-  if (folder.empty()) return name;
-  if (is_path_separator(folder.back())) return folder + name;
-  return folder + kPathSeparator + name;
 }
 
 // The sources after playlists are expanded, each with its folder; a usage
@@ -107,17 +100,18 @@ int plan_sources(const cli_options& options, std::vector<planned_source>* plan) 
                            " would share the subfolder " + name);
     }
     names.push_back(name);
-    p.folder = join(options.output, name);
+    p.folder = path_join(options.output, name);
   }
   return kExitOk;
 }
 
-// What became of the pictures of the job in hand. A picture the job never
-// handed over is explained when a failure was reported in its place;
+// What became of the pictures of the group's job in hand. A picture the job
+// never handed over is explained when a failure was reported in its place;
 // otherwise it gets a line of its own.
-struct job_tally {
-  const picture_job* job = nullptr;
-  size_t next = 0;              // the next picture of the job expected
+struct group_tally {
+  const picture_group* group = nullptr;
+  size_t job = 0;               // the job in hand
+  size_t next = 0;              // its next picture expected
   unsigned long messages = 0;   // failure messages counted when the last picture was settled
   bool report_follows = false;  // the last picture handed over failed; its report comes next
   bool failed = false;
@@ -130,23 +124,25 @@ size_t index_of(const picture_job& job, const char* name, size_t from) {
   return job.picture_count;
 }
 
-// The pictures from tally->next up to end were never handed over.
-void settle_skipped(job_tally* tally, size_t end) {
+// The pictures of the job in hand from tally->next up to end were never
+// handed over.
+void settle_skipped(group_tally* tally, size_t end) {
+  const picture_job& job = tally->group->jobs[tally->job];
   unsigned long reported = errormes_count() - tally->messages;
   if (tally->report_follows && reported > 0) --reported;
   for (size_t i = tally->next; i < end; ++i) {
     tally->failed = true;
-    if (reported == 0)
-      report_note(picture_file_name(tally->job->pictures[i]).c_str(), "not written");
+    if (reported == 0) report_note(picture_file_name(job.pictures[i]).c_str(), "not written");
   }
   tally->next = end;
 }
 
 void on_picture(const char* file_name, result_t result, void* context) {
-  auto* tally = static_cast<job_tally*>(context);
-  if (tally->job == nullptr) return;
-  const size_t at = index_of(*tally->job, file_name, tally->next);
-  if (at == tally->job->picture_count) return;
+  auto* tally = static_cast<group_tally*>(context);
+  if (tally->job >= tally->group->job_count) return;
+  const picture_job& job = tally->group->jobs[tally->job];
+  const size_t at = index_of(job, file_name, tally->next);
+  if (at == job.picture_count) return;
   settle_skipped(tally, at);
   tally->next = at + 1;
   tally->report_follows = result != RES_OK;
@@ -154,38 +150,25 @@ void on_picture(const char* file_name, result_t result, void* context) {
   tally->messages = errormes_count();
 }
 
+// Settles the job just run and moves on to the next.
 void after_job(const picture_job& job, void* context) {
-  auto* tally = static_cast<job_tally*>(context);
+  auto* tally = static_cast<group_tally*>(context);
   settle_skipped(tally, job.picture_count);
-}
-
-// Sets the tally for the group's first job; later jobs follow in after_job.
-struct group_tally {
-  job_tally tally;
-  const picture_group* group;
-  size_t job_index = 0;
-};
-
-void next_job(const picture_job& job, void* context) {
-  auto* g = static_cast<group_tally*>(context);
-  after_job(job, &g->tally);
-  if (++g->job_index < g->group->job_count) {
-    g->tally.job = &g->group->jobs[g->job_index];
-    g->tally.next = 0;
-    g->tally.report_follows = false;
-    g->tally.messages = errormes_count();
-  }
+  ++tally->job;
+  tally->next = 0;
+  tally->report_follows = false;
+  tally->messages = errormes_count();
 }
 
 // Runs one group on the bound source; false when any of its pictures failed.
 bool run_one_group(const picture_group& group, picture_target* target) {
-  group_tally g{{}, &group};
-  g.tally.job = &group.jobs[0];
-  g.tally.messages = errormes_count();
-  target->context = &g.tally;
-  const result_t result = run_group(group, kRunRoot, next_job, &g);
+  group_tally tally;
+  tally.group = &group;
+  tally.messages = errormes_count();
+  target->context = &tally;
+  const result_t result = run_group(group, kRunRoot, after_job, &tally);
   target->context = nullptr;
-  return result == RES_OK && !g.tally.failed;
+  return result == RES_OK && !tally.failed;
 }
 
 bool group_on_disc(const picture_group& group) {
@@ -197,17 +180,18 @@ bool group_on_disc(const picture_group& group) {
 bool run_source(const cli_options& options, const planned_source& source, picture_target* target) {
   errormes_set_source(source.shown.c_str());
   errormes_set_file(nullptr);
-  std::error_code ec;
-  if (!fs::is_directory(source.path, ec)) {
+  const bound_source::kind_t kind = source_kind(source.path);
+  if (kind != bound_source::folder) {
     std::string why;
     disc_image disc;
-    if (!fs::is_regular_file(source.path, ec) || !open_disc(source.path, &disc, &why)) {
+    if (kind != bound_source::image || !open_disc(source.path, &disc, &why)) {
       report_note(nullptr,
                   ("not a disc folder or image" + (why.empty() ? "" : ": " + why)).c_str());
       return false;
     }
   }
   if (!source.folder.empty()) {
+    std::error_code ec;
     fs::create_directories(platform_path(source.folder), ec);
     if (ec) {
       report_note(source.folder.c_str(), "cannot make the folder");

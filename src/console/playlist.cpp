@@ -18,16 +18,6 @@ bool is_absolute(const std::string& path) {
   return false;
 }
 
-// The folder part of path, its last separator included ("" for none).
-std::string folder_of(const std::string& path) {
-  size_t end = path.size();
-  while (end > 0 && !is_path_separator(path[end - 1])) --end;
-#if defined(_WIN32)
-  if (end == 0 && path.size() >= 2 && path[1] == ':') end = 2;
-#endif
-  return path.substr(0, end);
-}
-
 }  // namespace
 
 bool is_playlist(const std::string& path) { return ascii_ends_with_folded(path, ".m3u"); }
@@ -46,7 +36,7 @@ bool read_playlist(const std::string& path, std::vector<std::string>* entries, s
   }
   if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
 
-  const std::string folder = folder_of(path);
+  const std::string folder = path.substr(0, path_name_start(path));
   const size_t before = entries->size();
   size_t start = 0;
   while (start < text.size()) {

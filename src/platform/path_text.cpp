@@ -41,3 +41,19 @@ std::string platform_path_text(const std::filesystem::path& path) try {
 } catch (...) {
   return {};
 }
+
+size_t path_name_start(std::string_view text) {
+  size_t start = text.size();
+  while (start > 0 && !is_path_separator(text[start - 1])) --start;
+#if defined(_WIN32)
+  if (start == 0 && text.size() >= 2 && text[1] == ':') start = 2;
+#endif
+  return start;
+}
+
+std::string path_join(std::string_view folder, std::string_view name) {
+  std::string joined(folder);
+  if (!joined.empty() && !is_path_separator(joined.back())) joined += kPathSeparator;
+  joined += name;
+  return joined;
+}

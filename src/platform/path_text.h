@@ -29,3 +29,11 @@ inline bool is_path_separator(char c) {
   return c == '/';
 #endif
 }
+
+// Where the last component of the narrow path text begins: just past its
+// last separator (on Windows also past a drive such as "Q:"), 0 for none.
+size_t path_name_start(std::string_view text);
+
+// folder and name joined by the host's separator; name alone when folder is
+// empty, and no second separator when folder ends in one.
+std::string path_join(std::string_view folder, std::string_view name);
