@@ -5,11 +5,10 @@
 #include <new>
 
 #include "platform/interrupt_cleanup.h"
+#include "platform/path_text.h"
 
 #if defined(_WIN32)
 #include <windows.h>
-
-#include "platform/path_text.h"
 #else
 #include <fcntl.h>
 #include <sys/uio.h>
@@ -29,18 +28,6 @@ unsigned long process_id() {
 #else
   return static_cast<unsigned long>(::getpid());
 #endif
-}
-
-// Length of target's directory part, its last separator included.
-size_t directory_length(const char* target) {
-  size_t length = 0;
-  for (size_t i = 0; target[i] != '\0'; ++i) {
-    if (target[i] == '/') length = i + 1;
-#if defined(_WIN32)
-    if (target[i] == '\\' || target[i] == ':') length = i + 1;
-#endif
-  }
-  return length;
 }
 
 // True when the last exclusive creation failed because the name exists.
@@ -78,7 +65,7 @@ bool staged_file::open_new(const char* name) {
 result_t staged_file::create(const char* target) {
   static unsigned long counter = 0;
   target_ = target;
-  const size_t directory = directory_length(target);
+  const size_t directory = path_name_start(target);
   const size_t capacity = directory + kSuffixMax;
   temp_.reset(new (std::nothrow) char[capacity]);
   if (temp_ == nullptr) return RES_NO_MEMORY;

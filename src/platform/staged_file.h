@@ -32,7 +32,7 @@ public:
   // gathering write).
   static constexpr size_t kMaxPieces = 256;
 
-  // Writes the count pieces (at most max_pieces) one after the other, with as
+  // Writes the count pieces (at most kMaxPieces) one after the other, with as
   // few system calls as the host allows; false when any byte could not be
   // written.
   bool write(const piece* pieces, size_t count);
