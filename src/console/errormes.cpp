@@ -85,6 +85,7 @@ void print_failure(const message& m, const char* label) {
 
 result_t errormes(result_t code, const char* label) {
   if (code >= RES_REPORTED) return code;
+  // One count per message: the misuse report (no label) counts once, below.
   if (code > -200 || label != nullptr) ++g_state.count;
   if (g_state.to_stderr) {
     if (code == RES_BAD_DRIVE) {
