@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include "support/prs_baseline.h"
-#include "support/prs_samples.h"
 #include "bench_support.h"
 #include "prs/prs.h"
+#include "support/prs_baseline.h"
+#include "support/prs_samples.h"
 
 namespace {
 

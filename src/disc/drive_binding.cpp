@@ -10,9 +10,7 @@ namespace {
 std::optional<bound_source> g_bound[26];
 
 // 0 to 25 for the letter in either case; -1 for any other character.
-int slot(char letter) {
-  return ascii_is_letter(letter) ? ascii_upper(letter) - 'A' : -1;
-}
+int slot(char letter) { return ascii_is_letter(letter) ? ascii_upper(letter) - 'A' : -1; }
 
 }  // namespace
 

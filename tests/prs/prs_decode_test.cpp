@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "support/prs_baseline.h"
 #include "prs/prs.h"
 #include "prs/prs_fixtures.h"
+#include "support/prs_baseline.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "support/prs_baseline.h"
-#include "support/prs_samples.h"
 #include "prs/prs.h"
 #include "prs/prs_fixtures.h"
+#include "support/prs_baseline.h"
+#include "support/prs_samples.h"
 
 namespace {
 
