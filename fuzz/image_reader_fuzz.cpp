@@ -116,7 +116,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ::setenv("TESK_DRIVE_Q", lay_out(data, size).c_str(), 1);
   for (const char* name : kNames) {
     const std::string path = std::string("q:\\") + name;
-    std::unique_ptr<game_file> file = open_game_file(path.c_str());
+    game_file_lookup lookup = find_game_file(path.c_str());
+    game_file* file = lookup.file.get();
     if (file != nullptr) check_reads(*file);
     // The file reader agrees with the seam: -1 (reported) exactly when it found nothing.
     uint8_t block[16];

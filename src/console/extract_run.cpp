@@ -173,7 +173,7 @@ bool run_one_group(const picture_group& group, picture_target* target) {
 
 bool group_on_disc(const picture_group& group) {
   std::string path = std::string(kRunRoot) + group.first_file;
-  return open_game_file(path.c_str()) != nullptr;
+  return find_game_file(path.c_str()).outcome == lookup_outcome::found;
 }
 
 // Runs the chosen groups on one source; false when anything failed.

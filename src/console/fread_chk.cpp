@@ -7,8 +7,10 @@ result_t fread_chk(const char* path, void* buffer, uint8_t partial, int32_t leng
                    int32_t offset) {
   if (path == nullptr || buffer == nullptr || length < 0) return RES_BAD_ARG;
   errormes_set_file(path);
-  std::unique_ptr<game_file> file = open_game_file(path);
-  if (file == nullptr) return errormes(RES_NOT_FOUND, path);
+  game_file_lookup lookup = find_game_file(path);
+  if (lookup.outcome == lookup_outcome::absent) return errormes(RES_NOT_FOUND, path);
+  if (lookup.outcome == lookup_outcome::unreadable) return RES_READ_FAILED;
+  game_file* file = lookup.file.get();
   size_t got = 0;
   // A read error or a failed positioning (a negative offset among them) is a
   // failure, never a short file.

@@ -56,6 +56,8 @@ std::unique_ptr<game_file> open_in_source(const fs::path& source, bound_source::
 
 }  // namespace
 
+namespace {
+
 std::unique_ptr<game_file> open_game_file(const char* logical_path) {
   if (logical_path == nullptr) return nullptr;
   std::string path(logical_path);
@@ -80,4 +82,13 @@ std::unique_ptr<game_file> open_game_file(const char* logical_path) {
   }
   const fs::path source = is_mapped ? mapped : fs::path(platform_default_drive(letter));
   return open_in_source(source, source_kind(source), name);
+}
+
+}  // namespace
+
+game_file_lookup find_game_file(const char* logical_path) {
+  game_file_lookup lookup;
+  lookup.file = open_game_file(logical_path);
+  if (lookup.file != nullptr) lookup.outcome = lookup_outcome::found;
+  return lookup;
 }

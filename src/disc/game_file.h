@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class game_file {
 public:
@@ -19,5 +20,16 @@ public:
   virtual bool read_at(uint64_t offset, void* buffer, size_t length, size_t* got) = 0;
 };
 
-// Opens the game file named by a logical path; nullptr when there is none.
-std::unique_ptr<game_file> open_game_file(const char* logical_path);
+// What looking a game file up on its source came to: the file, no such file,
+// or a source too damaged to tell (a failed directory read, a CHD hunk that
+// fails its check, a truncated image).
+enum class lookup_outcome { found, absent, unreadable };
+
+struct game_file_lookup {
+  lookup_outcome outcome = lookup_outcome::absent;
+  std::unique_ptr<game_file> file;  // set when found
+  std::string damage;               // when unreadable: what is damaged, in a few English words
+};
+
+// Looks up the game file named by a logical path.
+game_file_lookup find_game_file(const char* logical_path);
