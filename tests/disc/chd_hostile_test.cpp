@@ -36,7 +36,7 @@ void set_codec_slot(bytes& f, int slot, const char* tag) {
 uint64_t map_at(const bytes& f) { return get_be(f, chd_writer::kMapOffsetField, 8); }
 
 const hostile_case kCases[] = {
-    {"whole_cdzs", {}, nullptr, nullptr},
+    {"whole_cdzs", {"cdzs"}, nullptr, nullptr},
     {"whole_cdzl_map_first", {"cdzl", true}, nullptr, nullptr},
     {"truncated_header", {}, [](bytes& f) { f.resize(100); }, "CHD header is cut off"},
     {"version_4",
@@ -51,7 +51,7 @@ const hostile_case kCases[] = {
      {},
      [](bytes& f) { f[chd_writer::kParentField + 19] = 1; },
      "CHD needs a parent file"},
-    {"parent_in_map", {"cdzs", false, -1, -1, 3}, nullptr, "CHD needs a parent file"},
+    {"parent_in_map", {.parent_hunk = 3}, nullptr, "CHD needs a parent file"},
     {"huge_hunk_size",
      {},
      [](bytes& f) { put_be(f, chd_writer::kHunkBytesField, 2448u * 1024, 4); },
@@ -72,7 +72,7 @@ const hostile_case kCases[] = {
      [](bytes& f) { put_be(f, map_at(f) + 4, f.size(), 6); },
      "past the end of the file"},
     {"last_hunk_cut_off",
-     {"cdzs", true},
+     {.map_first = true},
      [](bytes& f) { f.resize(f.size() - 5); },
      "past the end of the file"},
     {"hunk_decodes_short", {"cdzs", false, kPvdHunk}, nullptr, "CHD hunk 16 is damaged"},
@@ -87,10 +87,14 @@ const hostile_case kCases[] = {
      "metadata is damaged"},
 };
 
+void PrintTo(const hostile_case& c, std::ostream* os) { *os << c.name; }
+
 class ChdHostileTest : public ImageTest, public ::testing::WithParamInterface<hostile_case> {};
 
 TEST_P(ChdHostileTest, RefusesWithItsReason) {
   const hostile_case& c = GetParam();
+  if (const std::string why = chd_writer::missing_codec(c.options.codec); !why.empty())
+    GTEST_SKIP() << why;
   bytes file = chd_writer::write_chd(chd_writer::from_iso(small_iso(), 1), c.options);
   if (c.damage) c.damage(file);
   const fs::path path = dir_ / "disc.chd";
