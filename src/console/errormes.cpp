@@ -142,3 +142,9 @@ void errormes_set_file(const char* name) {
 unsigned long errormes_count() { return g_state.count; }
 
 void report_note(const char* file, const char* text) { print_line(file, text); }
+
+void report_damage(const char* damage) {
+  if (!g_state.to_stderr) return;
+  ++g_state.count;
+  print_line(g_state.file, damage);
+}

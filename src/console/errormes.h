@@ -29,3 +29,7 @@ unsigned long errormes_count();
 // "SOURCE: FILE: text" on standard error; no FILE part when file is nullptr.
 // Not counted as a failure message.
 void report_note(const char* file, const char* text);
+// Command-line mode: "SOURCE: FILE: damage" on standard error, for a game
+// file in hand that a damaged source keeps from being read; counted as a
+// failure message. The dialogue prints nothing: its read failure follows.
+void report_damage(const char* damage);

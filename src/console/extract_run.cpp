@@ -180,25 +180,23 @@ bool group_on_disc(const picture_group& group) {
 bool run_source(const cli_options& options, const planned_source& source, picture_target* target) {
   errormes_set_source(source.shown.c_str());
   errormes_set_file(nullptr);
-  const bound_source::kind_t kind = source_kind(source.path);
-  if (kind != bound_source::folder) {
-    std::string why;
-    disc_image disc;
-    if (kind != bound_source::image || !open_disc(source.path, &disc, &why)) {
-      report_note(nullptr,
-                  ("not a disc folder or image" + (why.empty() ? "" : ": " + why)).c_str());
-      return false;
-    }
+  std::string why;
+  const source_outcome opened = bind_drive(kRunLetter, source.path, &why);
+  if (opened != source_outcome::opened) {
+    if (opened == source_outcome::not_disc)
+      why = "not a disc folder or image" + (why.empty() ? "" : ": " + why);
+    report_note(nullptr, why.c_str());
+    return false;
   }
   if (!source.folder.empty()) {
     std::error_code ec;
     fs::create_directories(platform_path(source.folder), ec);
     if (ec) {
+      unbind_drive(kRunLetter);
       report_note(source.folder.c_str(), "cannot make the folder");
       return false;
     }
   }
-  bind_drive(kRunLetter, source.path);
   target->folder = source.folder;
   bool ok = true;
   for (unsigned number = 1; number <= kGroupCount; ++number) {

@@ -27,6 +27,8 @@ constexpr uint32_t kCdzs = chd_tag("cdzs");
 constexpr uint32_t kZlib = chd_tag("zlib");
 constexpr uint32_t kLzma = chd_tag("lzma");
 constexpr uint32_t kZstd = chd_tag("zstd");
+constexpr uint32_t kHuff = chd_tag("huff");
+constexpr uint32_t kFlac = chd_tag("flac");
 constexpr uint32_t kSubcode = kChdFrame - kChdFrameData;
 
 constexpr const char* kDamaged = "damaged compressed data";
@@ -48,8 +50,8 @@ const char* chd_codec_names() {
       ;
 }
 
-bool chd_codec_for_cd(uint32_t tag) {
-  for (uint32_t known : {kCdlz, kCdzl, kCdfl, kCdzs, kZlib, kLzma, kZstd}) {
+bool chd_codec_of_chdman(uint32_t tag) {
+  for (uint32_t known : {kCdlz, kCdzl, kCdfl, kCdzs, kZlib, kLzma, kZstd, kHuff, kFlac}) {
     if (tag == known) return true;
   }
   return false;
