@@ -50,7 +50,7 @@ void set_map_length(bytes& f, uint64_t length) {
 }
 
 const hostile_case kCases[] = {
-    {"whole_cdzs", {}, nullptr, kRead, nullptr},
+    {"whole_cdzs", {"cdzs"}, nullptr, kRead, nullptr},
     {"whole_cdzl_map_first", {"cdzl", true}, nullptr, kRead, nullptr},
     {"truncated_header", {}, [](bytes& f) { f.resize(100); }, kNotRead, "CHD header is cut off"},
     {"version_4",
@@ -68,7 +68,7 @@ const hostile_case kCases[] = {
      [](bytes& f) { f[chd_writer::kParentField + 19] = 1; },
      kNotRead,
      "CHD needs a parent file"},
-    {"parent_in_map", {"cdzs", false, -1, -1, 3}, nullptr, kNotRead, "CHD needs a parent file"},
+    {"parent_in_map", {.parent_hunk = 3}, nullptr, kNotRead, "CHD needs a parent file"},
     {"huge_hunk_size",
      {},
      [](bytes& f) { put_be(f, chd_writer::kHunkBytesField, 2448u * 1024, 4); },
@@ -113,7 +113,7 @@ const hostile_case kCases[] = {
      kDamaged,
      "past the end of the file"},
     {"last_hunk_cut_off",
-     {"cdzs", true},
+     {.map_first = true},
      [](bytes& f) { f.resize(f.size() - 5); },
      kDamaged,
      "past the end of the file"},
@@ -138,10 +138,14 @@ const hostile_case kCases[] = {
      "metadata is damaged"},
 };
 
+void PrintTo(const hostile_case& c, std::ostream* os) { *os << c.name; }
+
 class ChdHostileTest : public ImageTest, public ::testing::WithParamInterface<hostile_case> {};
 
 TEST_P(ChdHostileTest, RefusesWithItsReason) {
   const hostile_case& c = GetParam();
+  if (const std::string why = chd_writer::missing_codec(c.options.codec); !why.empty())
+    GTEST_SKIP() << why;
   bytes file = chd_writer::write_chd(chd_writer::from_iso(small_iso(), 1), c.options);
   if (c.damage) c.damage(file);
   const fs::path path = dir_ / "disc.chd";
