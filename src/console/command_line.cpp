@@ -30,11 +30,19 @@ const known_option* find_short(char name) {
   return nullptr;
 }
 
-const known_option* find_long(std::string_view name) {
+// The long option named by name or by its only option starting with name;
+// nullptr for none, and *ambiguous set when several start with it.
+const known_option* find_long(std::string_view name, bool* ambiguous) {
+  const known_option* found = nullptr;
   for (const known_option& o : kOptions) {
-    if (name == o.long_name) return &o;
+    const std::string_view full = o.long_name;
+    if (name == full) return &o;
+    if (name.empty() || !full.starts_with(name)) continue;
+    *ambiguous = found != nullptr;
+    found = *ambiguous ? nullptr : &o;
+    if (*ambiguous) return nullptr;
   }
-  return nullptr;
+  return found;
 }
 
 // "all" or a comma-separated list of group numbers.
@@ -125,14 +133,15 @@ cli_action parse_command_line(const std::vector<std::string>& args, cli_options*
     if (arg[1] == '-') {
       const size_t equals = arg.find('=');
       const std::string name = arg.substr(2, equals == std::string::npos ? equals : equals - 2);
-      const known_option* o = find_long(name);
+      bool ambiguous = false;
+      const known_option* o = find_long(name, &ambiguous);
       if (o == nullptr) {
-        *why = "unknown option '--" + name + "'";
+        *why = (ambiguous ? "ambiguous option '--" : "unknown option '--") + name + "'";
         return cli_action::usage_error;
       }
       if (!o->takes_value) {
         if (equals != std::string::npos) {
-          *why = "option '--" + name + "' takes no value";
+          *why = std::string("option '--") + o->long_name + "' takes no value";
           return cli_action::usage_error;
         }
         const cli_action action = take_flag(*o, options);
@@ -140,8 +149,8 @@ cli_action parse_command_line(const std::vector<std::string>& args, cli_options*
         continue;
       }
       const bool glued = equals != std::string::npos;
-      if (!take_option_value(*o, "--" + name, glued, arg.substr(glued ? equals + 1 : 0), args, &i,
-                             options, why))
+      if (!take_option_value(*o, std::string("--") + o->long_name, glued,
+                             arg.substr(glued ? equals + 1 : 0), args, &i, options, why))
         return cli_action::usage_error;
       continue;
     }

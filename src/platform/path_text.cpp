@@ -2,6 +2,8 @@
 
 #include <climits>
 
+#include "platform/ascii.h"
+
 #if defined(_WIN32)
 #include <windows.h>
 #endif
@@ -56,4 +58,21 @@ std::string path_join(std::string_view folder, std::string_view name) {
   if (!joined.empty() && !is_path_separator(joined.back())) joined += kPathSeparator;
   joined += name;
   return joined;
+}
+
+bool same_file_name(std::string_view a, std::string_view b) {
+#if defined(_WIN32)
+  // The file system drops trailing dots and blanks from a name it creates.
+  const auto trimmed = [](std::string_view name) {
+    while (!name.empty() && (name.back() == '.' || name.back() == ' ')) name.remove_suffix(1);
+    return platform_path(name).native();
+  };
+  const std::wstring x = trimmed(a);
+  const std::wstring y = trimmed(b);
+  if (x.size() > INT_MAX || y.size() > INT_MAX) return false;
+  return CompareStringOrdinal(x.c_str(), static_cast<int>(x.size()), y.c_str(),
+                              static_cast<int>(y.size()), TRUE) == CSTR_EQUAL;
+#else
+  return ascii_equal_folded(a, b);
+#endif
 }

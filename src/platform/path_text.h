@@ -37,3 +37,8 @@ size_t path_name_start(std::string_view text);
 // folder and name joined by the host's separator; name alone when folder is
 // empty, and no second separator when folder ends in one.
 std::string path_join(std::string_view folder, std::string_view name);
+
+// True when the host's file system takes the two names (UTF-8) for one:
+// on Windows case-insensitively over all of Unicode, trailing dots and blanks
+// dropped; elsewhere the same but for the case of ASCII letters.
+bool same_file_name(std::string_view a, std::string_view b);
