@@ -12,6 +12,18 @@
 namespace {
 
 bool g_utf8 = false;
+int g_out_error = 0;
+
+// Writes bytes to standard error when to_err is true, otherwise to standard
+// output, keeping the first failure of standard output.
+void write_bytes(bool to_err, const char* text, size_t length) {
+  if (to_err) {
+    platform_write_err(text, length);
+    return;
+  }
+  const int error = platform_write_out(text, length);
+  if (g_out_error == 0) g_out_error = error;
+}
 
 struct sjis_pair {
   uint16_t code_point;
@@ -89,6 +101,8 @@ unsigned long con_to_sjis(const char* text, unsigned long length, char* out, uns
 
 void con_set_utf8(bool utf8) { g_utf8 = utf8; }
 
+int con_out_error() { return g_out_error; }
+
 void con_init() { g_utf8 = platform_console_utf8(); }
 
 namespace {
@@ -119,16 +133,15 @@ void con_vprint(bool to_err, const char* format, va_list args) {
   va_end(again);
   // A Windows console takes the text itself, in UTF-16.
   if (platform_write_console(to_err, text, size)) return;
-  auto write = to_err ? platform_write_err : platform_write_out;
   if (g_utf8) {
-    write(text, size);
+    write_bytes(to_err, text, size);
   } else {
     // Shift_JIS never takes more bytes than UTF-8 for these characters,
     // so the text is converted in place.
     char* converted = large ? large.get() : small;
     unsigned long n = con_to_sjis(text, static_cast<unsigned long>(size), converted,
                                   static_cast<unsigned long>(size));
-    write(converted, n);
+    write_bytes(to_err, converted, n);
   }
 }
 
@@ -172,5 +185,5 @@ void con_write_pieces(bool to_err, const con_piece* pieces, unsigned count) {
                        static_cast<unsigned long>(size - n));
     }
   }
-  (to_err ? platform_write_err : platform_write_out)(line.get(), n);
+  write_bytes(to_err, line.get(), n);
 }

@@ -35,6 +35,10 @@ void con_write_pieces(bool to_err, const con_piece* pieces, unsigned count);
 // without it output is Shift_JIS.
 void con_init();
 
+// The error number (os_error.h) of the first failed write to standard
+// output, 0 when every write succeeded.
+int con_out_error();
+
 // Forces the output encoding (tests and tools).
 void con_set_utf8(bool utf8);
 

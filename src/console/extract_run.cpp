@@ -273,24 +273,31 @@ void print_version() {
 }  // namespace
 
 int tesk_command_line(const std::vector<std::string>& args) {
+  int status = kExitFailed;
   try {
     cli_options options;
     std::string why;
     switch (parse_command_line(args, &options, &why)) {
       case cli_action::help:
         con_printf("%s", cli_usage());
-        return kExitOk;
+        status = kExitOk;
+        break;
       case cli_action::version:
         print_version();
-        return kExitOk;
+        status = kExitOk;
+        break;
       case cli_action::usage_error:
         return usage_error(why);
       case cli_action::run:
+        status = run_all(options);
         break;
     }
-    return run_all(options);
   } catch (const std::exception&) {
     con_eprintf("tesk-extract: out of memory\n");
     return kExitFailed;
   }
+  // What could not reach standard output fails the run, as for any file.
+  if (con_out_error() == 0) return status;
+  con_eprintf("tesk-extract: write error: %s\n", os_error_text(con_out_error()).c_str());
+  return kExitFailed;
 }

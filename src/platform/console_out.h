@@ -15,8 +15,9 @@ bool platform_console_utf8();
 bool platform_write_console(bool to_err, const char* utf8, size_t length);
 
 // Writes bytes to standard output through stdio and flushes it (on Windows in
-// text mode, so a file or pipe gets CR LF line ends).
-void platform_write_out(const char* text, size_t length);
+// text mode, so a file or pipe gets CR LF line ends). Returns 0, or the
+// error number (os_error.h) of a failed write.
+int platform_write_out(const char* text, size_t length);
 
 // The same for standard error.
-void platform_write_err(const char* text, size_t length);
+int platform_write_err(const char* text, size_t length);
