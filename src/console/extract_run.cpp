@@ -1,19 +1,19 @@
 #include "console/extract_run.h"
 
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <new>
 #include <system_error>
 
 #include "console/con_out.h"
 #include "console/errormes.h"
+#include "console/picture_tally.h"
 #include "console/playlist.h"
 #include "disc/drive_binding.h"
 #include "disc/game_file.h"
 #include "disc/image_open.h"
 #include "platform/os_error.h"
 #include "platform/path_text.h"
+#include "platform/ui_language.h"
 
 namespace fs = std::filesystem;
 
@@ -35,16 +35,6 @@ int usage_error(const std::string& why) {
   return kExitUsage;
 }
 
-// Japanese messages when the first set of LC_ALL, LC_MESSAGES and LANG
-// begins with "ja".
-bool japanese_wanted() {
-  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-    const char* value = std::getenv(name);
-    if (value != nullptr && *value != '\0') return value[0] == 'j' && value[1] == 'a';
-  }
-  return false;
-}
-
 // The subfolder of a source among several: the last component of what was
 // given, a disc image's without its extension (discs/disc1.cue: disc1), a
 // folder's whole (set.1); Q:\ on Windows gives Q. Empty when that leaves no
@@ -58,7 +48,7 @@ std::string subfolder_name(const planned_source& source) {
   name.erase(0, path_name_start(name));
   const size_t dot = name.rfind('.');
   if (source.kind == bound_source::image && dot != std::string::npos && dot > 0) name.erase(dot);
-  if (name.empty() || name == "." || name == ".." || is_path_separator(name[0])) return {};
+  if (name.empty() || name == "." || name == "..") return {};
   return name;
 }
 
@@ -90,8 +80,10 @@ int plan_sources(const cli_options& options, std::vector<planned_source>* plan) 
     std::string why;
     if (!read_playlist(source, &shown, &why)) return usage_error(why);
   }
-  for (const std::string& s : shown) {
-    planned_source p{s, platform_path(s), bound_source::missing, options.output};
+  const std::string output = host_separators(options.output);
+  for (std::string& s : shown) {
+    s = host_separators(s);
+    planned_source p{s, platform_path(s), bound_source::missing, output};
 #if defined(_WIN32)
     // A bare drive names its root, not the folder current on that drive.
     if (s.size() == 2 && s[1] == ':') p.path = platform_path(s + '\\');
@@ -102,11 +94,11 @@ int plan_sources(const cli_options& options, std::vector<planned_source>* plan) 
       const std::string name = subfolder_name(p);
       if (name.empty()) return usage_error("no subfolder name for " + s);
       for (const planned_source& q : *plan) {
-        if (same_file_name(path_name_start(q.folder) + q.folder.c_str(), name))
+        if (same_file_name(std::string_view(q.folder).substr(path_name_start(q.folder)), name))
           return usage_error("sources " + q.shown + " and " + s + " would share the subfolder " +
                              name);
       }
-      p.folder = path_join(options.output, name);
+      p.folder = path_join(output, name);
     }
     plan->push_back(std::move(p));
   }
@@ -119,78 +111,6 @@ int plan_sources(const cli_options& options, std::vector<planned_source>* plan) 
     }
   }
   return kExitOk;
-}
-
-// What became of the pictures of the group's job in hand, which reach their
-// ends in the order of the job's list.
-struct group_tally {
-  const picture_group* group = nullptr;
-  size_t job = 0;         // the job in hand
-  size_t next = 0;        // its first picture that has not ended
-  bool building = false;  // that picture has been begun
-  std::string last;       // the job's last failure, for the pictures it never reached
-  bool failed = false;
-};
-
-// Ends the pictures of the job in hand from tally->next up to end as failed,
-// each named with its reason: for a picture begun, the failure held since; for
-// one never begun, that or the job's last failure.
-void fail_until(group_tally* tally, size_t end) {
-  const picture_job& job = tally->group->jobs[tally->job];
-  std::string held = errormes_take_held();
-  for (; tally->next < end; ++tally->next) {
-    tally->failed = true;
-    if (!held.empty()) tally->last = held;
-    report_picture_failed(picture_file_name(job.pictures[tally->next]).c_str(),
-                          tally->building ? held : tally->last);
-    tally->building = false;
-    held.clear();
-  }
-  // A failure that no picture claims still shows.
-  if (!held.empty()) {
-    report_picture_failed(nullptr, held);
-    tally->failed = true;
-  }
-}
-
-void on_picture(const char* file_name, picture_outcome outcome, void* context) {
-  auto* tally = static_cast<group_tally*>(context);
-  if (tally->job >= tally->group->job_count) return;
-  const picture_job& job = tally->group->jobs[tally->job];
-  size_t at = tally->next;
-  while (at < job.picture_count && std::strcmp(job.pictures[at], file_name) != 0) ++at;
-  if (at == job.picture_count) return;
-  if (at > tally->next) fail_until(tally, at);
-  tally->building = true;
-  if (outcome == picture_outcome::building) return;
-  if (outcome == picture_outcome::failed) {
-    fail_until(tally, at + 1);
-    return;
-  }
-  if (outcome == picture_outcome::kept)
-    report_note(picture_file_name(file_name).c_str(), note::kept);
-  tally->next = at + 1;
-  tally->building = false;
-}
-
-// Ends the job just run: every picture it did not hand over failed.
-void after_job(const picture_job& job, void* context) {
-  auto* tally = static_cast<group_tally*>(context);
-  fail_until(tally, job.picture_count);
-  ++tally->job;
-  tally->next = 0;
-  tally->building = false;
-  tally->last.clear();
-}
-
-// Runs one group on the bound source; false when any of its pictures failed.
-bool run_one_group(const picture_group& group, picture_target* target) {
-  group_tally tally;
-  tally.group = &group;
-  target->context = &tally;
-  const result_t result = run_group(group, kRunRoot, after_job, &tally);
-  target->context = nullptr;
-  return result == RES_OK && !tally.failed;
 }
 
 lookup_outcome group_on_disc(const picture_group& group) {
@@ -239,7 +159,7 @@ bool run_source(const cli_options& options, const planned_source& source, pictur
                     std::to_string(number) + " (" + group.name + ")");
       continue;
     }
-    if (!run_one_group(group, target)) ok = false;
+    if (!run_group_told(group, kRunRoot, target)) ok = false;
   }
   unbind_drive(kRunLetter);
   return ok;
@@ -250,12 +170,11 @@ int run_all(const cli_options& options) {
   const int planned = plan_sources(options, &plan);
   if (planned != kExitOk) return planned;
 
-  errormes_to_stderr(japanese_wanted());
+  errormes_to_stderr(platform_japanese_wanted());
   report_set_quiet(options.quiet);
   picture_target target;
   target.format = options.format;
   target.no_clobber = options.no_clobber;
-  target.observer = on_picture;
   picture_out_set_target(&target);
   bool ok = true;
   for (const planned_source& source : plan) {

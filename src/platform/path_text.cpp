@@ -53,6 +53,13 @@ size_t path_name_start(std::string_view text) {
   return start;
 }
 
+std::string host_separators(std::string text) {
+  for (char& c : text) {
+    if (is_path_separator(c)) c = kPathSeparator;
+  }
+  return text;
+}
+
 std::string path_join(std::string_view folder, std::string_view name) {
   std::string joined(folder);
   if (!joined.empty() && !is_path_separator(joined.back())) joined += kPathSeparator;

@@ -34,6 +34,10 @@ inline bool is_path_separator(char c) {
 // last separator (on Windows also past a drive such as "Q:"), 0 for none.
 size_t path_name_start(std::string_view text);
 
+// text with every separator the host's users may write spelt as
+// kPathSeparator (on Windows a slash becomes a backslash); unchanged elsewhere.
+std::string host_separators(std::string text);
+
 // folder and name joined by the host's separator; name alone when folder is
 // empty, and no second separator when folder ends in one.
 std::string path_join(std::string_view folder, std::string_view name);
