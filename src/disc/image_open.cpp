@@ -108,6 +108,7 @@ bool open_cue_track(const std::filesystem::path& sheet, disc_image* disc) {
   if (text_file.file_size() > kMaxCueSheet) return false;
   std::string text(static_cast<size_t>(text_file.file_size()), '\0');
   if (!text_file.read_bytes(0, text.data(), text.size())) return false;
+  text = platform_file_text(std::move(text));
   cue_data_track track;
   if (!parse_cue_sheet(text, &track)) return false;
   // The image is opened as sectors only, never as a sheet again: no loop.

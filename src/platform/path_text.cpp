@@ -83,3 +83,24 @@ bool same_file_name(std::string_view a, std::string_view b) {
   return ascii_equal_folded(a, b);
 #endif
 }
+
+std::string platform_file_text(std::string text) {
+#if defined(_WIN32)
+  if (text.empty() || text.size() > INT_MAX) return text;
+  const int size = static_cast<int>(text.size());
+  if (MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), size, nullptr, 0) > 0)
+    return text;
+  try {
+    const int n = MultiByteToWideChar(CP_ACP, 0, text.data(), size, nullptr, 0);
+    if (n <= 0) return text;
+    std::wstring wide(static_cast<size_t>(n), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, text.data(), size, wide.data(), n);
+    const std::string converted = platform_path_text(std::filesystem::path(std::move(wide)));
+    return converted.empty() ? text : converted;
+  } catch (...) {
+    return text;
+  }
+#else
+  return text;
+#endif
+}

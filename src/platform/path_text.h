@@ -46,3 +46,8 @@ std::string path_join(std::string_view folder, std::string_view name);
 // on Windows case-insensitively over all of Unicode, trailing dots and blanks
 // dropped; elsewhere the same but for the case of ASCII letters.
 bool same_file_name(std::string_view a, std::string_view b);
+
+// The text of a file the user made (a playlist, a cue sheet) as the tool's
+// narrow strings spell it: on Windows text that is not valid UTF-8 is taken
+// in the ANSI code page; elsewhere the bytes stand as they are.
+std::string platform_file_text(std::string text);

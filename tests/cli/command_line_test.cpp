@@ -270,6 +270,25 @@ TEST_F(CommandLine, WholeSetFromAPlaylistOfCueSheetsAndAFolder) {
   expect_pictures(work_ / "pictures" / "trial", titles);
 }
 
+// Playlists as Windows tools write them: '\\' between folders, blanks after
+// the name, the .m3u8 name.
+TEST_F(CommandLine, PlaylistLinesFromWindows) {
+  write_cue(work_ / "w" / "b", "disc2");
+  const struct {
+    const char* name;
+    const char* line;
+  } cases[] = {{"list.m3u8", "b\\disc2.cue \t\r\n"}, {"list.M3U", "b/disc2.cue  \n"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    write_text(work_ / "w" / c.name, c.line);
+    const std::string out = std::string("out-") + c.name;
+    const run_result r =
+        run_cli(work_.path(), {"-q", "-g1", "-o", out, "w/" + std::string(c.name)});
+    EXPECT_EQ(r.status, 0) << r.err;
+    expect_pictures(work_ / out, pictures_of({1}));
+  }
+}
+
 TEST_F(CommandLine, MissingPicturesFailTheRunAndTheOthersAreWritten) {
   // d2 lacks one character file and has a short MENUBK2.BIN, which the job
   // ends on quietly in the dialogue: each picture names its own cause.
