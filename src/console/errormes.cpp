@@ -21,6 +21,64 @@ struct message {
 
 constexpr note kNoNote = note::kept;  // unused for code messages
 
+#if defined(_WIN32)
+#define TESK_DRIVE_HELP " A drive\n(Q: or Q:\\) is a SOURCE too."
+#define TESK_DRIVE_HELP_JA "\nドライブ (Q: か Q:\\) も SOURCE にできます。"
+#else
+#define TESK_DRIVE_HELP ""
+#define TESK_DRIVE_HELP_JA ""
+#endif
+
+constexpr const char* kHelpEnglish =
+    "Usage: tesk-extract                        the dialogue: asks for a drive and a group\n"
+    "  or:  tesk-extract [OPTION]... SOURCE...  extracts without asking\n"
+    "\n"
+    "Writes the still pictures of the game's discs as image files.\n"
+    "SOURCE is a disc folder, a disc image (.iso, raw .bin, .cue, .chd) or an .m3u\n"
+    "playlist of them, one per line relative to the playlist's folder." TESK_DRIVE_HELP
+    "\n"
+    "With several sources each gets a subfolder named after it (disc1.cue: disc1).\n"
+    "\n"
+    "  -g, --groups=LIST   groups to write: numbers from 1 to 4 separated by commas,\n"
+    "                      or all (default); with all, a group that a disc does\n"
+    "                      not hold is skipped with a note\n"
+    "                        1 Play Result, 2 Disc change, 3 Title (+GameOver),\n"
+    "                        4 System menu\n"
+    "  -o, --output=DIR    folder for the pictures, made with its parents when\n"
+    "                      missing (default: the current folder)\n"
+    "  -f, --format=FMT    bmp (default) or png\n"
+    "  -n, --no-clobber    keep existing picture files, skipping those pictures\n"
+    "  -q, --quiet         no 'done' lines\n"
+    "  -h, --help          this text\n"
+    "  -V, --version       version and build facts\n"
+    "\n"
+    "Exit status: 0 when every picture of every group run was written (or kept\n"
+    "under -n), 1 when a picture, group or source failed, 2 for a usage error.\n";
+
+constexpr const char* kHelpJapanese =
+    "使い方: tesk-extract                        対話: ドライブとグループを聞きます\n"
+    "  または: tesk-extract [OPTION]... SOURCE...  聞かずに取り出します\n"
+    "\n"
+    "ゲームのディスクの静止画を画像ファイルに書き出します。\n"
+    "SOURCE はディスクのフォルダー、ディスクイメージ (.iso、.bin、.cue、.chd)、\n"
+    "またはそれらを一行に一つ、プレイリストのフォルダーから書いた .m3u です。" TESK_DRIVE_HELP_JA
+    "\n"
+    "SOURCE が複数のときは、それぞれの名前のサブフォルダーに書きます (disc1.cue: disc1)。\n"
+    "\n"
+    "  -g, --groups=LIST   書くグループ: 1 から 4 の番号をコンマで区切るか、all\n"
+    "                      (既定)。all のとき、ディスクにないグループは飛ばします\n"
+    "                        1 Play Result、2 Disc change、3 Title (+GameOver)、\n"
+    "                        4 System menu\n"
+    "  -o, --output=DIR    画像のフォルダー。なければ作ります (既定: 今のフォルダー)\n"
+    "  -f, --format=FMT    bmp (既定) か png\n"
+    "  -n, --no-clobber    既存の画像ファイルを残し、その画像は書きません\n"
+    "  -q, --quiet         'done' の行を出しません\n"
+    "  -h, --help          この説明\n"
+    "  -V, --version       版と作りの情報\n"
+    "\n"
+    "終了ステータス: すべての画像が書けた (-n で残した) とき 0、画像、グループ、\n"
+    "ソースのどれかが失敗したとき 1、使い方の誤りのとき 2。\n";
+
 // Messages of the codes of -200 and below, then the notes; "%s" in a note
 // stands for its detail.
 constexpr message kMessages[] = {
@@ -43,6 +101,36 @@ constexpr message kMessages[] = {
     {0, note::not_a_disc, "ディスクのフォルダーでもイメージでもありません。", "",
      "not a disc folder or image"},
     {0, note::cannot_make_folder, "フォルダーを作れません。", "", "cannot make the folder"},
+    {0, note::unknown_option, "不明なオプションです: '%s'", "", "unknown option '%s'"},
+    {0, note::ambiguous_option, "どのオプションか決まりません: '%s'", "", "ambiguous option '%s'"},
+    {0, note::bad_groups,
+     "グループの指定が正しくありません: '%s' (1 から 4 の番号をコンマで区切るか all)", "",
+     "invalid group list '%s' (numbers 1 to 4 separated by commas, or all)"},
+    {0, note::bad_format, "形式が正しくありません: '%s' (bmp か png)", "",
+     "invalid format '%s' (bmp or png)"},
+    {0, note::needs_value, "オプション '%s' には値が必要です", "", "option '%s' needs a value"},
+    {0, note::takes_no_value, "オプション '%s' は値を取りません", "", "option '%s' takes no value"},
+    {0, note::empty_output, "出力フォルダーが空です", "", "the output folder is empty"},
+    {0, note::no_source, "SOURCE がありません", "", "no SOURCE given"},
+    {0, note::no_such_source, "ディスクのフォルダーもイメージもありません: %s", "",
+     "no such disc folder or image: %s"},
+    {0, note::no_subfolder, "サブフォルダーの名前が作れません: %s", "", "no subfolder name for %s"},
+    {0, note::shared_subfolder, "%s と %s が同じサブフォルダー %s を使うことになります", "",
+     "sources %s and %s would share the subfolder %s"},
+    {0, note::into_source,
+     "%s の画像がソース %s の中に書き込まれます。-o でフォルダーを選んでください", "",
+     "the pictures of %s would go into the source %s; choose a folder with -o"},
+    {0, note::playlist_unreadable, "プレイリストを読めません: %s", "",
+     "cannot read the playlist %s"},
+    {0, note::playlist_nested, "%s: プレイリストの中にプレイリストがあります: %s", "",
+     "%s: a playlist inside a playlist: %s"},
+    {0, note::playlist_empty, "%s: プレイリストにディスクがありません", "",
+     "%s: the playlist names no disc"},
+    {0, note::try_help, "詳しくは 'tesk-extract --help' を実行してください。", "",
+     "Try 'tesk-extract --help'."},
+    {0, note::write_error, "書き込みエラー: %s", "", "write error: %s"},
+    {0, note::out_of_memory, "メモリが確保できません。", "", "out of memory"},
+    {0, note::help, kHelpJapanese, "", kHelpEnglish},
 };
 constexpr message kUnknown = {0, kNoNote, "", "in ", "failed"};
 constexpr message kBadDrive = {RES_BAD_DRIVE, kNoNote, "ドライブが無効です。", "", "invalid drive"};
@@ -162,6 +250,20 @@ void report_done(const char* path) {
 void errormes_to_stderr(bool japanese) {
   g_state.to_stderr = true;
   g_state.japanese = japanese;
+}
+
+void errormes_set_japanese(bool japanese) { g_state.japanese = japanese; }
+
+std::string note_line(note text, std::initializer_list<std::string_view> args) {
+  const std::string_view format = note_text(text);
+  std::string line;
+  const std::string_view* arg = args.begin();
+  size_t from = 0;
+  for (size_t at; (at = format.find("%s", from)) != std::string_view::npos; from = at + 2) {
+    line += con_own_text(format.substr(from, at - from));
+    if (arg != args.end()) line += *arg++;
+  }
+  return line + con_own_text(format.substr(from));
 }
 
 void report_set_quiet(bool quiet) { g_state.quiet = quiet; }

@@ -6,7 +6,9 @@
 // names it: "SOURCE: PICTURE: FILE: message".
 #pragma once
 
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "console/result_codes.h"
 
@@ -51,6 +53,27 @@ enum class note {
   no_group,            // not one group on the source
   not_a_disc,          // the source is neither: detail is why, or empty
   cannot_make_folder,  // detail is the system's reason
+  // Usage errors, with what the user gave in place of each %s.
+  unknown_option,
+  ambiguous_option,
+  bad_groups,
+  bad_format,
+  needs_value,
+  takes_no_value,
+  empty_output,
+  no_source,
+  no_such_source,
+  no_subfolder,
+  shared_subfolder,
+  into_source,
+  playlist_unreadable,
+  playlist_nested,
+  playlist_empty,
+  try_help,
+  // Other lines of the command line's own.
+  write_error,
+  out_of_memory,
+  help,
 };
 
 // "SOURCE: FILE: text", text being the note and then ": detail" when detail
@@ -62,3 +85,11 @@ void report_picture_failed(const char* picture, const std::string& reason);
 
 // The text of a note in the language of the messages.
 const char* note_text(note text);
+
+// The language of the messages from now on (set by errormes_to_stderr too).
+void errormes_set_japanese(bool japanese);
+
+// The note with each %s replaced by the next of args, the tool's words as
+// con_own_text gives them and args as given: a line ready to be written as
+// it stands.
+std::string note_line(note text, std::initializer_list<std::string_view> args = {});

@@ -30,8 +30,17 @@ struct planned_source {
   std::string folder;  // where its pictures go, as printed
 };
 
+// Writes "tesk-extract: " and the line, as it stands, on standard error.
+void tool_line(const std::string& line) {
+  const con_piece pieces[] = {{"tesk-extract: ", false}, {line.c_str(), true}, {"\n", false}};
+  con_write_pieces(true, pieces, 3);
+}
+
+// why is a note_line.
 int usage_error(const std::string& why) {
-  con_eprintf("tesk-extract: %s\nTry 'tesk-extract --help'.\n", why.c_str());
+  tool_line(why);
+  const con_piece pieces[] = {{note_text(note::try_help), false}, {"\n", false}};
+  con_write_pieces(true, pieces, 2);
   return kExitUsage;
 }
 
@@ -89,14 +98,13 @@ int plan_sources(const cli_options& options, std::vector<planned_source>* plan) 
     if (s.size() == 2 && s[1] == ':') p.path = platform_path(s + '\\');
 #endif
     p.kind = source_kind(p.path);
-    if (p.kind == bound_source::missing) return usage_error("no such disc folder or image: " + s);
+    if (p.kind == bound_source::missing) return usage_error(note_line(note::no_such_source, {s}));
     if (shown.size() > 1) {
       const std::string name = subfolder_name(p);
-      if (name.empty()) return usage_error("no subfolder name for " + s);
+      if (name.empty()) return usage_error(note_line(note::no_subfolder, {s}));
       for (const planned_source& q : *plan) {
         if (same_file_name(std::string_view(q.folder).substr(path_name_start(q.folder)), name))
-          return usage_error("sources " + q.shown + " and " + s + " would share the subfolder " +
-                             name);
+          return usage_error(note_line(note::shared_subfolder, {q.shown, s, name}));
       }
       p.folder = path_join(output, name);
     }
@@ -106,8 +114,7 @@ int plan_sources(const cli_options& options, std::vector<planned_source>* plan) 
     for (const planned_source& q : *plan) {
       if (q.kind == bound_source::folder &&
           inside(platform_path(p.folder.empty() ? "." : p.folder), q.path))
-        return usage_error("the pictures of " + p.shown + " would go into the source " + q.shown +
-                           "; choose a folder with -o");
+        return usage_error(note_line(note::into_source, {p.shown, q.shown}));
     }
   }
   return kExitOk;
@@ -170,7 +177,6 @@ int run_all(const cli_options& options) {
   const int planned = plan_sources(options, &plan);
   if (planned != kExitOk) return planned;
 
-  errormes_to_stderr(platform_japanese_wanted());
   report_set_quiet(options.quiet);
   picture_target target;
   target.format = options.format;
@@ -192,6 +198,8 @@ void print_version() {
 }  // namespace
 
 int tesk_command_line(const std::vector<std::string>& args) {
+  con_init_command_line();
+  errormes_to_stderr(platform_japanese_wanted());
   int status = kExitFailed;
   try {
     cli_options options;
@@ -212,11 +220,11 @@ int tesk_command_line(const std::vector<std::string>& args) {
         break;
     }
   } catch (const std::exception&) {
-    con_eprintf("tesk-extract: out of memory\n");
+    tool_line(note_line(note::out_of_memory));
     return kExitFailed;
   }
   // What could not reach standard output fails the run, as for any file.
   if (con_out_error() == 0) return status;
-  con_eprintf("tesk-extract: write error: %s\n", os_error_text(con_out_error()).c_str());
+  tool_line(note_line(note::write_error, {os_error_text(con_out_error())}));
   return kExitFailed;
 }

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "console/errormes.h"
 #include "platform/ascii.h"
 #include "platform/host_file.h"
 #include "platform/path_text.h"
@@ -27,13 +28,13 @@ bool is_playlist(const std::string& path) {
 bool read_playlist(const std::string& path, std::vector<std::string>* entries, std::string* why) {
   std::unique_ptr<host_file> file = host_file::open(platform_path(path));
   if (file == nullptr || file->size() > kMaxPlaylistSize) {
-    *why = "cannot read the playlist " + path;
+    *why = note_line(note::playlist_unreadable, {path});
     return false;
   }
   std::string text(static_cast<size_t>(file->size()), '\0');
   size_t got = 0;
   if (!file->read_at(0, text.data(), text.size(), &got) || got != text.size()) {
-    *why = "cannot read the playlist " + path;
+    *why = note_line(note::playlist_unreadable, {path});
     return false;
   }
   if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
@@ -55,13 +56,13 @@ bool read_playlist(const std::string& path, std::vector<std::string>* entries, s
       if (c == '\\' || c == '/') c = kPathSeparator;
     }
     if (is_playlist(line)) {
-      *why = path + ": a playlist inside a playlist: " + line;
+      *why = note_line(note::playlist_nested, {path, line});
       return false;
     }
     entries->push_back(is_absolute(line) ? line : folder + line);
   }
   if (entries->size() == before) {
-    *why = path + ": the playlist names no disc";
+    *why = note_line(note::playlist_empty, {path});
     return false;
   }
   return true;

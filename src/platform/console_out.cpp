@@ -39,6 +39,14 @@ bool platform_console_utf8() {
 #endif
 }
 
+bool platform_command_line_utf8() {
+#if defined(_WIN32)
+  return true;
+#else
+  return platform_console_utf8();
+#endif
+}
+
 bool platform_write_console(bool to_err, const char* utf8, size_t length) {
 #if defined(_WIN32)
   HANDLE out = GetStdHandle(to_err ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);

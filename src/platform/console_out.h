@@ -9,6 +9,10 @@
 // written in UTF-16 and a file or pipe gets the Shift_JIS bytes.
 bool platform_console_utf8();
 
+// The same for the command line, whose every stream is one encoding: on
+// Windows a file or pipe gets UTF-8 (a console UTF-16 as ever).
+bool platform_command_line_utf8();
+
 // When standard output (standard error when to_err) is a Windows console,
 // writes the UTF-8 text to it as UTF-16, which the console shows whatever its
 // code page, and returns true. Returns false, writing nothing, everywhere else.

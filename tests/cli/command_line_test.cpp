@@ -404,6 +404,40 @@ TEST_F(CommandLine, MessagesFollowTheLocaleLanguage) {
   }
 }
 
+// Usage errors and the help in the messages' language; what the user typed
+// is written as the bytes given, whatever the encoding of the tool's words.
+TEST_F(CommandLine, UsageTextsInTheLocaleLanguage) {
+  using testing_support::sjis;
+  const std::vector<std::string> japanese{"LC_ALL=", "LC_MESSAGES=ja_JP", "LANG=C"};
+  const std::string try_ja = sjis("詳しくは 'tesk-extract --help' を実行してください。\n");
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    bool japanese;
+    std::string err;
+  } cases[] = {
+      {"unknown option", {"-x"}, true, sjis("tesk-extract: 不明なオプションです: '-x'\n") + try_ja},
+      {"missing source",
+       {"ディスク"},
+       true,
+       sjis("tesk-extract: ディスクのフォルダーもイメージもありません: ") + "ディスク\n" + try_ja},
+      {"missing source in English",
+       {"ディスク"},
+       false,
+       std::string("tesk-extract: no such disc folder or image: ディスク\n") + kTry},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const run_result r =
+        run_cli(work_.path(), c.args, c.japanese ? japanese : std::vector<std::string>{});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, c.err);
+  }
+  const run_result help = run_cli(work_.path(), {"--help"}, japanese);
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind(sjis("使い方: tesk-extract"), 0), 0u) << help.out;
+}
+
 TEST_F(CommandLine, LongAndNonAsciiOutputPaths) {
   const std::string part(100, 'x');
   const std::string long_path = part + "/" + part + "/" + part + "/" + part + "/" + part;
