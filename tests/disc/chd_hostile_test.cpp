@@ -192,7 +192,7 @@ TEST_F(ImageTest, DamagedHunkInAFileFailsItsRead) {
 }
 
 // On the command line the damage is a failure that names the source, the
-// game file and the hunk.
+// picture, the game file and the hunk.
 TEST_F(ImageTest, CommandLineNamesTheDamagedHunk) {
   const bytes iso = small_iso();
   const uint32_t file_hunk =
@@ -204,7 +204,7 @@ TEST_F(ImageTest, CommandLineNamesTheDamagedHunk) {
   const testing_support::run_result run = testing_support::run_program(
       TESK_EXE, "", dir_.path(), {}, {"-g", "1", "-o", "out", "disc.chd"});
   EXPECT_EQ(run.status, 1);
-  const std::string line = "disc.chd: RESULT.PRG: CHD hunk " + std::to_string(file_hunk + 1) +
+  const std::string line = "disc.chd: RESULT1.BMP: RESULT.PRG: CHD hunk " + std::to_string(file_hunk + 1) +
                            " is damaged: damaged compressed data\n";
   EXPECT_NE(run.err.find(line), std::string::npos) << run.err;
   EXPECT_EQ(run.err.find("not found"), std::string::npos) << run.err;
