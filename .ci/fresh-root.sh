@@ -34,16 +34,16 @@ fresh_root_tarball() {
   local cache tarball sources
   cache=$(fresh_root_cache)
   tarball="$cache/bookworm-apt.tar"
-  if [ ! -s "$tarball" ]; then
+  if [ ! -f "$tarball" ] || [ ! -s "$tarball" ]; then
     mkdir -p "$cache"
     mapfile -t sources < <(fresh_root_sources)
     if [ ${#sources[@]} -eq 0 ]; then
       echo "fresh_root_tarball: the host's apt configuration names no sources" >&2
       return 1
     fi
-    mmdebstrap --quiet --variant=apt bookworm "$tarball.part" "${sources[@]}" </dev/null >&2 ||
-      { rm -f "$tarball.part"; return 1; }
-    mv "$tarball.part" "$tarball"
+    mmdebstrap --quiet --variant=apt bookworm "$cache/bookworm-apt.part.tar" "${sources[@]}" </dev/null >&2 ||
+      { rm -f "$cache/bookworm-apt.part.tar"; return 1; }
+    mv "$cache/bookworm-apt.part.tar" "$tarball"
   fi
   echo "$tarball"
 }
