@@ -11,7 +11,8 @@
 # The tarball is cached under FRESH_ROOT_CACHE (default build/ci-cache of the
 # project). The root gets the host's own apt sources, so it installs from
 # wherever the host does. Every root entered is left again when the shell
-# exits, even on failure.
+# exits, even on failure or an interrupt: the first fresh_root_enter sets the
+# shell's EXIT trap (and makes INT and TERM exit through it).
 
 fresh_root_cache() {
   local project
@@ -71,9 +72,12 @@ fresh_root_enter() {
   mount -t proc proc "$dir/proc" &&
     mount --rbind /sys "$dir/sys" && mount --make-rslave "$dir/sys" &&
     mount --rbind /dev "$dir/dev" && mount --make-rslave "$dir/dev" || return 1
+  # The host's name servers, for apt inside.
   rm -f "$dir/etc/resolv.conf"
   touch "$dir/etc/resolv.conf"
-  mount --bind "$(readlink -f /etc/resolv.conf)" "$dir/etc/resolv.conf"
+  if [ -e /etc/resolv.conf ]; then
+    mount --bind "$(readlink -f /etc/resolv.conf)" "$dir/etc/resolv.conf"
+  fi
 }
 
 fresh_root_run() {
