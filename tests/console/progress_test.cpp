@@ -40,9 +40,9 @@ TEST(ProgressLine, OnATerminalOnlyForSeveralSourcesUnlessQuiet) {
   fs::create_directories(work / "first");
   fs::create_directories(work / "second");
   const progress_case cases[] = {
-      {"two sources", {"-g", "all", "first", "second/"}, true},
-      {"quiet", {"-q", "first", "second"}, false},
-      {"one source", {"first"}, false},
+      {"two sources", {"-o", "out", "first", "second/"}, true},
+      {"quiet", {"-q", "-o", "out", "first", "second"}, false},
+      {"one source", {"-o", "out", "first"}, false},
   };
   for (const progress_case& c : cases) {
     const std::string out = terminal_bytes(script, work.path(), c.args);
@@ -75,7 +75,8 @@ TEST(ProgressLine, NeverToAPipe) {
   temp_dir work;
   fs::create_directories(work / "first");
   fs::create_directories(work / "second");
-  const run_result r = run_program(TESK_EXE, "", work.path(), {}, {"first", "second"});
+  const run_result r = run_program(TESK_EXE, "", work.path(), {}, {"-o", "out", "first", "second"});
+  EXPECT_NE(r.err.find("first: "), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("disc 1/2"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find('\r'), std::string::npos) << r.err;
 }
