@@ -33,17 +33,19 @@ bool refuse(std::string* why, const char* reason) {
 // Bits read most significant first; reading past the end is an overrun.
 class bit_reader {
 public:
-  bit_reader(const uint8_t* data, size_t size) : data_(data), bits_(uint64_t{size} * 8) {}
+  bit_reader(const uint8_t* data, size_t size)
+      : data_(data), size_(size), bits_(uint64_t{size} * 8) {}
   bool overrun() const { return overrun_; }
 
+  // The next count bits (count <= 32); zero bits past the end.
   uint32_t peek(int count) const {
-    uint32_t value = 0;
-    for (int i = 0; i < count; ++i) {
-      const uint64_t at = position_ + static_cast<uint64_t>(i);
-      const uint32_t bit = at < bits_ ? data_[at / 8] >> (7 - at % 8) & 1 : 0;
-      value = value << 1 | bit;
-    }
-    return value;
+    // The five bytes from the one holding the next bit hold all 32.
+    const uint64_t first = position_ / 8;
+    uint64_t window = 0;
+    for (uint64_t at = first; at < first + 5; ++at)
+      window = window << 8 | (at < size_ ? data_[at] : 0);
+    const int shift = 40 - static_cast<int>(position_ % 8) - count;
+    return static_cast<uint32_t>(window >> shift & ((uint64_t{1} << count) - 1));
   }
   void skip(int count) {
     position_ += static_cast<uint64_t>(count);
@@ -62,6 +64,7 @@ public:
 
 private:
   const uint8_t* data_;
+  size_t size_;
   uint64_t bits_;
   uint64_t position_ = 0;
   bool overrun_ = false;
