@@ -12,8 +12,13 @@ option(TESK_CHD_STATIC "Link the CHD codec libraries statically where possible" 
 target_sources(tesk PRIVATE src/disc/chd_header.cpp)
 
 # Finds library name (static archive first when asked) and the directory of
-# header; sets <var>_LIBRARY and <var>_FOUND.
+# header; sets <var>_LIBRARY and <var>_FOUND. What an earlier configure found
+# is looked for again when it has gone since.
 function(tesk_find_chd_library var name header)
+  tesk_forget_missing(TESK_${var}_LIBRARY)
+  if(TESK_${var}_INCLUDE AND NOT EXISTS "${TESK_${var}_INCLUDE}/${header}")
+    unset(TESK_${var}_INCLUDE CACHE)
+  endif()
   set(names ${name})
   if(TESK_CHD_STATIC)
     set(names ${CMAKE_STATIC_LIBRARY_PREFIX}${name}${CMAKE_STATIC_LIBRARY_SUFFIX} ${name})
@@ -36,6 +41,7 @@ macro(tesk_chd_codec var name header define codec)
     list(APPEND chd_libraries ${TESK_${var}_LIBRARY})
     list(APPEND chd_includes ${TESK_${var}_INCLUDE})
     list(APPEND chd_codecs ${codec})
+    set(TESK_CHD_${var}_ON ON)
   endif()
 endmacro()
 
@@ -74,6 +80,7 @@ if(TESK_CHD_ENABLED)
       list(APPEND chd_libraries ${flac_libraries})
       list(APPEND chd_includes ${TESK_FLAC_INCLUDE})
       list(APPEND chd_codecs cdfl)
+      set(TESK_CHD_FLAC_ON ON)
     endif()
   endif()
 
@@ -88,4 +95,11 @@ if(TESK_CHD_ENABLED)
   message(STATUS "CHD images: codecs ${chd_codecs}")
 else()
   message(STATUS "CHD images: not built in")
+endif()
+if(TESK_CHD_ENABLED)
+  tesk_feature("CHD codec cdlz (LZMA)" "${TESK_CHD_LZMA_ON}" liblzma-dev)
+  tesk_feature("CHD codec cdfl (FLAC)" "${TESK_CHD_FLAC_ON}" libflac-dev)
+  tesk_feature("CHD codec cdzs (Zstandard)" "${TESK_CHD_ZSTD_ON}" libzstd-dev)
+else()
+  tesk_feature("CHD images" OFF "")
 endif()

@@ -103,6 +103,7 @@ constexpr message kMessages[] = {
      "no picture group found on this disc"},
     {0, note::not_a_disc, "ディスクのフォルダーでもイメージでもありません。", "",
      "not a disc folder or image"},
+    {0, note::unreadable, "読み込めません: %s", "", "%s"},
     {0, note::cannot_make_folder, "フォルダーを作れません。", "", "cannot make the folder"},
     {0, note::unknown_option, "不明なオプションです: '%s'", "", "unknown option '%s'"},
     {0, note::ambiguous_option, "どのオプションか決まりません: '%s'", "", "ambiguous option '%s'"},
@@ -302,4 +303,8 @@ void report_note(const char* file, note text, const std::string& detail) {
 
 void report_picture_failed(const char* picture, const std::string& reason) {
   print_line(picture, reason.empty() ? note_text(note::not_written) : reason.c_str());
+}
+
+void report_damage(const char* damage) {
+  if (g_state.to_stderr && damage != nullptr && *damage != '\0') hold(g_state.file, damage);
 }
