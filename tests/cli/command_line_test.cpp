@@ -325,6 +325,26 @@ TEST_F(CommandLine, MissingPicturesFailTheRunAndTheOthersAreWritten) {
   expect_pictures(work_ / "again" / "d1", pictures_of({1}));
 }
 
+// A failure before a picture is begun belongs to the pictures it keeps from
+// being made, never to the one written before: here the save screen's maps
+// in COMMON.DAT are damaged after the menu backgrounds were written.
+TEST_F(CommandLine, FailureNamesThePictureItKeepsFromBeingMade) {
+  copy_disc(work_ / "d");
+  bytes common = read_file(work_ / "d" / "COMMON.DAT");
+  const bytes marker{0xFF, 0x04, 0x1A, 0x04};
+  const auto window = common.begin() + 51200;
+  const auto at = std::search(window, window + 18432, marker.begin(), marker.end());
+  ASSERT_NE(at, window + 18432);
+  std::fill(at + 4, window + 18432, 0xFF);
+  write_file(work_ / "d" / "COMMON.DAT", common);
+  const run_result r = run_cli(work_.path(), {"-q", "-g4", "-o", "out", "d"});
+  EXPECT_EQ(r.status, 1);
+  std::string expected;
+  for (int k = 1; k <= 4; ++k)
+    expected += "d: SAVE_" + std::to_string(k) + ".BMP: file not supported (SAVE)\n";
+  EXPECT_EQ(r.err, expected);
+}
+
 TEST_F(CommandLine, SourceThatIsNoDiscFails) {
   write_text(work_ / "notes.txt", "not a disc\n");
   const run_result r = run_cli(work_.path(), {"-q", "-g1", "notes.txt", disc_.string()});
