@@ -104,7 +104,7 @@ root="$(fresh_root_cache)/packages-root"
 fresh_root_leave "$root" 2>/dev/null || true
 fresh_root_enter "$root"
 # The fresh root's own exit trap took the place of this script's: both run.
-trap 'fresh_root_cleanup; cleanup' EXIT
+trap 'fresh_root_cleanup || true; cleanup' EXIT
 cp "$deb" "$root/tmp/"
 cp -r "$work/disc" "$root/disc"
 fresh_root_run "$root" "apt-get update -qq && apt-get install -y -qq --no-install-recommends man-db \
