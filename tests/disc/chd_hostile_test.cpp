@@ -191,23 +191,44 @@ TEST_F(ImageTest, DamagedHunkInAFileFailsItsRead) {
   EXPECT_EQ(read("RESULT.PRG", 1, 5000, 0), -601);
 }
 
-// On the command line the damage is a failure that names the source, the
-// game file and the hunk.
-TEST_F(ImageTest, CommandLineNamesTheDamagedHunk) {
+// On the command line damage is a failure that names the source, the game
+// file in hand (when one is) and the damage: never a missing file, nor a
+// source that is no disc.
+TEST_F(ImageTest, CommandLineNamesTheDamage) {
   const bytes iso = small_iso();
-  const uint32_t file_hunk =
-      static_cast<uint32_t>(get_be(iso, record_of(iso, "RESULT.PRG;1") + 6, 4));
-  chd_writer::options o;
-  o.short_hunk = static_cast<int>(file_hunk) + 1;
-  testing_support::write_file(dir_ / "disc.chd",
-                              chd_writer::write_chd(chd_writer::from_iso(iso, 1), o));
-  const testing_support::run_result run = testing_support::run_program(
-      TESK_EXE, "", dir_.path(), {}, {"-g", "1", "-o", "out", "disc.chd"});
-  EXPECT_EQ(run.status, 1);
-  const std::string line = "disc.chd: RESULT.PRG: CHD hunk " + std::to_string(file_hunk + 1) +
-                           " is damaged: damaged compressed data\n";
-  EXPECT_NE(run.err.find(line), std::string::npos) << run.err;
-  EXPECT_EQ(run.err.find("not found"), std::string::npos) << run.err;
+  const int file_hunk = static_cast<int>(get_be(iso, record_of(iso, "RESULT.PRG;1") + 6, 4)) + 1;
+  struct damage_case {
+    const char* name;
+    chd_writer::options options;
+    std::function<void(bytes&)> damage;
+    std::string line;
+  } cases[] = {
+      {"hunk_of_the_file",
+       {.short_hunk = file_hunk},
+       nullptr,
+       "disc.chd: RESULT.PRG: CHD hunk " + std::to_string(file_hunk) +
+           " is damaged: damaged compressed data\n"},
+      {"hunk_of_the_volume_descriptor",
+       {.short_hunk = static_cast<int>(kPvdHunk)},
+       nullptr,
+       "disc.chd: CHD hunk 16 is damaged: damaged compressed data\n"},
+      {"map",
+       {},
+       [](bytes& f) { f[map_at(f) + 10] ^= 0x40; },
+       "disc.chd: CHD map is damaged: its CRC does not match\n"},
+  };
+  for (const damage_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    bytes file = chd_writer::write_chd(chd_writer::from_iso(iso, 1), c.options);
+    if (c.damage) c.damage(file);
+    testing_support::write_file(dir_ / "disc.chd", file);
+    const testing_support::run_result run = testing_support::run_program(
+        TESK_EXE, "", dir_.path(), {}, {"-g", "1", "-o", "out", "disc.chd"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find(c.line), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("not found"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("not a disc"), std::string::npos) << run.err;
+  }
 }
 
 #else
