@@ -2,6 +2,7 @@
 #
 #   fresh_root_tarball          prints the path of a cached minimal bookworm
 #                               root (mmdebstrap --variant=apt), made if missing
+#                               or older than a week
 #   fresh_root_enter DIR        extracts it into DIR and mounts proc, sys, dev
 #                               and the host's resolv.conf
 #   fresh_root_run DIR CMD...   runs CMD (joined, through bash -c) inside DIR as
@@ -11,7 +12,8 @@
 # The tarball is cached under FRESH_ROOT_CACHE (default build/ci-cache of the
 # project). The root gets the host's own apt sources, so it installs from
 # wherever the host does. Every root entered is left again when the shell
-# exits, even on failure.
+# exits, even on failure or an interrupt: the first fresh_root_enter sets the
+# shell's EXIT trap (and makes INT and TERM exit through it).
 
 fresh_root_cache() {
   local project
@@ -34,16 +36,18 @@ fresh_root_tarball() {
   local cache tarball sources
   cache=$(fresh_root_cache)
   tarball="$cache/bookworm-apt.tar"
-  if [ ! -s "$tarball" ]; then
+  # Made again after a week, so that the root has the current updates.
+  if [ -f "$tarball" ] && [ -n "$(find "$tarball" -mtime +6)" ]; then rm -f "$tarball"; fi
+  if [ ! -f "$tarball" ] || [ ! -s "$tarball" ]; then
     mkdir -p "$cache"
     mapfile -t sources < <(fresh_root_sources)
     if [ ${#sources[@]} -eq 0 ]; then
       echo "fresh_root_tarball: the host's apt configuration names no sources" >&2
       return 1
     fi
-    mmdebstrap --quiet --variant=apt bookworm "$tarball.part" "${sources[@]}" </dev/null >&2 ||
-      { rm -f "$tarball.part"; return 1; }
-    mv "$tarball.part" "$tarball"
+    mmdebstrap --quiet --variant=apt bookworm "$cache/bookworm-apt.part.tar" "${sources[@]}" </dev/null >&2 ||
+      { rm -f "$cache/bookworm-apt.part.tar"; return 1; }
+    mv "$cache/bookworm-apt.part.tar" "$tarball"
   fi
   echo "$tarball"
 }
@@ -71,9 +75,12 @@ fresh_root_enter() {
   mount -t proc proc "$dir/proc" &&
     mount --rbind /sys "$dir/sys" && mount --make-rslave "$dir/sys" &&
     mount --rbind /dev "$dir/dev" && mount --make-rslave "$dir/dev" || return 1
+  # The host's name servers, for apt inside.
   rm -f "$dir/etc/resolv.conf"
   touch "$dir/etc/resolv.conf"
-  mount --bind "$(readlink -f /etc/resolv.conf)" "$dir/etc/resolv.conf"
+  if [ -e /etc/resolv.conf ]; then
+    mount --bind "$(readlink -f /etc/resolv.conf)" "$dir/etc/resolv.conf"
+  fi
 }
 
 fresh_root_run() {

@@ -119,6 +119,7 @@ source_outcome open_cue_track(const std::filesystem::path& sheet, disc_image* di
   if (text_file.file_size() > kMaxCueSheet) return source_outcome::not_disc;
   std::string text(static_cast<size_t>(text_file.file_size()), '\0');
   if (!text_file.read_bytes(0, text.data(), text.size())) return source_outcome::not_disc;
+  text = platform_file_text(std::move(text));
   cue_data_track track;
   if (!parse_cue_sheet(text, &track)) return source_outcome::not_disc;
   const std::string named = "the cue sheet's track file '" + track.file + "'";

@@ -191,23 +191,38 @@ TEST_F(ImageTest, DamagedHunkInAFileFailsItsRead) {
   EXPECT_EQ(read("RESULT.PRG", 1, 5000, 0), -601);
 }
 
-// On the command line damage is a failure that names the source, the game
-// file in hand (when one is) and the damage: never a missing file, nor a
-// source that is no disc.
-TEST_F(ImageTest, CommandLineNamesTheDamage) {
+// On the command line the damage is a failure of each picture it keeps from
+// being made, naming the source, the picture, the game file and the hunk.
+TEST_F(ImageTest, CommandLineNamesTheDamagedHunk) {
   const bytes iso = small_iso();
-  const int file_hunk = static_cast<int>(get_be(iso, record_of(iso, "RESULT.PRG;1") + 6, 4)) + 1;
+  const uint32_t file_hunk =
+      static_cast<uint32_t>(get_be(iso, record_of(iso, "RESULT.PRG;1") + 6, 4));
+  chd_writer::options o;
+  o.short_hunk = static_cast<int>(file_hunk) + 1;
+  testing_support::write_file(dir_ / "disc.chd",
+                              chd_writer::write_chd(chd_writer::from_iso(iso, 1), o));
+  const testing_support::run_result run = testing_support::run_program(
+      TESK_EXE, "", dir_.path(), {}, {"-g", "1", "-o", "out", "disc.chd"});
+  EXPECT_EQ(run.status, 1);
+  std::string lines;
+  for (int picture = 1; picture <= 4; ++picture)
+    lines += "disc.chd: RESULT" + std::to_string(picture) + ".BMP: RESULT.PRG: CHD hunk " +
+             std::to_string(file_hunk + 1) + " is damaged: damaged compressed data\n";
+  EXPECT_EQ(run.err, lines);
+  EXPECT_EQ(run.err.find("not found"), std::string::npos) << run.err;
+}
+
+// A source that is damaged where every lookup reads (its map, the hunk of
+// its volume descriptor) fails as such on the command line: never as a
+// missing file, nor as a source that is no disc.
+TEST_F(ImageTest, CommandLineNamesADamagedSource) {
+  const bytes iso = small_iso();
   struct damage_case {
     const char* name;
     chd_writer::options options;
     std::function<void(bytes&)> damage;
     std::string line;
   } cases[] = {
-      {"hunk_of_the_file",
-       {.short_hunk = file_hunk},
-       nullptr,
-       "disc.chd: RESULT.PRG: CHD hunk " + std::to_string(file_hunk) +
-           " is damaged: damaged compressed data\n"},
       {"hunk_of_the_volume_descriptor",
        {.short_hunk = static_cast<int>(kPvdHunk)},
        nullptr,

@@ -156,7 +156,7 @@ void PrintTo(const chdman_case& c, std::ostream* os) { *os << c.name; }
 class ChdReadTest : public ::testing::TestWithParam<chdman_case> {
 protected:
   void SetUp() override {
-    if (chd_writer::chdman().empty()) GTEST_SKIP() << "chdman (mame-tools) is not installed";
+    if (chd_writer::chdman().empty()) GTEST_SKIP() << "mame-tools not found: no chdman to make CHD files";
   }
 };
 
@@ -192,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(Chdman, ChdReadTest, ::testing::ValuesIn(kCases),
 class ChdWriterTest : public ::testing::TestWithParam<const char*> {
 protected:
   void SetUp() override {
-    if (chd_writer::chdman().empty()) GTEST_SKIP() << "chdman (mame-tools) is not installed";
+    if (chd_writer::chdman().empty()) GTEST_SKIP() << "mame-tools not found: no chdman to make CHD files";
     if (const std::string why = chd_writer::missing_codec(GetParam()); !why.empty())
       GTEST_SKIP() << why;
   }
