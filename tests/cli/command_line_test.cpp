@@ -349,6 +349,14 @@ TEST_F(CommandLine, SourceThatIsNoDiscFails) {
   expect_pictures(work_ / "disc", pictures_of({1}));
 }
 
+// A folder that cannot be made fails the source with the system's reason.
+TEST_F(CommandLine, FolderThatCannotBeMadeGivesTheReason) {
+  write_text(work_ / "file", "x");
+  const run_result r = run_cli(work_.path(), {"-g1", "-o", "file/pictures", disc_.string()});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, disc_.string() + ": file/pictures: cannot make the folder: Not a directory\n");
+}
+
 TEST_F(CommandLine, NoClobberKeepsAnExistingFile) {
   write_text(work_ / "RESULT2.BMP", "mine");
   const run_result r = run_cli(work_.path(), {"-n", "-g1", disc_.string()});
