@@ -74,17 +74,24 @@ private:
 
 }  // namespace
 
+source_kind kind_of_source(const fs::path& path) {
+  std::error_code ec;
+  const fs::file_status status = fs::status(path, ec);
+  if (fs::is_directory(status)) return source_kind::folder;
+  if (fs::is_regular_file(status)) return source_kind::image;
+  return source_kind::missing;
+}
+
 source_outcome open_source(const fs::path& path, std::unique_ptr<disc_source>* source,
                            std::string* why) {
   std::string reason;
-  std::error_code ec;
-  const fs::file_status status = fs::status(path, ec);
+  const source_kind kind = kind_of_source(path);
   source_outcome outcome = source_outcome::not_disc;
-  if (fs::is_directory(status)) {
+  if (kind == source_kind::folder) {
     source->reset(new (std::nothrow) folder_source(path));
     outcome = *source != nullptr ? source_outcome::opened : source_outcome::unreadable;
     if (*source == nullptr) reason = "out of memory";
-  } else if (fs::is_regular_file(status)) {
+  } else if (kind == source_kind::image) {
     disc_image disc;
     outcome = open_disc(path, &disc, &reason);
     if (outcome == source_outcome::opened) {

@@ -20,6 +20,11 @@ public:
 // a disc image too damaged to be read.
 enum class source_outcome { opened, not_disc, unreadable };
 
+// What path is now: a folder, a regular file (taken for a disc image) or
+// neither; one look at the file system.
+enum class source_kind { missing, folder, image };
+source_kind kind_of_source(const std::filesystem::path& path);
+
 // Opens path as a disc folder or, for a regular file, as a disc image (told
 // by its contents). Otherwise *why, when given, says why in a few English
 // words (empty when path is neither a folder nor a regular file).

@@ -217,7 +217,7 @@ TEST_F(HostileOutput, GameFilesAreOnlyRead) {
 // process ends as that signal ends it. strace delivers the signal.
 TEST_F(HostileOutput, InterruptedRunLeavesNoTemporaryFile) {
   const fs::path strace = testing_support::find_program("strace");
-  if (strace.empty()) GTEST_SKIP() << "strace is not installed; no signal can be delivered";
+  if (strace.empty()) GTEST_SKIP() << "strace not found: no signal can be delivered";
   const std::pair<const char*, int> signals[] = {
       {"SIGINT", SIGINT},   {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP},   {"SIGQUIT", SIGQUIT},
       {"SIGPIPE", SIGPIPE}, {"SIGALRM", SIGALRM}, {"SIGUSR1", SIGUSR1}, {"SIGUSR2", SIGUSR2}};
