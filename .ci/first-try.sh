@@ -94,10 +94,10 @@ for group in "${groups[@]}"; do
   fresh_root_run "$root" "apt-get remove -y -qq $packages >/dev/null 2>&1"
   if [ "$name" = "the CHD codec libraries" ]; then
     # The build folder configured with them builds again without them.
-    timed "rebuild in the same folder without the $name" \
+    timed "rebuild in the same folder without $name" \
       "cmake -S . -B build && cmake --build build -j\"\$(nproc)\"" "$root/rebuild.log"
   fi
-  test_run "test command without the $name ($packages)"
+  test_run "test command without $name ($packages)"
   fresh_root_run "$root" "apt-get install -y -qq $packages >/dev/null 2>&1"
 done
 

@@ -2,6 +2,7 @@
 #
 #   fresh_root_tarball          prints the path of a cached minimal bookworm
 #                               root (mmdebstrap --variant=apt), made if missing
+#                               or older than a week
 #   fresh_root_enter DIR        extracts it into DIR and mounts proc, sys, dev
 #                               and the host's resolv.conf
 #   fresh_root_run DIR CMD...   runs CMD (joined, through bash -c) inside DIR as
@@ -35,6 +36,8 @@ fresh_root_tarball() {
   local cache tarball sources
   cache=$(fresh_root_cache)
   tarball="$cache/bookworm-apt.tar"
+  # Made again after a week, so that the root has the current updates.
+  if [ -f "$tarball" ] && [ -n "$(find "$tarball" -mtime +6)" ]; then rm -f "$tarball"; fi
   if [ ! -f "$tarball" ] || [ ! -s "$tarball" ]; then
     mkdir -p "$cache"
     mapfile -t sources < <(fresh_root_sources)

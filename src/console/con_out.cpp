@@ -7,6 +7,7 @@
 #include <memory>
 #include <new>
 
+#include "console/progress.h"
 #include "platform/console_out.h"
 
 namespace {
@@ -137,9 +138,18 @@ std::string con_own_text(std::string_view utf8) {
 
 namespace {
 
+// Steps the progress line aside while a text is written.
+struct progress_aside {
+  progress_aside() { progress_hide(); }
+  ~progress_aside() { progress_restore(); }
+  progress_aside(const progress_aside&) = delete;
+  progress_aside& operator=(const progress_aside&) = delete;
+};
+
 // Formats the text and writes it to standard error when to_err is true,
 // otherwise to standard output.
 void con_vprint(bool to_err, const char* format, va_list args) {
+  progress_aside aside;
   char small[512];
   va_list again;
   va_copy(again, args);
@@ -192,6 +202,7 @@ void con_eprintf(const char* format, ...) {
 }
 
 void con_write_pieces(bool to_err, const con_piece* pieces, unsigned count) {
+  progress_aside aside;
   size_t size = 0;
   for (unsigned i = 0; i < count; ++i) size += std::strlen(pieces[i].text);
   std::unique_ptr<char[]> line(new (std::nothrow) char[size + 1]);

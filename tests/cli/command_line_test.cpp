@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "console/revision.h"
 #include "disc/disc_builder.h"
 #include "disc/image_open.h"
 #include "sample_pictures.h"
@@ -201,8 +202,11 @@ TEST_F(CommandLine, HelpAndVersion) {
   for (const char* option : {"-V", "--version"}) {
     const run_result r = run_cli(work_.path(), {option});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, std::string("tesk-extract 1.01\npicture formats: BMP PNG; disc images: ") +
-                         disc_image_kinds() + "\n");
+    const std::string revision = *build_revision() != '\0'
+                                     ? std::string("source revision: ") + build_revision() + "\n"
+                                     : std::string();
+    EXPECT_EQ(r.out, "tesk-extract 1.01\n" + revision +
+                         "picture formats: BMP PNG; disc images: " + disc_image_kinds() + "\n");
   }
 }
 
