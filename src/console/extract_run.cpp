@@ -5,9 +5,12 @@
 #include <system_error>
 
 #include "console/con_out.h"
+#include "console/desktop_end.h"
 #include "console/errormes.h"
 #include "console/picture_tally.h"
 #include "console/playlist.h"
+#include "console/progress.h"
+#include "console/revision.h"
 #include "disc/drive_binding.h"
 #include "disc/game_file.h"
 #include "disc/image_open.h"
@@ -26,7 +29,7 @@ constexpr const char* kRunRoot = "q:\\";
 struct planned_source {
   std::string shown;  // as given, or joined to its playlist's folder
   fs::path path;
-  source_kind kind;
+  fs::file_type type;  // a folder, a regular file (an image), or neither
   std::string folder;  // where its pictures go, as printed
 };
 
@@ -56,7 +59,7 @@ std::string subfolder_name(const planned_source& source) {
 #endif
   name.erase(0, path_name_start(name));
   const size_t dot = name.rfind('.');
-  if (source.kind == source_kind::image && dot != std::string::npos && dot > 0) name.erase(dot);
+  if (source.type == fs::file_type::regular && dot != std::string::npos && dot > 0) name.erase(dot);
   if (name.empty() || name == "." || name == "..") return {};
   return name;
 }
@@ -92,13 +95,15 @@ int plan_sources(const cli_options& options, std::vector<planned_source>* plan) 
   const std::string output = host_separators(options.output);
   for (std::string& s : shown) {
     s = host_separators(s);
-    planned_source p{s, platform_path(s), source_kind::missing, output};
+    planned_source p{s, platform_path(s), fs::file_type::none, output};
 #if defined(_WIN32)
     // A bare drive names its root, not the folder current on that drive.
     if (s.size() == 2 && s[1] == ':') p.path = platform_path(s + '\\');
 #endif
-    p.kind = kind_of_source(p.path);
-    if (p.kind == source_kind::missing) return usage_error(note_line(note::no_such_source, {s}));
+    std::error_code ec;
+    p.type = fs::status(p.path, ec).type();
+    if (p.type != fs::file_type::directory && p.type != fs::file_type::regular)
+      return usage_error(note_line(note::no_such_source, {s}));
     if (shown.size() > 1) {
       const std::string name = subfolder_name(p);
       if (name.empty()) return usage_error(note_line(note::no_subfolder, {s}));
@@ -112,7 +117,7 @@ int plan_sources(const cli_options& options, std::vector<planned_source>* plan) 
   }
   for (const planned_source& p : *plan) {
     for (const planned_source& q : *plan) {
-      if (q.kind == source_kind::folder &&
+      if (q.type == fs::file_type::directory &&
           inside(platform_path(p.folder.empty() ? "." : p.folder), q.path))
         return usage_error(note_line(note::into_source, {p.shown, q.shown}));
     }
@@ -134,7 +139,7 @@ bool run_source(const cli_options& options, const planned_source& source, pictur
   std::string why;
   const source_outcome opened = bind_drive(kRunLetter, source.path, &why);
   if (opened != source_outcome::opened) {
-    report_note(nullptr, opened == source_outcome::not_disc ? note::not_a_disc : note::damaged,
+    report_note(nullptr, opened == source_outcome::not_disc ? note::not_a_disc : note::unreadable,
                 why);
     return false;
   }
@@ -181,16 +186,21 @@ int run_all(const cli_options& options) {
   target.format = options.format;
   target.no_clobber = options.no_clobber;
   picture_out_set_target(&target);
+  desktop_set_output(options.output);
   bool ok = true;
-  for (const planned_source& source : plan) {
-    if (!run_source(options, source, &target)) ok = false;
+  progress_start(plan.size(), options.quiet);
+  for (size_t i = 0; i < plan.size(); ++i) {
+    progress_source(i + 1, plan[i].shown);
+    if (!run_source(options, plan[i], &target)) ok = false;
   }
+  progress_end();
   picture_out_set_target(nullptr);
   return ok ? kExitOk : kExitFailed;
 }
 
 void print_version() {
   con_printf("tesk-extract 1.01\n");
+  if (*build_revision() != '\0') con_printf("source revision: %s\n", build_revision());
   con_printf("picture formats: BMP PNG; disc images: %s\n", disc_image_kinds());
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "console/revision.h"
 #include "disc/disc_builder.h"
 #include "disc/image_open.h"
 #include "sample_pictures.h"
@@ -201,8 +202,11 @@ TEST_F(CommandLine, HelpAndVersion) {
   for (const char* option : {"-V", "--version"}) {
     const run_result r = run_cli(work_.path(), {option});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, std::string("tesk-extract 1.01\npicture formats: BMP PNG; disc images: ") +
-                         disc_image_kinds() + "\n");
+    const std::string revision = *build_revision() != '\0'
+                                     ? std::string("source revision: ") + build_revision() + "\n"
+                                     : std::string();
+    EXPECT_EQ(r.out, "tesk-extract 1.01\n" + revision +
+                         "picture formats: BMP PNG; disc images: " + disc_image_kinds() + "\n");
   }
 }
 
@@ -319,6 +323,26 @@ TEST_F(CommandLine, MissingPicturesFailTheRunAndTheOthersAreWritten) {
     each += "d2: " + n + ": RESULT.PRG: file not found\n";
   EXPECT_EQ(absent.err, each);
   expect_pictures(work_ / "again" / "d1", pictures_of({1}));
+}
+
+// A failure before a picture is begun belongs to the pictures it keeps from
+// being made, never to the one written before: here the save screen's maps
+// in COMMON.DAT are damaged after the menu backgrounds were written.
+TEST_F(CommandLine, FailureNamesThePictureItKeepsFromBeingMade) {
+  copy_disc(work_ / "d");
+  bytes common = read_file(work_ / "d" / "COMMON.DAT");
+  const bytes marker{0xFF, 0x04, 0x1A, 0x04};
+  const auto window = common.begin() + 51200;
+  const auto at = std::search(window, window + 18432, marker.begin(), marker.end());
+  ASSERT_NE(at, window + 18432);
+  std::fill(at + 4, window + 18432, 0xFF);
+  write_file(work_ / "d" / "COMMON.DAT", common);
+  const run_result r = run_cli(work_.path(), {"-q", "-g4", "-o", "out", "d"});
+  EXPECT_EQ(r.status, 1);
+  std::string expected;
+  for (int k = 1; k <= 4; ++k)
+    expected += "d: SAVE_" + std::to_string(k) + ".BMP: file not supported (SAVE)\n";
+  EXPECT_EQ(r.err, expected);
 }
 
 TEST_F(CommandLine, SourceThatIsNoDiscFails) {
