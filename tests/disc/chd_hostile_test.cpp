@@ -212,6 +212,40 @@ TEST_F(ImageTest, CommandLineNamesTheDamagedHunk) {
   EXPECT_EQ(run.err.find("not found"), std::string::npos) << run.err;
 }
 
+// A source that is damaged where every lookup reads (its map, the hunk of
+// its volume descriptor) fails as such on the command line: never as a
+// missing file, nor as a source that is no disc.
+TEST_F(ImageTest, CommandLineNamesADamagedSource) {
+  const bytes iso = small_iso();
+  struct damage_case {
+    const char* name;
+    chd_writer::options options;
+    std::function<void(bytes&)> damage;
+    std::string line;
+  } cases[] = {
+      {"hunk_of_the_volume_descriptor",
+       {.short_hunk = static_cast<int>(kPvdHunk)},
+       nullptr,
+       "disc.chd: CHD hunk 16 is damaged: damaged compressed data\n"},
+      {"map",
+       {},
+       [](bytes& f) { f[map_at(f) + 10] ^= 0x40; },
+       "disc.chd: CHD map is damaged: its CRC does not match\n"},
+  };
+  for (const damage_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    bytes file = chd_writer::write_chd(chd_writer::from_iso(iso, 1), c.options);
+    if (c.damage) c.damage(file);
+    testing_support::write_file(dir_ / "disc.chd", file);
+    const testing_support::run_result run = testing_support::run_program(
+        TESK_EXE, "", dir_.path(), {}, {"-g", "1", "-o", "out", "disc.chd"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find(c.line), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("not found"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("not a disc"), std::string::npos) << run.err;
+  }
+}
+
 #else
 
 TEST_F(ImageTest, ChdIsRefusedWhenNotBuiltIn) {
