@@ -405,6 +405,22 @@ TEST_F(CommandLine, SourceWithoutAnyGroupFails) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "empty: no picture group found on this disc\n");
+  // A source that ends in a colon (a drive on Windows) gets no second one.
+  fs::create_directory(work_ / "e:");
+  EXPECT_EQ(run_cli(work_.path(), {"-o", "out", "e:"}).err,
+            "e: no picture group found on this disc\n");
+}
+
+// A note's detail that holds what the user wrote (a track file's name) is
+// written as the bytes given, beside the tool's words in the locale's encoding.
+TEST_F(CommandLine, NoteDetailsAreWrittenAsGiven) {
+  write_text(work_ / "x.cue",
+             "FILE \"ディスク.bin\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n");
+  const run_result r = run_cli(work_.path(), {"-o", "out", "x.cue"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err,
+            "x.cue: not a disc folder or image: the cue sheet's track file 'ディスク.bin' is "
+            "missing\n");
 }
 
 struct language_case {
