@@ -4,7 +4,8 @@
 # the installed program there on a sample disc made outside it; runs the
 # zip's program in a clean Wine prefix on CHD images of that disc (chdman's
 # default codecs, cdlz with cdfl, and cdzs from the tests' own writer) and
-# compares its pictures with the native run's; and builds the program twice,
+# compares its pictures with the native run's, and sees it wait for Enter
+# when alone on its console; and builds the program twice,
 # from clones in different folders, to see that it comes out the same byte
 # for byte. Runs as root (the fresh root's chroot and mounts).
 # TESK_NATIVE_BUILD and TESK_MINGW_BUILD name other build directories.
@@ -133,6 +134,16 @@ for image in default cdlz-cdfl cdzs; do
     fail "the zip's program's pictures from $image.chd differ from the native run's"
   echo "$image.chd: the pictures equal the native run's"
 done
+
+# Alone on a console (Wine's own, started from a terminal, as a double-click
+# starts it on Windows): the folder's full path, then a wait for Enter. The
+# key is pressed again and again until the program has ended.
+desktop=$(cd "$work" && { while sleep 1; do printf '\r'; done; } |
+  timeout 120 script -qec "'$wine' win/tesk-extract.exe -q -o desk default.chd" /dev/null | tr -d '\r' || true)
+folder="Z:$(tr / '\\' <<<"$work/desk")"
+grep -qF "$folder" <<<"$desktop" && grep -qF "Press Enter to close." <<<"$desktop" ||
+  fail "alone on its console, the program did not name $folder and wait: $desktop"
+echo "alone on its console: named $folder and waited for Enter"
 
 echo "== reproducible: two builds in different folders"
 for where in a/tesk-extract b/elsewhere/sources; do

@@ -35,10 +35,9 @@ constexpr const char* kHelpEnglish =
     "\n"
     "Writes the still pictures of the game's discs as image files.\n"
     "SOURCE is a disc folder, a disc image (.iso, raw .bin, .cue, .chd) or an .m3u\n"
-    "(.m3u8) playlist of them, one per line relative to the playlist's folder." TESK_DRIVE_HELP
+    "playlist of them, one per line relative to the playlist's folder." TESK_DRIVE_HELP
     "\n"
     "With several sources each gets a subfolder named after it (disc1.cue: disc1).\n"
-    "Long options may be shortened to any unambiguous beginning.\n"
     "\n"
     "  -g, --groups=LIST   groups to write: numbers from 1 to 4 separated by commas,\n"
     "                      or all (default); with all, a group that a disc does\n"
@@ -48,7 +47,7 @@ constexpr const char* kHelpEnglish =
     "  -o, --output=DIR    folder for the pictures, made with its parents when\n"
     "                      missing (default: the current folder)\n"
     "  -f, --format=FMT    bmp (default) or png\n"
-    "  -n, --no-clobber    keep existing picture files, those pictures not written\n"
+    "  -n, --no-clobber    keep existing picture files, skipping those pictures\n"
     "  -q, --quiet         no 'done' lines\n"
     "  -h, --help          this text\n"
     "  -V, --version       version and build facts\n"
@@ -62,11 +61,9 @@ constexpr const char* kHelpJapanese =
     "\n"
     "ゲームのディスクの静止画を画像ファイルに書き出します。\n"
     "SOURCE はディスクのフォルダー、ディスクイメージ (.iso、.bin、.cue、.chd)、\n"
-    "またはそれらを一行に一つ、プレイリストのフォルダーから書いた .m3u (.m3u8) "
-    "です。" TESK_DRIVE_HELP_JA
+    "またはそれらを一行に一つ、プレイリストのフォルダーから書いた .m3u です。" TESK_DRIVE_HELP_JA
     "\n"
     "SOURCE が複数のときは、それぞれの名前のサブフォルダーに書きます (disc1.cue: disc1)。\n"
-    "長いオプションは、一つに決まるところまで縮めて書けます。\n"
     "\n"
     "  -g, --groups=LIST   書くグループ: 1 から 4 の番号をコンマで区切るか、all\n"
     "                      (既定)。all のとき、ディスクにないグループは飛ばします\n"
@@ -103,7 +100,7 @@ constexpr message kMessages[] = {
      "no picture group found on this disc"},
     {0, note::not_a_disc, "ディスクのフォルダーでもイメージでもありません。", "",
      "not a disc folder or image"},
-    {0, note::unreadable, "読み込めません: %s", "", "%s"},
+    {0, note::damaged, "ディスクイメージが壊れています: %s", "", "%s"},
     {0, note::cannot_make_folder, "フォルダーを作れません。", "", "cannot make the folder"},
     {0, note::unknown_option, "不明なオプションです: '%s'", "", "unknown option '%s'"},
     {0, note::ambiguous_option, "どのオプションか決まりません: '%s'", "", "ambiguous option '%s'"},
@@ -303,8 +300,4 @@ void report_note(const char* file, note text, const std::string& detail) {
 
 void report_picture_failed(const char* picture, const std::string& reason) {
   print_line(picture, reason.empty() ? note_text(note::not_written) : reason.c_str());
-}
-
-void report_damage(const char* damage) {
-  if (g_state.to_stderr && damage != nullptr && *damage != '\0') hold(g_state.file, damage);
 }

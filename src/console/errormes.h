@@ -52,7 +52,7 @@ enum class note {
   not_on_disc,         // a group's first file is absent: detail is "N (NAME)"
   no_group,            // not one group on the source
   not_a_disc,          // the source is neither: detail is why, or empty
-  unreadable,          // the source is too damaged to be read: detail is the damage
+  damaged,             // the source is a damaged disc image: detail is the damage
   cannot_make_folder,  // detail is the system's reason
   // Usage errors, with what the user gave in place of each %s.
   unknown_option,
@@ -94,8 +94,3 @@ void errormes_set_japanese(bool japanese);
 // con_own_text gives them and args as given: a line ready to be written as
 // it stands.
 std::string note_line(note text, std::initializer_list<std::string_view> args = {});
-
-// Command-line mode: holds the damage that keeps the game file in hand from
-// being read as the failure of the picture in hand. The dialogue prints
-// nothing: its read failure follows.
-void report_damage(const char* damage);

@@ -29,7 +29,7 @@ constexpr const char* kRunRoot = "q:\\";
 struct planned_source {
   std::string shown;  // as given, or joined to its playlist's folder
   fs::path path;
-  fs::file_type type;  // a folder, a regular file (an image), or neither
+  source_kind kind;
   std::string folder;  // where its pictures go, as printed
 };
 
@@ -59,7 +59,7 @@ std::string subfolder_name(const planned_source& source) {
 #endif
   name.erase(0, path_name_start(name));
   const size_t dot = name.rfind('.');
-  if (source.type == fs::file_type::regular && dot != std::string::npos && dot > 0) name.erase(dot);
+  if (source.kind == source_kind::image && dot != std::string::npos && dot > 0) name.erase(dot);
   if (name.empty() || name == "." || name == "..") return {};
   return name;
 }
@@ -95,15 +95,13 @@ int plan_sources(const cli_options& options, std::vector<planned_source>* plan) 
   const std::string output = host_separators(options.output);
   for (std::string& s : shown) {
     s = host_separators(s);
-    planned_source p{s, platform_path(s), fs::file_type::none, output};
+    planned_source p{s, platform_path(s), source_kind::missing, output};
 #if defined(_WIN32)
     // A bare drive names its root, not the folder current on that drive.
     if (s.size() == 2 && s[1] == ':') p.path = platform_path(s + '\\');
 #endif
-    std::error_code ec;
-    p.type = fs::status(p.path, ec).type();
-    if (p.type != fs::file_type::directory && p.type != fs::file_type::regular)
-      return usage_error(note_line(note::no_such_source, {s}));
+    p.kind = kind_of_source(p.path);
+    if (p.kind == source_kind::missing) return usage_error(note_line(note::no_such_source, {s}));
     if (shown.size() > 1) {
       const std::string name = subfolder_name(p);
       if (name.empty()) return usage_error(note_line(note::no_subfolder, {s}));
@@ -117,7 +115,7 @@ int plan_sources(const cli_options& options, std::vector<planned_source>* plan) 
   }
   for (const planned_source& p : *plan) {
     for (const planned_source& q : *plan) {
-      if (q.type == fs::file_type::directory &&
+      if (q.kind == source_kind::folder &&
           inside(platform_path(p.folder.empty() ? "." : p.folder), q.path))
         return usage_error(note_line(note::into_source, {p.shown, q.shown}));
     }
@@ -139,7 +137,7 @@ bool run_source(const cli_options& options, const planned_source& source, pictur
   std::string why;
   const source_outcome opened = bind_drive(kRunLetter, source.path, &why);
   if (opened != source_outcome::opened) {
-    report_note(nullptr, opened == source_outcome::not_disc ? note::not_a_disc : note::unreadable,
+    report_note(nullptr, opened == source_outcome::not_disc ? note::not_a_disc : note::damaged,
                 why);
     return false;
   }

@@ -353,6 +353,14 @@ TEST_F(CommandLine, SourceThatIsNoDiscFails) {
   expect_pictures(work_ / "disc", pictures_of({1}));
 }
 
+// A folder that cannot be made fails the source with the system's reason.
+TEST_F(CommandLine, FolderThatCannotBeMadeGivesTheReason) {
+  write_text(work_ / "file", "x");
+  const run_result r = run_cli(work_.path(), {"-g1", "-o", "file/pictures", disc_.string()});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, disc_.string() + ": file/pictures: cannot make the folder: Not a directory\n");
+}
+
 TEST_F(CommandLine, NoClobberKeepsAnExistingFile) {
   write_text(work_ / "RESULT2.BMP", "mine");
   const run_result r = run_cli(work_.path(), {"-n", "-g1", disc_.string()});
@@ -460,6 +468,38 @@ TEST_F(CommandLine, UsageTextsInTheLocaleLanguage) {
   const run_result help = run_cli(work_.path(), {"--help"}, japanese);
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.rfind(sjis("使い方: tesk-extract"), 0), 0u) << help.out;
+}
+
+// The notes too are in the messages' language.
+TEST_F(CommandLine, NotesInTheLocaleLanguage) {
+  using testing_support::sjis;
+  const std::vector<std::string> japanese{"LC_ALL=", "LC_MESSAGES=ja_JP", "LANG=C"};
+  fs::create_directory(work_ / "empty");
+  write_text(work_ / "RESULT2.BMP", "mine");
+  copy_disc(work_ / "trial", [](const std::string& n) { return n.rfind("CHANGE", 0) == 0; });
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {"no group", {"empty"}, "empty: " + sjis("このディスクに画像のグループが見つかりません。\n")},
+      {"kept",
+       {"-n", "-g1", disc_.string()},
+       disc_.string() + ": RESULT2.BMP: " + sjis("既存のファイルを残しました。\n")},
+      {"skipped",
+       {"-o", "t", "trial"},
+       sjis("trial: RESULT.PRG: このディスクにありません。グループ 1 (Play Result) "
+            "を飛ばしました。\n"
+            "trial: TITLE.PRG: このディスクにありません。グループ 3 (Title (+GameOver)) "
+            "を飛ばしました。\n"
+            "trial: MENUEN.PRG: このディスクにありません。グループ 4 (System menu) "
+            "を飛ばしました。\n")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const run_result r = run_cli(work_.path(), c.args, japanese);
+    EXPECT_EQ(r.err, c.err);
+  }
 }
 
 TEST_F(CommandLine, LongAndNonAsciiOutputPaths) {
