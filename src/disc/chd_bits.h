@@ -14,18 +14,16 @@ public:
   bool overrun() const { return overrun_; }
 
   // The next count bits (count <= 32); zero bits past the end.
-  uint32_t peek(int count) const {
-    // The five bytes from the one holding the next bit hold all 32.
-    const uint64_t first = position_ / 8;
-    uint64_t window = 0;
-    for (uint64_t at = first; at < first + 5; ++at)
-      window = window << 8 | (at < size_ ? data_[at] : 0);
-    const int shift = 40 - static_cast<int>(position_ % 8) - count;
-    return static_cast<uint32_t>(window >> shift & ((uint64_t{1} << count) - 1));
+  uint32_t peek(int count) {
+    if (held_ < count) refill();
+    return count == 0 ? 0 : static_cast<uint32_t>(window_ >> (64 - count));
   }
   void skip(int count) {
-    position_ += static_cast<uint64_t>(count);
-    if (position_ > bits_) overrun_ = true;
+    if (held_ < count) refill();
+    window_ <<= count;
+    held_ -= count;
+    consumed_ += static_cast<uint64_t>(count);
+    if (consumed_ > bits_) overrun_ = true;
   }
   uint64_t read(int count) {
     uint64_t value = 0;
@@ -39,10 +37,19 @@ public:
   }
 
 private:
+  // Tops the window up to at least 57 bits, the bytes past the end as zeros.
+  void refill() {
+    for (; held_ <= 56; held_ += 8, ++next_)
+      window_ |= uint64_t{next_ < size_ ? data_[next_] : uint8_t{0}} << (56 - held_);
+  }
+
   const uint8_t* data_;
   size_t size_;
   uint64_t bits_;
-  uint64_t position_ = 0;
+  uint64_t window_ = 0;  // the next held_ bits, the first of them highest
+  int held_ = 0;
+  size_t next_ = 0;  // the next byte to take into the window
+  uint64_t consumed_ = 0;
   bool overrun_ = false;
 };
 

@@ -132,6 +132,7 @@ bool read_compressed(image_bytes& file, const chd_header& header, std::vector<ch
   }
 
   std::vector<uint8_t> entries(size_t{count} * kEntryBytes);
+  const uint64_t file_size = file.size();
   uint64_t cursor = first_offset;
   uint64_t last_self = 0;
   for (uint32_t h = 0; h < count; ++h) {
@@ -176,7 +177,7 @@ bool read_compressed(image_bytes& file, const chd_header& header, std::vector<ch
     hunk.length = static_cast<uint32_t>(length);
     hunk.offset = offset;
     if (length == 0 || length > header.hunk_bytes) return refuse(why, "CHD map is damaged");
-    if (offset > file.size() || length > file.size() - offset)
+    if (offset > file_size || length > file_size - offset)
       return refuse(why, "CHD hunk lies past the end of the file");
     if (t <= kSlot3 && header.compressors[t] == 0) return refuse(why, "CHD map is damaged");
   }
