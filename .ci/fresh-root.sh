@@ -8,6 +8,9 @@
 #   fresh_root_run DIR CMD...   runs CMD (joined, through bash -c) inside DIR as
 #                               root, without standard input
 #   fresh_root_leave DIR        unmounts what enter mounted and removes DIR
+#   fresh_root_cache            prints the cache folder (for roots of one's own)
+#   fresh_root_cleanup          leaves every root entered (the EXIT trap's work,
+#                               for a caller that sets a trap of its own)
 #
 # The tarball is cached under FRESH_ROOT_CACHE (default build/ci-cache of the
 # project). The root gets the host's own apt sources, so it installs from
