@@ -68,6 +68,8 @@ timed() {
 test_run() {
   fresh_root_run "$root" "rm -rf /src/build"
   timed "$1" "$test_command" "$root/test-run.log"
+  echo "configure said:"
+  grep -E '^--   (on |off)  ' "$root/test-run.log" | sed 's/^--  //'
   grep -E 'tests passed' "$root/test-run.log"
   echo "skips announced:"
   awk 'skipped { print "  " $0; skipped = 0 } /: Skipped$/ { skipped = 1 }' \
@@ -84,19 +86,19 @@ test_run "test command"
 timed "optional packages" "$(as_root "$optional_line")" "$root/install.log"
 test_run "test command, every optional package"
 
-groups=("CHD codec libraries:liblzma-dev libflac-dev libzstd-dev" "Pillow:python3-pil"
-  "locale sources:locales")
+groups=("the CHD codec libraries:liblzma-dev libflac-dev libzstd-dev" "Pillow:python3-pil"
+  "the locale sources:locales")
 for group in "${groups[@]}"; do
   name=${group%%:*}
   packages=${group#*:}
-  fresh_root_run "$root" "apt-get remove -y -qq $packages >/dev/null"
-  if [ "$name" = "CHD codec libraries" ]; then
+  fresh_root_run "$root" "apt-get remove -y -qq $packages >/dev/null 2>&1"
+  if [ "$name" = "the CHD codec libraries" ]; then
     # The build folder configured with them builds again without them.
     timed "rebuild in the same folder without the $name" \
       "cmake -S . -B build && cmake --build build -j\"\$(nproc)\"" "$root/rebuild.log"
   fi
   test_run "test command without the $name ($packages)"
-  fresh_root_run "$root" "apt-get install -y -qq $packages >/dev/null"
+  fresh_root_run "$root" "apt-get install -y -qq $packages >/dev/null 2>&1"
 done
 
 fresh_root_leave "$root"

@@ -11,7 +11,8 @@
 # The tarball is cached under FRESH_ROOT_CACHE (default build/ci-cache of the
 # project). The root gets the host's own apt sources, so it installs from
 # wherever the host does. Every root entered is left again when the shell
-# exits, even on failure.
+# exits, even on failure or an interrupt: the first fresh_root_enter sets the
+# shell's EXIT trap (and makes INT and TERM exit through it).
 
 fresh_root_cache() {
   local project
@@ -34,16 +35,16 @@ fresh_root_tarball() {
   local cache tarball sources
   cache=$(fresh_root_cache)
   tarball="$cache/bookworm-apt.tar"
-  if [ ! -s "$tarball" ]; then
+  if [ ! -f "$tarball" ] || [ ! -s "$tarball" ]; then
     mkdir -p "$cache"
     mapfile -t sources < <(fresh_root_sources)
     if [ ${#sources[@]} -eq 0 ]; then
       echo "fresh_root_tarball: the host's apt configuration names no sources" >&2
       return 1
     fi
-    mmdebstrap --quiet --variant=apt bookworm "$tarball.part" "${sources[@]}" </dev/null >&2 ||
-      { rm -f "$tarball.part"; return 1; }
-    mv "$tarball.part" "$tarball"
+    mmdebstrap --quiet --variant=apt bookworm "$cache/bookworm-apt.part.tar" "${sources[@]}" </dev/null >&2 ||
+      { rm -f "$cache/bookworm-apt.part.tar"; return 1; }
+    mv "$cache/bookworm-apt.part.tar" "$tarball"
   fi
   echo "$tarball"
 }
@@ -71,9 +72,12 @@ fresh_root_enter() {
   mount -t proc proc "$dir/proc" &&
     mount --rbind /sys "$dir/sys" && mount --make-rslave "$dir/sys" &&
     mount --rbind /dev "$dir/dev" && mount --make-rslave "$dir/dev" || return 1
+  # The host's name servers, for apt inside.
   rm -f "$dir/etc/resolv.conf"
   touch "$dir/etc/resolv.conf"
-  mount --bind "$(readlink -f /etc/resolv.conf)" "$dir/etc/resolv.conf"
+  if [ -e /etc/resolv.conf ]; then
+    mount --bind "$(readlink -f /etc/resolv.conf)" "$dir/etc/resolv.conf"
+  fi
 }
 
 fresh_root_run() {

@@ -33,12 +33,22 @@ function(tesk_find_chd_library var name header)
   endif()
 endfunction()
 
+# A static archive's headers must not declare its functions as DLL imports
+# on Windows: defines the library's own switch for that.
+function(tesk_chd_static_define var)
+  if(ARGC GREATER 1 AND TESK_${var}_LIBRARY MATCHES "${CMAKE_STATIC_LIBRARY_SUFFIX}$"
+     AND NOT TESK_${var}_LIBRARY MATCHES "\\.dll\\.a$")
+    target_compile_definitions(tesk PUBLIC ${ARGV1})
+  endif()
+endfunction()
+
 # A codec library beside zlib: when found, its define is set, and it is
 # linked and its headers used.
 macro(tesk_chd_codec var name header define codec)
   tesk_find_chd_library(${var} ${name} ${header})
   if(TESK_${var}_FOUND)
     target_compile_definitions(tesk PUBLIC ${define})
+    tesk_chd_static_define(${var} ${ARGN})
     list(APPEND chd_libraries ${TESK_${var}_LIBRARY})
     list(APPEND chd_includes ${TESK_${var}_INCLUDE})
     list(APPEND chd_codecs ${codec})
@@ -60,7 +70,7 @@ if(TESK_CHD_ENABLED)
   set(chd_includes "")
   set(chd_codecs cdzl)
 
-  tesk_chd_codec(LZMA lzma lzma.h TESK_CHD_LZMA cdlz)
+  tesk_chd_codec(LZMA lzma lzma.h TESK_CHD_LZMA cdlz LZMA_API_STATIC)
 
   tesk_find_chd_library(FLAC FLAC FLAC/stream_decoder.h)
   if(TESK_FLAC_FOUND)
@@ -79,6 +89,7 @@ if(TESK_CHD_ENABLED)
     if(TESK_FLAC_LIBRARY)
       target_sources(tesk PRIVATE src/disc/chd_flac.cpp)
       target_compile_definitions(tesk PUBLIC TESK_CHD_FLAC)
+      tesk_chd_static_define(FLAC FLAC__NO_DLL)
       list(APPEND chd_libraries ${flac_libraries})
       list(APPEND chd_includes ${TESK_FLAC_INCLUDE})
       list(APPEND chd_codecs cdfl)

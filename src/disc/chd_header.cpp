@@ -58,7 +58,7 @@ bool chd_read_header(image_bytes& file, chd_header* header, std::string* why) {
   const uint32_t unit_bytes = static_cast<uint32_t>(chd_be(h + 60, 4));
   const uint8_t* parent = h + 104;
   for (int i = 0; i < 20; ++i) {
-    if (parent[i] != 0) return refuse(why, "CHD needs a parent file");
+    if (parent[i] != 0) return refuse(why, kChdNeedsParent);
   }
   if (unit_bytes != kChdFrame) return refuse(why, "CHD is a hard-disk image, not a CD");
   const uint32_t hunk = header->hunk_bytes;
@@ -76,13 +76,12 @@ bool chd_read_header(image_bytes& file, chd_header* header, std::string* why) {
   return true;
 }
 
-std::string chd_tag_text(uint32_t tag) {
-  std::string text;
-  for (int shift = 24; shift >= 0; shift -= 8) {
-    const char c = static_cast<char>(tag >> shift & 0xFF);
-    text += c >= 0x20 && c < 0x7F ? c : '?';
+void chd_tag_text(uint32_t tag, char text[5]) {
+  for (int i = 0; i < 4; ++i) {
+    const char c = static_cast<char>(tag >> (24 - 8 * i) & 0xFF);
+    text[i] = c >= 0x20 && c < 0x7F ? c : '?';
   }
-  return text;
+  text[4] = '\0';
 }
 
 uint16_t chd_crc16(const uint8_t* data, size_t length) {

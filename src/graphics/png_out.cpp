@@ -11,7 +11,6 @@
 #include <cstring>
 #include <limits>
 
-#include "console/errormes.h"
 #include "graphics/dot_image.h"
 #include "graphics/heap_block.h"
 #include "platform/staged_file.h"
@@ -190,7 +189,7 @@ void png_put_rows(const uint8_t* dots, const dot_layout& layout, uint32_t width,
 }
 
 result_t png_out(const char* path, const uint8_t* table, const uint8_t* dots, uint32_t width,
-                 uint32_t height, uint16_t bits) {
+                 uint32_t height, uint16_t bits, picture_commit* commit) {
   dot_layout layout;
   const result_t checked = check_dot_image(path, table, dots, width, height, bits, &layout);
   if (checked != RES_OK) return checked;
@@ -216,10 +215,8 @@ result_t png_out(const char* path, const uint8_t* table, const uint8_t* dots, ui
 
   staged_file file;
   const result_t created = file.create(path);
-  if (created != RES_OK) return created;
-  if (!write_chunks(file, head, head_size, compressed, compressed_size, compressed + bound) ||
-      !file.commit())
-    return RES_WRITE_FAILED;
-  report_done(path);
-  return RES_OK;
+  if (created != RES_OK) return finish_picture(file, path, created, commit);
+  const bool written =
+      write_chunks(file, head, head_size, compressed, compressed_size, compressed + bound);
+  return finish_picture(file, path, written ? RES_OK : RES_WRITE_FAILED, commit);
 }

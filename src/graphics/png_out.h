@@ -10,7 +10,7 @@
 
 // The arguments, the "done" line and the results are those of bmp_out.
 result_t png_out(const char* path, const uint8_t* table, const uint8_t* dots, uint32_t width,
-                 uint32_t height, uint16_t bits);
+                 uint32_t height, uint16_t bits, picture_commit* commit = nullptr);
 
 // The bytes of the rows as a PNG file holds them before compression (the
 // writer's and the benchmarks' input): for each row a filter byte (none),

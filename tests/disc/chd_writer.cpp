@@ -120,8 +120,11 @@ std::string missing_codec(const std::string& codecs) {
     char codec[5];
     const char* package;
   };
-  static const codec_package kPackages[] = {
-      {"cdlz", "liblzma-dev"}, {"cdfl", "libflac-dev"}, {"cdzs", "libzstd-dev"}};
+  static const codec_package kPackages[] = {{"cdlz", "liblzma-dev"},
+                                            {"lzma", "liblzma-dev"},
+                                            {"cdfl", "libflac-dev"},
+                                            {"flac", "libflac-dev"},
+                                            {"cdzs", "libzstd-dev"}};
   for (const codec_package& c : kPackages) {
     if (("," + codecs + ",").find(std::string(",") + c.codec + ",") == std::string::npos) continue;
 #ifdef TESK_CHD
