@@ -205,7 +205,7 @@ private:
 };
 
 using picture_writer = result_t (*)(const char*, const uint8_t*, const uint8_t*, uint32_t, uint32_t,
-                                    uint16_t);
+                                    uint16_t, picture_commit*);
 
 size_t bmp_file_size(uint32_t width, uint32_t height, uint16_t bits) {
   return 54 + (bits < 16 ? 4u << bits : 0) + (size_t{width} * bits + 31) / 32 * 4 * height;
@@ -227,7 +227,7 @@ void bench_writer(benchmark::State& state, picture_writer writer, const char* na
   quiet_stdout quiet;
   const bench_time started = bench_now();
   for (auto _ : state) {
-    if (writer(path.c_str(), table.data(), dots.data(), width, height, bits) != 0) {
+    if (writer(path.c_str(), table.data(), dots.data(), width, height, bits, nullptr) != 0) {
       state.SkipWithError("the writer failed");
       break;
     }
@@ -318,7 +318,8 @@ void BM_sample_pictures(benchmark::State& state) {
   for (auto _ : state) {
     for (size_t i = 0; i < paths.size(); ++i) {
       const dot_picture& p = sample_dot_pictures()[i];
-      if (writer(paths[i].c_str(), p.table.data(), p.dots.data(), p.width, p.height, p.bits) != 0) {
+      if (writer(paths[i].c_str(), p.table.data(), p.dots.data(), p.width, p.height, p.bits,
+                 nullptr) != 0) {
         state.SkipWithError("the writer failed");
         return;
       }
