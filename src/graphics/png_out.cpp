@@ -24,7 +24,9 @@ namespace {
 // times the time. libdeflate's level 7 is the fastest that makes the sample
 // pictures no larger than zlib's level 6 does (1.6% smaller, in 0.7 of the
 // time; its level 6 is 2.3% larger, level 8 slower than zlib); on random
-// dots all levels are equal.
+// dots all levels are equal. On small pictures its fast levels lose to zlib
+// (3% to 37% larger below 16 KiB of rows), and there its level 10, a far
+// slower but better parser, costs only tens of microseconds a picture.
 constexpr uint8_t kFilterNone = 0;
 
 constexpr uint32_t kMaxDimension = 0x7FFFFFFF;  // a PNG's width and height are below 2^31
@@ -41,6 +43,8 @@ constexpr size_t kMaxHead = sizeof kSignature + kChunkFrame + kIhdrData + kChunk
 // one zlib stream.
 #ifdef TESK_LIBDEFLATE
 constexpr int kLevel = 7;
+constexpr int kSmallLevel = 10;
+constexpr size_t kSmallRows = 16384;  // row bytes up to which kSmallLevel is used
 
 uint32_t crc_of(uint32_t crc, const uint8_t* data, size_t size) {
   return libdeflate_crc32(crc, data, size);
@@ -54,7 +58,7 @@ size_t compress_bound(size_t size) {
 // Compresses size bytes of in into out (compress_bound(size) bytes); sets
 // *written. Returns 0 or -503.
 result_t compress_rows(const uint8_t* in, size_t size, uint8_t* out, size_t* written) {
-  libdeflate_compressor* c = libdeflate_alloc_compressor(kLevel);
+  libdeflate_compressor* c = libdeflate_alloc_compressor(size <= kSmallRows ? kSmallLevel : kLevel);
   if (c == nullptr) return RES_NO_MEMORY;
   *written = libdeflate_zlib_compress(c, in, size, out, compress_bound(size));
   libdeflate_free_compressor(c);
