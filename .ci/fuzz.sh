@@ -40,11 +40,11 @@ if [ -x "$root/tools/make-sample-disc" ]; then
     { printf '\007FILE "track.bin" BINARY\nTRACK 01 MODE1/2048\nINDEX 01 00:00:00\n\000'
       tail -c +$((16 * 2048 + 1)) "$root/fuzz.iso"; } >"$seeds/image_reader/cue"
     # The CHD reader starts from that ISO made into CHD files by chdman: each
-    # CD codec and stored hunks, one frame per hunk, and a raw mode 1 track
-    # in hunks of four frames.
+    # CD codec, each generic one and stored hunks, one frame per hunk, and a
+    # raw mode 1 track in hunks of four frames.
     if command -v chdman >/dev/null; then
       mkdir -p "$seeds/chd"
-      for codec in cdlz cdzl cdfl none; do
+      for codec in cdlz cdzl cdfl zlib lzma huff flac none; do
         chdman createcd -f -c "$codec" -hs 2448 -i "$root/fuzz.iso" -o "$seeds/chd/$codec.chd" \
           >/dev/null 2>&1
       done

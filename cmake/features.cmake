@@ -13,7 +13,6 @@
 #     removed since the last configure), so that the next find_* looks again.
 
 function(tesk_feature what enabled package)
-  # Not named on: if() would read that as the constant ON.
   if(enabled)
     set(state "on ")
     set(note "")
