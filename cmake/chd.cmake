@@ -1,7 +1,8 @@
-# CHD images (compressed hunks of data). zlib, which the tool links anyway,
-# gives cdzl (every CD codec deflates its subcode); liblzma, libFLAC and
-# libzstd each add the codecs that use them. Where a library's static archive exists,
-# that is linked, so tesk-extract needs none of them at run time.
+# CHD images (compressed hunks of data). The deflate back end, which the tool
+# links anyway (deflate.cmake), gives cdzl (every CD codec deflates its
+# subcode); liblzma, libFLAC and libzstd each add the codecs that use them.
+# Where a library's static archive exists, that is linked, so tesk-extract
+# needs none of them at run time.
 #
 #   TESK_CHD=ON    CHD support with the codecs whose libraries are found (the default)
 #   TESK_CHD=OFF   no CHD support: a .chd is refused with a note saying so
@@ -61,6 +62,7 @@ if(TESK_CHD_ENABLED)
     src/disc/chd_codecs.cpp
     src/disc/chd_ecc.cpp
     src/disc/chd_image.cpp
+    src/disc/chd_inflate.cpp
     src/disc/chd_map.cpp
     src/disc/chd_tracks.cpp)
   target_compile_definitions(tesk PUBLIC TESK_CHD)
