@@ -43,7 +43,6 @@ set(TESK_CHD_ENABLED ${TESK_CHD})
 if(TESK_CHD_ENABLED)
   target_sources(tesk PRIVATE
     src/disc/chd_codecs.cpp
-    src/disc/chd_ecc.cpp
     src/disc/chd_image.cpp
     src/disc/chd_map.cpp
     src/disc/chd_tracks.cpp)

@@ -15,7 +15,9 @@ struct disc_image {
 };
 
 // Opens path as an ISO image (2048-byte sectors), a raw image (2352-byte
-// sectors, mode 1 or mode 2 form 1) or a cue sheet naming one of these.
+// sectors, mode 1 or mode 2 form 1; 2336, 2368 and 2448-byte sectors too), a
+// cue sheet naming one of these, a CHD file, an Alcohol, CloneCD, Nero or
+// DiscJuggler image (descriptor or data file) or an ECM file of any of these.
 // False when it is none of them; then *why, when given, says why in a few
 // English words.
 bool open_disc(const std::filesystem::path& path, disc_image* disc, std::string* why = nullptr);

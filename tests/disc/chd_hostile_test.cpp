@@ -141,7 +141,7 @@ TEST_F(ImageTest, ChdIsRefusedWhenNotBuiltIn) {
   std::string why;
   EXPECT_FALSE(open_disc(path, &disc, &why));
   EXPECT_EQ(why, "CHD support is not built in");
-  EXPECT_STREQ(disc_image_kinds(), "ISO, BIN, CUE (no CHD)");
+  EXPECT_STREQ(disc_image_kinds(), "ISO, BIN, CUE, MDS/MDF, CCD/IMG, NRG, CDI, ECM (no CHD)");
 }
 
 #endif

@@ -5,7 +5,7 @@
 
 #include "chd_writer.h"
 #ifdef TESK_CHD
-#include "disc/chd_ecc.h"
+#include "disc/cd_parity.h"
 #endif
 #include "disc_builder.h"
 
@@ -57,7 +57,7 @@ fs::path write_source(source kind, const fs::path& folder) {
     if (parity) {
       // Sectors whose parity is right, which chdman stores without it.
       bytes raw = testing_support::read_file(folder / "disc.bin");
-      for (size_t at = 0; at < raw.size(); at += kRaw) chd_restore_sector(raw.data() + at);
+      for (size_t at = 0; at < raw.size(); at += kRaw) cd_restore_parity(raw.data() + at);
       testing_support::write_file(folder / "disc.bin", raw);
     }
     const std::string sheet =
