@@ -80,6 +80,7 @@ private:
   uint64_t sector_item_ = ~uint64_t{0};  // item of current_ in sector_
   uint64_t sector_record_ = ~uint64_t{0};
   bool sector_full_ = false;
+  bool cut_ = false;  // a header ran past the end of the file
 };
 
 const uint8_t* ecm_bytes::bytes_at(uint64_t position, size_t count) {
@@ -104,7 +105,10 @@ bool ecm_bytes::parse(record* r) {
   for (int n = 0;; ++n) {
     if (n == kMaxHeaderBytes) return false;
     const uint8_t* b = bytes_at(at++, 1);
-    if (b == nullptr) return false;
+    if (b == nullptr) {
+      cut_ = at > file_->size();
+      return false;
+    }
     if (n == 0) {
       r->type = *b & 3;
       value = *b >> 2 & 0x1F;
@@ -129,7 +133,7 @@ bool ecm_bytes::index(bool verify, std::string* why) {
   r.header = sizeof kEcmMagic;
   uint32_t edc = 0;
   for (uint64_t n = 0;; ++n) {
-    if (!parse(&r)) return fail("the ECM file is damaged");
+    if (!parse(&r)) return fail(cut_ ? "the ECM file is cut short" : "the ECM file is damaged");
     if (r.count == 0) break;  // the end marker
     if (r.next() > file_->size()) return fail("the ECM file is cut short");
     if (n % kRecordsPerMark == 0) marks_.push_back({r.out, r.header});
