@@ -586,11 +586,18 @@ int sector_type(const uint8_t* p, size_t left) {
 }  // namespace
 
 uint32_t edc(const uint8_t* data, size_t size) {
+  // A byte at a time from a table of the bitwise steps.
+  static const std::array<uint32_t, 256> table = [] {
+    std::array<uint32_t, 256> t{};
+    for (uint32_t i = 0; i < 256; ++i) {
+      uint32_t e = i;
+      for (int k = 0; k < 8; ++k) e = (e >> 1) ^ ((e & 1) ? 0xD8018001u : 0);
+      t[i] = e;
+    }
+    return t;
+  }();
   uint32_t e = 0;
-  for (size_t i = 0; i < size; ++i) {
-    e ^= data[i];
-    for (int k = 0; k < 8; ++k) e = (e >> 1) ^ ((e & 1) ? 0xD8018001u : 0);
-  }
+  for (size_t i = 0; i < size; ++i) e = (e >> 8) ^ table[(e ^ data[i]) & 0xFF];
   return e;
 }
 
