@@ -1,33 +1,49 @@
 #!/usr/bin/env bash
-# Times whole runs of tesk-extract from a CHD image against the same runs from
-# the BIN/CUE image it was made from, one pair per picture group of the
-# sample disc. The two run in turn, run for run; the script prints each one's
-# median wall and CPU time with its spread (min to max) and the median and
-# spread of the time ratios pair by pair.
+# Times whole-disc command-line runs of tesk-extract (every group) from CHD
+# images against the same runs from the BIN/CUE image each was made from,
+# codec by codec, on the sample disc and on a large image (the sample disc
+# with a padding file, so that the map has tens of thousands of hunks).
 #
-#   bench/chd-run.sh [-n RUNS] [-g GROUPS] [-c CODECS] [-s HUNK_FRAMES] BUILD_DIR
+#   bench/chd-run.sh [-n RUNS] [-p PADDING_MB] [-t PROGRAM] BUILD_DIR
 #
-# BUILD_DIR is a build with its tools (make-sample-disc). The sample disc is
-# mastered into an ISO image (genisoimage or xorriso), wrapped into raw mode
-# 1 sectors with a cue sheet, and that is made into a CHD by chdman createcd
-# with the codec list CODECS (default: chdman's, cdlz,cdzl,cdfl) and hunks of
-# HUNK_FRAMES frames (default 8). RUNS counted runs of each (default 21)
-# follow two warm-up runs; GROUPS is a list such as 1,4 (default 1,2,3,4).
+# BUILD_DIR is a build with its tools and tests (make-sample-disc and
+# tests/chd-bench-tool). PROGRAM is another tesk-extract (an earlier build's)
+# to time beside BUILD_DIR's on the same images, run for run.
+# The disc is mastered into an ISO image (genisoimage or xorriso), wrapped
+# into raw mode 1 sectors with a cue sheet, and made into CHD images by
+# chdman createcd: chdman's default codecs, cdzl alone and cdlz alone; the
+# cdzs image is the cdzl one written anew by the tests' CHD writer. The
+# padding file holds PADDING_MB (default 400) of hexadecimal text of random
+# bytes, about as compressible as game data.
+#
+# For each image the script prints the CHD run's and the cue run's median
+# wall time with its spread (min to max), the ratio CHD / cue pair by pair,
+# and the ratio to the single-core limit: the cue run plus decoding, once
+# each, the hunks the run needs (the sectors the cue run reads, taken from
+# strace, timed in a loop by chd-bench-tool). The last lines compare CHD /
+# cue on the large image with CHD / cue on the sample disc, per codec. RUNS
+# counted runs of each (default 21) follow two warm-up runs, interleaved.
 set -euo pipefail
 
 # shellcheck source=bench/common.sh
 . "$(dirname "$0")/common.sh"
 runs=21
-groups=1,2,3,4
-codecs=cdlz,cdzl,cdfl
-frames=8
-bench_options 'n:runs g:groups c:codecs s:frames' 1 1 \
-  '[-n RUNS] [-g GROUPS] [-c CODECS] [-s HUNK_FRAMES] BUILD_DIR' "$@"
+padding=400
+program=''
+bench_options 'n:runs p:padding t:program' 1 1 \
+  '[-n RUNS] [-p PADDING_MB] [-t PROGRAM] BUILD_DIR' "$@"
 set -- "${operands[@]}"
 build=$(cd "$1" && pwd)
 tool=$build/tesk-extract
-bench_require '' "$tool" "$build/tools/make-sample-disc"
-command -v chdman >/dev/null || { echo "$0: needs chdman (mame-tools)" >&2; exit 1; }
+helper=$build/tests/chd-bench-tool
+bench_require '' "$tool" "$build/tools/make-sample-disc" "$helper"
+if [ -n "$program" ]; then
+  bench_require '' "$program"
+  program=$(cd "$(dirname "$program")" && pwd)/$(basename "$program")
+fi
+for needed in chdman strace; do
+  command -v "$needed" >/dev/null || { echo "$0: needs $needed" >&2; exit 1; }
+done
 if command -v genisoimage >/dev/null; then
   master=(genisoimage)
 elif command -v xorriso >/dev/null; then
@@ -39,50 +55,112 @@ fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-"$build/tools/make-sample-disc" "$work/disc" >/dev/null
-"${master[@]}" -quiet -o "$work/disc.iso" "$work/disc"
-python3 - "$work/disc.iso" "$work/disc.bin" <<'PYTHON'
+"$build/tools/make-sample-disc" "$work/sample" >/dev/null
+cp -R "$work/sample" "$work/large"
+python3 - "$work/large/PADDING.DAT" "$padding" <<'PYTHON'
+import os
 import sys
-iso = open(sys.argv[1], "rb").read()
-with open(sys.argv[2], "wb") as out:
-    for lba in range(len(iso) // 2048):
+with open(sys.argv[1], "w") as out:
+    for _ in range(int(sys.argv[2])):
+        out.write(os.urandom(512 * 1024).hex())
+PYTHON
+
+# disc.bin (raw mode 1 sectors), disc.cue and the CHD images, in $work/$1.
+make_images() {
+  local disc=$1 dir=$work/$1-images
+  mkdir "$dir"
+  "${master[@]}" -quiet -o "$dir/disc.iso" "$work/$disc"
+  python3 - "$dir/disc.iso" "$dir/disc.bin" <<'PYTHON'
+import sys
+with open(sys.argv[1], "rb") as iso, open(sys.argv[2], "wb") as out:
+    lba = 0
+    while True:
+        data = iso.read(2048)
+        if len(data) < 2048:
+            break
         f = lba + 150
         bcd = lambda v: v // 10 << 4 | v % 10
         head = bytes([0] + [0xFF] * 10 + [0, bcd(f // 4500), bcd(f // 75 % 60), bcd(f % 75), 1])
-        out.write(head + iso[lba * 2048:(lba + 1) * 2048] + bytes(288))
+        out.write(head + data + bytes(288))
+        lba += 1
 PYTHON
-printf 'FILE "disc.bin" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n' >"$work/disc.cue"
-chdman createcd -f -c "$codecs" -hs $((frames * 2448)) -i "$work/disc.cue" -o "$work/disc.chd" \
-  >/dev/null 2>&1
+  rm "$dir/disc.iso"
+  printf 'FILE "disc.bin" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n' >"$dir/disc.cue"
+  chdman createcd -f -i "$dir/disc.cue" -o "$dir/default.chd" >/dev/null 2>&1
+  chdman createcd -f -c cdzl -i "$dir/disc.cue" -o "$dir/cdzl.chd" >/dev/null 2>&1
+  chdman createcd -f -c cdlz -i "$dir/disc.cue" -o "$dir/cdlz.chd" >/dev/null 2>&1
+  "$helper" recode "$dir/cdzl.chd" "$dir/cdzs.chd" cdzs
+  # The sectors the cue run reads, hence the hunks (8 frames each) it needs.
+  mkdir "$dir/traced"
+  (cd "$dir/traced" && strace -qq -y -e trace=pread64 -o "$dir/trace" \
+    "$tool" -q -o out "$dir/disc.cue")
+  python3 - "$dir/trace" "$dir/hunks" <<'PYTHON'
+import re
+import sys
+hunks = set()
+for line in open(sys.argv[1]):
+    m = re.match(r'pread64\(\d+<[^>]*disc\.bin>, .*, (\d+), (\d+)\) = (\d+)', line)
+    if m:
+        length, offset, got = (int(g) for g in m.groups())
+        for sector in range(offset // 2352, (offset + max(got, 1) - 1) // 2352 + 1):
+            hunks.add(sector // 8)
+open(sys.argv[2], "w").write("".join("%d\n" % h for h in sorted(hunks)))
+PYTHON
+  rm -rf "$dir/traced"
+}
+make_images sample
+make_images large
 
-bench_python "$tool" "$work" "$runs" "$groups" "$codecs" "$frames" <<'PYTHON'
+bench_python "$helper" "$work" "$runs" "$tool" ${program:+"$program"} <<'PYTHON'
 import os
+import statistics
+import subprocess
 import sys
 
 import timing
 
-tool, work, runs, groups, codecs, frames = sys.argv[1:]
+helper, work, runs = sys.argv[1:4]
+programs = sys.argv[4:]
 runs = int(runs)
-groups = [int(g) for g in groups.split(",")]
-images = {"bin/cue": os.path.join(work, "disc.cue"), "chd": os.path.join(work, "disc.chd")}
-
-print("CHD (%s, %s frames per hunk, %d bytes) against BIN/CUE (%d bytes)" % (
-    codecs, frames, os.path.getsize(images["chd"]), os.path.getsize(os.path.join(work, "disc.bin"))))
-print("%d counted runs of each per group, after %d warm-up runs, interleaved"
+names = ["this build", "other"]
+codecs = ["default", "cdzl", "cdlz", "cdzs"]
+print("%d counted runs of each, after %d warm-up runs, interleaved; every group, one process"
       % (runs, timing.WARMUPS))
-for group in groups:
-    answers = os.path.join(work, "answers%d" % group)
-    with open(answers, "w") as f:
-        f.write("q\n%d\n" % group)
-    commands = []
-    for kind, image in images.items():
-        folder = os.path.join(work, "%s-%d" % (kind.replace("/", "-"), group))
-        os.makedirs(folder, exist_ok=True)
-        commands.append(lambda folder=folder, image=image:
-                        timing.run([tool], folder, answers, {"TESK_DRIVE_Q": image}))
-    results = dict(zip(images, timing.interleaved(runs, commands, "group %d" % group)))
-    a, b = results["chd"], results["bin/cue"]
-    print("group %d" % group)
-    timing.print_times([("chd", a), ("bin/cue", b)], 9)
-    print("  ratio    " + timing.ratios(a, b))
+ratios = {}
+for disc in ("sample", "large"):
+    images = os.path.join(work, disc + "-images")
+    hunks = os.path.join(images, "hunks")
+    needed = len(open(hunks).read().split())
+    print("%s disc: BIN %d bytes, %d hunks needed by a run" % (
+        disc, os.path.getsize(os.path.join(images, "disc.bin")), needed))
+    out = os.path.join(work, "out")
+    os.makedirs(out, exist_ok=True)
+    for codec in codecs:
+        chd = os.path.join(images, codec + ".chd")
+        passes = subprocess.run([helper, "decode", chd, hunks, str(runs)], check=True,
+                                capture_output=True, text=True).stdout.split()
+        decode = statistics.median(float(p) for p in passes)
+        commands = [lambda program=program, image=image:
+                    timing.run([program, "-q", "-o", "pictures", image], out)
+                    for program in programs
+                    for image in (chd, os.path.join(images, "disc.cue"))]
+        results = timing.interleaved(runs, commands, "%s %s" % (disc, codec))
+        print("  %-8s %9d bytes, decode ms %.3f" % (codec, os.path.getsize(chd), decode * 1e3))
+        for p, name in enumerate(names[:len(programs)]):
+            a, b = results[2 * p], results[2 * p + 1]
+            ratio = [x.wall / y.wall for x, y in zip(a, b)]
+            limit = [x.wall / (y.wall + decode) for x, y in zip(a, b)]
+            ratios[disc, codec, p] = ratio
+            print("    %-10s chd ms %s   cue ms %s" % (
+                name, timing.spread([r.wall for r in a], 1e3),
+                timing.spread([r.wall for r in b], 1e3)))
+            print("    %-10s chd/cue %s   chd/limit %s" % (
+                "", timing.spread(ratio, form="%.2f"), timing.spread(limit, form="%.2f")))
+print("CHD/cue on the large image against CHD/cue on the sample disc (goal: at most 1.10)")
+for codec in codecs:
+    line = "  %-8s" % codec
+    for p, name in enumerate(names[:len(programs)]):
+        pairs = [x / y for x, y in zip(ratios["large", codec, p], ratios["sample", codec, p])]
+        line += "   %s %s" % (name, timing.spread(pairs, form="%.2f"))
+    print(line)
 PYTHON

@@ -12,8 +12,13 @@ option(TESK_CHD_STATIC "Link the CHD codec libraries statically where possible" 
 target_sources(tesk PRIVATE src/disc/chd_header.cpp)
 
 # Finds library name (static archive first when asked) and the directory of
-# header; sets <var>_LIBRARY and <var>_FOUND.
+# header; sets <var>_LIBRARY and <var>_FOUND. What an earlier configure found
+# is looked for again when it has gone since.
 function(tesk_find_chd_library var name header)
+  tesk_forget_missing(TESK_${var}_LIBRARY)
+  if(TESK_${var}_INCLUDE AND NOT EXISTS "${TESK_${var}_INCLUDE}/${header}")
+    unset(TESK_${var}_INCLUDE CACHE)
+  endif()
   set(names ${name})
   if(TESK_CHD_STATIC)
     set(names ${CMAKE_STATIC_LIBRARY_PREFIX}${name}${CMAKE_STATIC_LIBRARY_SUFFIX} ${name})
@@ -27,15 +32,26 @@ function(tesk_find_chd_library var name header)
   endif()
 endfunction()
 
+# A static archive's headers must not declare its functions as DLL imports
+# on Windows: defines the library's own switch for that.
+function(tesk_chd_static_define var)
+  if(ARGC GREATER 1 AND TESK_${var}_LIBRARY MATCHES "${CMAKE_STATIC_LIBRARY_SUFFIX}$"
+     AND NOT TESK_${var}_LIBRARY MATCHES "\\.dll\\.a$")
+    target_compile_definitions(tesk PUBLIC ${ARGV1})
+  endif()
+endfunction()
+
 # A codec library beside zlib: when found, its define is set, and it is
 # linked and its headers used.
 macro(tesk_chd_codec var name header define codec)
   tesk_find_chd_library(${var} ${name} ${header})
   if(TESK_${var}_FOUND)
     target_compile_definitions(tesk PUBLIC ${define})
+    tesk_chd_static_define(${var} ${ARGN})
     list(APPEND chd_libraries ${TESK_${var}_LIBRARY})
     list(APPEND chd_includes ${TESK_${var}_INCLUDE})
     list(APPEND chd_codecs ${codec})
+    set(TESK_CHD_${var}_ON ON)
   endif()
 endmacro()
 
@@ -51,7 +67,7 @@ if(TESK_CHD_ENABLED)
   set(chd_includes "")
   set(chd_codecs cdzl)
 
-  tesk_chd_codec(LZMA lzma lzma.h TESK_CHD_LZMA cdlz)
+  tesk_chd_codec(LZMA lzma lzma.h TESK_CHD_LZMA cdlz LZMA_API_STATIC)
 
   tesk_find_chd_library(FLAC FLAC FLAC/stream_decoder.h)
   if(TESK_FLAC_FOUND)
@@ -70,9 +86,11 @@ if(TESK_CHD_ENABLED)
     if(TESK_FLAC_LIBRARY)
       target_sources(tesk PRIVATE src/disc/chd_flac.cpp)
       target_compile_definitions(tesk PUBLIC TESK_CHD_FLAC)
+      tesk_chd_static_define(FLAC FLAC__NO_DLL)
       list(APPEND chd_libraries ${flac_libraries})
       list(APPEND chd_includes ${TESK_FLAC_INCLUDE})
       list(APPEND chd_codecs cdfl)
+      set(TESK_CHD_FLAC_ON ON)
     endif()
   endif()
 
@@ -87,4 +105,11 @@ if(TESK_CHD_ENABLED)
   message(STATUS "CHD images: codecs ${chd_codecs}")
 else()
   message(STATUS "CHD images: not built in")
+endif()
+if(TESK_CHD_ENABLED)
+  tesk_feature("CHD codec cdlz (LZMA)" "${TESK_CHD_LZMA_ON}" liblzma-dev)
+  tesk_feature("CHD codec cdfl (FLAC)" "${TESK_CHD_FLAC_ON}" libflac-dev)
+  tesk_feature("CHD codec cdzs (Zstandard)" "${TESK_CHD_ZSTD_ON}" libzstd-dev)
+else()
+  tesk_feature("CHD images" OFF "")
 endif()

@@ -55,6 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The whole disc path: the ISO volume on the track, or a reason.
   disc_image disc;
   why.clear();
-  if (!open_disc(path, &disc, &why) && why.empty()) fail("open_disc refused without a reason");
+  if (open_disc(path, &disc, &why) != source_outcome::opened && why.empty())
+    fail("open_disc refused without a reason");
   return 0;
 }

@@ -119,15 +119,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     game_file_lookup lookup = find_game_file(path.c_str());
     game_file* file = lookup.file.get();
     if (file != nullptr) check_reads(*file);
-    // The file reader agrees with the seam: -1 (reported) exactly when it found nothing.
+    if ((file != nullptr) != (lookup.outcome == lookup_outcome::found))
+      fail("the lookup of %s has a file exactly when found", name);
+    if (lookup.outcome == lookup_outcome::unreadable && lookup.damage.empty())
+      fail("%s is unreadable without a reason", name);
+    // The file reader agrees with the seam: -1 (reported) exactly when the
+    // file is absent, -601 when the source is unreadable.
     uint8_t block[16];
     result_t r;
     {
       fuzz_support::stdout_capture quiet;
       r = fread_chk(path.c_str(), block, 1, sizeof block, 2000);
     }
-    if ((r == -1) != (file == nullptr) || r > static_cast<result_t>(sizeof block) ||
-        (r < 0 && r != -1 && r != -601))
+    if ((r == -1) != (lookup.outcome == lookup_outcome::absent) ||
+        (lookup.outcome == lookup_outcome::unreadable && r != -601) ||
+        r > static_cast<result_t>(sizeof block) || (r < 0 && r != -1 && r != -601))
       fail("fread_chk gave %d for %s", r, name);
   }
   return 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "console/errormes.h"
 #include "platform/ascii.h"
 
 namespace {
@@ -30,11 +31,19 @@ const known_option* find_short(char name) {
   return nullptr;
 }
 
-const known_option* find_long(std::string_view name) {
+// The long option named by name or by its only option starting with name;
+// nullptr for none, and *ambiguous set when several start with it.
+const known_option* find_long(std::string_view name, bool* ambiguous) {
+  const known_option* found = nullptr;
   for (const known_option& o : kOptions) {
-    if (name == o.long_name) return &o;
+    const std::string_view full = o.long_name;
+    if (name == full) return &o;
+    if (name.empty() || !full.starts_with(name)) continue;
+    *ambiguous = found != nullptr;
+    found = *ambiguous ? nullptr : &o;
+    if (*ambiguous) return nullptr;
   }
-  return nullptr;
+  return found;
 }
 
 // "all" or a comma-separated list of group numbers.
@@ -64,11 +73,11 @@ bool take_value(const known_option& o, const std::string& value, cli_options* op
   switch (o.id) {
     case option_id::groups:
       if (parse_groups(value, options)) return true;
-      *why = "invalid group list '" + value + "' (numbers 1 to 4 separated by commas, or all)";
+      *why = note_line(note::bad_groups, {value});
       return false;
     case option_id::output:
       if (value.empty()) {
-        *why = "the output folder is empty";
+        *why = note_line(note::empty_output);
         return false;
       }
       options->output = value;
@@ -79,7 +88,7 @@ bool take_value(const known_option& o, const std::string& value, cli_options* op
             ascii_equal_folded(value, "png") ? picture_format::png : picture_format::bmp;
         return true;
       }
-      *why = "invalid format '" + value + "' (bmp or png)";
+      *why = note_line(note::bad_format, {value});
       return false;
     default:
       return true;
@@ -92,7 +101,7 @@ bool take_option_value(const known_option& o, const std::string& shown, bool glu
                        const std::string& glued_text, const std::vector<std::string>& args,
                        size_t* i, cli_options* options, std::string* why) {
   if (!glued && *i + 1 >= args.size()) {
-    *why = "option '" + shown + "' needs a value";
+    *why = note_line(note::needs_value, {shown});
     return false;
   }
   return take_value(o, glued ? glued_text : args[++*i], options, why);
@@ -125,14 +134,15 @@ cli_action parse_command_line(const std::vector<std::string>& args, cli_options*
     if (arg[1] == '-') {
       const size_t equals = arg.find('=');
       const std::string name = arg.substr(2, equals == std::string::npos ? equals : equals - 2);
-      const known_option* o = find_long(name);
+      bool ambiguous = false;
+      const known_option* o = find_long(name, &ambiguous);
       if (o == nullptr) {
-        *why = "unknown option '--" + name + "'";
+        *why = note_line(ambiguous ? note::ambiguous_option : note::unknown_option, {"--" + name});
         return cli_action::usage_error;
       }
       if (!o->takes_value) {
         if (equals != std::string::npos) {
-          *why = "option '--" + name + "' takes no value";
+          *why = note_line(note::takes_no_value, {std::string("--") + o->long_name});
           return cli_action::usage_error;
         }
         const cli_action action = take_flag(*o, options);
@@ -140,8 +150,8 @@ cli_action parse_command_line(const std::vector<std::string>& args, cli_options*
         continue;
       }
       const bool glued = equals != std::string::npos;
-      if (!take_option_value(*o, "--" + name, glued, arg.substr(glued ? equals + 1 : 0), args, &i,
-                             options, why))
+      if (!take_option_value(*o, std::string("--") + o->long_name, glued,
+                             arg.substr(glued ? equals + 1 : 0), args, &i, options, why))
         return cli_action::usage_error;
       continue;
     }
@@ -150,7 +160,7 @@ cli_action parse_command_line(const std::vector<std::string>& args, cli_options*
     for (size_t at = 1; at < arg.size(); ++at) {
       const known_option* o = find_short(arg[at]);
       if (o == nullptr) {
-        *why = std::string("unknown option '-") + arg[at] + "'";
+        *why = note_line(note::unknown_option, {std::string("-") + arg[at]});
         return cli_action::usage_error;
       }
       if (!o->takes_value) {
@@ -166,38 +176,10 @@ cli_action parse_command_line(const std::vector<std::string>& args, cli_options*
     }
   }
   if (options->sources.empty()) {
-    *why = "no SOURCE given";
+    *why = note_line(note::no_source);
     return cli_action::usage_error;
   }
   return cli_action::run;
 }
 
-const char* cli_usage() {
-  return "Usage: tesk-extract                        the dialogue: asks for a drive and a group\n"
-         "  or:  tesk-extract [OPTION]... SOURCE...  extracts without asking\n"
-         "\n"
-         "Writes the still pictures of the game's discs as image files.\n"
-         "SOURCE is a disc folder, a disc image (.iso, raw .bin, .cue, .chd) or an .m3u\n"
-         "playlist of them, one per line relative to the playlist's folder."
-#if defined(_WIN32)
-         " A drive\n(Q: or Q:\\) is a SOURCE too."
-#endif
-         "\n"
-         "With several sources each gets a subfolder named after it (disc1.cue: disc1).\n"
-         "\n"
-         "  -g, --groups=LIST   groups to write: numbers from 1 to 4 separated by commas,\n"
-         "                      or all (default); with all, a group that a disc does\n"
-         "                      not hold is skipped with a note\n"
-         "                        1 Play Result, 2 Disc change, 3 Title (+GameOver),\n"
-         "                        4 System menu\n"
-         "  -o, --output=DIR    folder for the pictures, made with its parents when\n"
-         "                      missing (default: the current folder)\n"
-         "  -f, --format=FMT    bmp (default) or png\n"
-         "  -n, --no-clobber    keep existing picture files, skipping those pictures\n"
-         "  -q, --quiet         no 'done' lines\n"
-         "  -h, --help          this text\n"
-         "  -V, --version       version and build facts\n"
-         "\n"
-         "Exit status: 0 when every picture of every group run was written (or kept\n"
-         "under -n), 1 when a picture, group or source failed, 2 for a usage error.\n";
-}
+const char* cli_usage() { return note_text(note::help); }

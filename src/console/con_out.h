@@ -5,6 +5,9 @@
 // as Shift_JIS bytes otherwise; ASCII is the same in all.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 // printf-style output to standard output through the encoding conversion.
 void con_printf(const char* format, ...)
 #if defined(__GNUC__)
@@ -34,6 +37,18 @@ void con_write_pieces(bool to_err, const con_piece* pieces, unsigned count);
 // a file or pipe always gets Shift_JIS). Called once by the process entry;
 // without it output is Shift_JIS.
 void con_init();
+
+// The error number (os_error.h) of the first failed write to standard
+// output, 0 when every write succeeded.
+int con_out_error();
+
+// The command line's output encoding from now on: that of con_init, but
+// UTF-8 for a Windows file or pipe, so that one stream never mixes two.
+void con_init_command_line();
+
+// The tool's own UTF-8 text as con_printf writes it: converted to Shift_JIS
+// unless the output is UTF-8.
+std::string con_own_text(std::string_view utf8);
 
 // Forces the output encoding (tests and tools).
 void con_set_utf8(bool utf8);

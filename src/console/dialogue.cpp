@@ -4,6 +4,7 @@
 
 #include "console/con_out.h"
 #include "console/errormes.h"
+#include "disc/drive_binding.h"
 #include "jobs/groups.h"
 #include "platform/ascii.h"
 #include "platform/drives.h"
@@ -34,7 +35,13 @@ void print_notice() {
 // Entry 0 runs nothing and ends with 0.
 result_t run_entry(unsigned choice, const char* root) {
   const picture_group* group = find_group(choice);
-  return group != nullptr ? run_group(*group, root) : RES_OK;
+  if (group == nullptr) return RES_OK;
+  // The drive's folder or image opened once for the whole entry, not at
+  // every file; one that does not open is looked up file by file as before.
+  const bool bound = bind_mapped_drive(root[0]);
+  const result_t result = run_group(*group, root);
+  if (bound) unbind_drive(root[0]);
+  return result;
 }
 
 }  // namespace

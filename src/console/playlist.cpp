@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "console/errormes.h"
 #include "platform/ascii.h"
 #include "platform/host_file.h"
 #include "platform/path_text.h"
@@ -20,21 +21,24 @@ bool is_absolute(const std::string& path) {
 
 }  // namespace
 
-bool is_playlist(const std::string& path) { return ascii_ends_with_folded(path, ".m3u"); }
+bool is_playlist(const std::string& path) {
+  return ascii_ends_with_folded(path, ".m3u") || ascii_ends_with_folded(path, ".m3u8");
+}
 
 bool read_playlist(const std::string& path, std::vector<std::string>* entries, std::string* why) {
   std::unique_ptr<host_file> file = host_file::open(platform_path(path));
   if (file == nullptr || file->size() > kMaxPlaylistSize) {
-    *why = "cannot read the playlist " + path;
+    *why = note_line(note::playlist_unreadable, {path});
     return false;
   }
   std::string text(static_cast<size_t>(file->size()), '\0');
   size_t got = 0;
   if (!file->read_at(0, text.data(), text.size(), &got) || got != text.size()) {
-    *why = "cannot read the playlist " + path;
+    *why = note_line(note::playlist_unreadable, {path});
     return false;
   }
   if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
+  text = platform_file_text(std::move(text));
 
   const std::string folder = path.substr(0, path_name_start(path));
   const size_t before = entries->size();
@@ -44,16 +48,21 @@ bool read_playlist(const std::string& path, std::vector<std::string>* entries, s
     if (end == std::string::npos) end = text.size();
     std::string line = text.substr(start, end - start);
     start = end + 1;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
+      line.pop_back();
     if (line.empty() || line[0] == '#') continue;
+    // Playlists made on Windows separate folders with '\\'.
+    for (char& c : line) {
+      if (c == '\\' || c == '/') c = kPathSeparator;
+    }
     if (is_playlist(line)) {
-      *why = path + ": a playlist inside a playlist: " + line;
+      *why = note_line(note::playlist_nested, {path, line});
       return false;
     }
     entries->push_back(is_absolute(line) ? line : folder + line);
   }
   if (entries->size() == before) {
-    *why = path + ": the playlist names no disc";
+    *why = note_line(note::playlist_empty, {path});
     return false;
   }
   return true;

@@ -5,39 +5,48 @@
 
 namespace {
 
-constexpr int kCovered = 2236;  // bytes 12 to 2247: header, data, EDC and P parity
+// The covered bytes (12 to 2247: header, data, EDC and P parity) as 26 rows
+// of 86: P runs down each of the 86 columns of the first 24 rows, Q along
+// 52 diagonals through all 26 rows.
+constexpr int kRow = 86;
+constexpr int kRows = 26;
+constexpr int kPRows = 24;
+constexpr int kPColumns = 86;
+constexpr int kQDiagonals = 52;
+constexpr int kQLength = 43;
 constexpr int kP = 2076;
 constexpr int kQ = 2248;
 
-struct gf_tables {
-  std::array<uint8_t, 256> mul2{};
-  std::array<uint8_t, 256> div3{};  // the inverse of multiplying by 3
-};
-
-constexpr gf_tables make_tables() {
-  gf_tables t;
+// Doubling in GF(2^8) with polynomial 0x11D, and dividing by 3 there.
+constexpr uint8_t mul2(uint8_t x) {
+  return static_cast<uint8_t>(x << 1 ^ ((x & 0x80) != 0 ? 0x1D : 0));
+}
+constexpr std::array<uint8_t, 256> make_div3() {
+  std::array<uint8_t, 256> t{};
   for (int x = 0; x < 256; ++x)
-    t.mul2[x] = static_cast<uint8_t>((x << 1 ^ ((x & 0x80) != 0 ? 0x11D : 0)) & 0xFF);
-  for (int x = 0; x < 256; ++x) t.div3[x ^ t.mul2[x]] = static_cast<uint8_t>(x);
+    t[static_cast<uint8_t>(x ^ mul2(static_cast<uint8_t>(x)))] = static_cast<uint8_t>(x);
   return t;
 }
-constexpr gf_tables kGf = make_tables();
+constexpr std::array<uint8_t, 256> kDiv3 = make_div3();
 
-// One parity pair over count bytes of v from start on, step bytes apart,
-// wrapping around the covered bytes.
-void parity(const uint8_t* v, int start, int step, int count, uint8_t* first, uint8_t* second) {
-  uint8_t a = 0, b = 0;
-  for (int k = 0, i = start; k < count; ++k) {
-    const uint8_t x = v[i];
-    i += step;
-    if (i >= kCovered) i -= kCovered;
-    a ^= x;
-    b ^= x;
-    a = kGf.mul2[a];
+// One step of n parity chains side by side: each chain's byte x enters
+// a (which is then multiplied by 2) and b. Written without tables so that
+// the compiler can run it across the whole row at once.
+inline void step(uint8_t* a, uint8_t* b, const uint8_t* x, int n) {
+  for (int i = 0; i < n; ++i) {
+    const uint8_t s = static_cast<uint8_t>(a[i] ^ x[i]);
+    a[i] = static_cast<uint8_t>(s << 1 ^ (0x1D & -(s >> 7)));
+    b[i] ^= x[i];
   }
-  a = kGf.div3[kGf.mul2[a] ^ b];
-  *first = a;
-  *second = a ^ b;
+}
+
+// The parity pairs of n chains: first[i], then second[i] n bytes further.
+inline void finish(const uint8_t* a, const uint8_t* b, int n, uint8_t* out) {
+  for (int i = 0; i < n; ++i) {
+    const uint8_t first = kDiv3[mul2(a[i]) ^ b[i]];
+    out[i] = first;
+    out[n + i] = static_cast<uint8_t>(first ^ b[i]);
+  }
 }
 
 // The EDC, eight bits at a time: the reflected polynomial 0xD8018001.
@@ -66,6 +75,36 @@ void put_le32(uint8_t* p, uint32_t v) {
 
 }  // namespace
 
+void cd_restore_parity(uint8_t* sector) {
+  std::memcpy(sector, kCdSync, sizeof kCdSync);
+  // Mode 2 sectors leave their header out of the parity.
+  uint8_t header[4];
+  std::memcpy(header, sector + 12, 4);
+  const bool mode2 = sector[15] == 2;
+  if (mode2) std::memset(sector + 12, 0, 4);
+  const uint8_t* v = sector + 12;
+
+  // P: the 86 columns, a row at a time.
+  uint8_t a[kPColumns] = {}, b[kPColumns] = {};
+  for (int r = 0; r < kPRows; ++r) step(a, b, v + r * kRow, kPColumns);
+  finish(a, b, kPColumns, sector + kP);
+
+  // Q covers P as well: it is computed after P is in place. Diagonal d
+  // takes, at its step k, the byte in column 2k + d % 2 of row
+  // (d / 2 + k) % 26; a step of all 52 gathers two bytes from every row.
+  uint8_t qa[kQDiagonals] = {}, qb[kQDiagonals] = {}, x[kQDiagonals];
+  for (int k = 0; k < kQLength; ++k) {
+    for (int m = 0; m < kRows; ++m) {
+      int r = m + k % kRows;
+      if (r >= kRows) r -= kRows;
+      std::memcpy(x + 2 * m, v + r * kRow + 2 * k, 2);
+    }
+    step(qa, qb, x, kQDiagonals);
+  }
+  finish(qa, qb, kQDiagonals, sector + kQ);
+  if (mode2) std::memcpy(sector + 12, header, 4);
+}
+
 uint32_t cd_edc(uint32_t edc, const uint8_t* data, size_t length) {
   const auto& t = kEdc.t;
   while (length >= 8) {
@@ -92,19 +131,4 @@ void cd_rebuild_sector(uint8_t* sector) {
     put_le32(sector + 2072, cd_edc(0, sector + 16, 2056));
   }
   cd_restore_parity(sector);
-}
-
-void cd_restore_parity(uint8_t* sector) {
-  std::memcpy(sector, kCdSync, sizeof kCdSync);
-  // Mode 2 sectors leave their header out of the parity.
-  uint8_t header[4];
-  std::memcpy(header, sector + 12, 4);
-  const bool mode2 = sector[15] == 2;
-  if (mode2) std::memset(sector + 12, 0, 4);
-  const uint8_t* v = sector + 12;
-  for (int c = 0; c < 86; ++c) parity(v, c, 86, 24, sector + kP + c, sector + kP + 86 + c);
-  // Q covers P as well: it is computed after P is in place.
-  for (int d = 0; d < 52; ++d)
-    parity(v, (d / 2) * 86 + d % 2, 88, 43, sector + kQ + d, sector + kQ + 52 + d);
-  if (mode2) std::memcpy(sector + 12, header, 4);
 }

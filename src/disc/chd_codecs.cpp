@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "disc/cd_parity.h"
@@ -27,6 +28,8 @@ constexpr uint32_t kCdzs = chd_tag("cdzs");
 constexpr uint32_t kZlib = chd_tag("zlib");
 constexpr uint32_t kLzma = chd_tag("lzma");
 constexpr uint32_t kZstd = chd_tag("zstd");
+constexpr uint32_t kHuff = chd_tag("huff");
+constexpr uint32_t kFlac = chd_tag("flac");
 constexpr uint32_t kSubcode = kChdFrame - kChdFrameData;
 
 constexpr const char* kDamaged = "damaged compressed data";
@@ -48,8 +51,8 @@ const char* chd_codec_names() {
       ;
 }
 
-bool chd_codec_for_cd(uint32_t tag) {
-  for (uint32_t known : {kCdlz, kCdzl, kCdfl, kCdzs, kZlib, kLzma, kZstd}) {
+bool chd_codec_of_chdman(uint32_t tag) {
+  for (uint32_t known : {kCdlz, kCdzl, kCdfl, kCdzs, kZlib, kLzma, kZstd, kHuff, kFlac}) {
     if (tag == known) return true;
   }
   return false;
@@ -67,6 +70,7 @@ bool chd_codec_known(uint32_t tag) {
 #endif
 #ifdef TESK_CHD_FLAC
     case kCdfl:
+    case kFlac:
       return true;
 #endif
 #ifdef TESK_CHD_ZSTD
@@ -195,12 +199,34 @@ struct chd_decoder::state {
   }
 
 #ifdef TESK_CHD_FLAC
+  // The encoder's block size: the samples halved until they fit limit.
+  static uint32_t flac_block(uint32_t samples, uint32_t limit) {
+    while (samples > limit) samples /= 2;
+    return samples;
+  }
+
   // cdfl: FLAC frames of the base part, then a deflate stream of the subcode.
   bool cd_flac(const uint8_t* block, size_t length, uint8_t* out) {
     size_t used = 0;
-    if (!flac.decode(block, length, frames, base.data(), &used)) return false;
+    const uint32_t samples = frames * (kChdFrameData / 4);
+    if (!flac.decode(block, length, samples, flac_block(samples, 2352), base.data(), &used))
+      return false;
     if (!inflate_exact(block + used, length - used, sub.data(), sub.size())) return false;
     interleave(out);
+    return true;
+  }
+
+  // flac: a byte telling the samples' byte order ('L' low byte first, 'B'
+  // high byte first), then FLAC frames of the whole hunk.
+  bool generic_flac(const uint8_t* block, size_t length, uint8_t* out) {
+    if (length < 1 || (block[0] != 'L' && block[0] != 'B')) return false;
+    const uint32_t samples = hunk_bytes / 4;
+    size_t used = 0;
+    if (!flac.decode(block + 1, length - 1, samples, flac_block(samples, 2048), out, &used))
+      return false;
+    if (block[0] == 'L') {
+      for (size_t i = 0; i + 1 < size_t{samples} * 4; i += 2) std::swap(out[i], out[i + 1]);
+    }
     return true;
   }
 #endif
@@ -241,6 +267,9 @@ bool chd_decoder::decode(uint32_t tag, const uint8_t* block, size_t length, uint
 #ifdef TESK_CHD_FLAC
     case kCdfl:
       ok = s.cd_flac(block, length, out);
+      break;
+    case kFlac:
+      ok = s.generic_flac(block, length, out);
       break;
 #endif
     case kZlib:

@@ -11,9 +11,9 @@
 // cdzs"); the generic codecs of the same libraries come with them.
 const char* chd_codec_names();
 
-// Whether the tag names one of the codecs that CD images use, decoded by
-// this build or not.
-bool chd_codec_for_cd(uint32_t tag);
+// Whether the tag names one of chdman's codecs for CD images or for any
+// data (zlib, lzma, zstd, huff, flac), decoded by this build or not.
+bool chd_codec_of_chdman(uint32_t tag);
 
 // Whether this build decodes hunks of the codec tag.
 bool chd_codec_known(uint32_t tag);

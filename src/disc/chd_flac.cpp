@@ -10,15 +10,6 @@
 namespace {
 
 constexpr size_t kStreamHeader = 42;  // "fLaC" and one STREAMINFO block
-constexpr uint32_t kSamplesPerFrame = kChdFrameData / 4;
-
-// The encoder's block size: a frame's samples halved until they fit 2352.
-uint32_t block_size(uint32_t frames) {
-  uint32_t size = frames * kSamplesPerFrame;
-  while (size > 2352) size /= 2;
-  return size;
-}
-
 struct stream {
   uint8_t head[kStreamHeader];
   const uint8_t* block;
@@ -88,8 +79,8 @@ chd_flac::~chd_flac() {
   if (decoder_ != nullptr) FLAC__stream_decoder_delete(static_cast<FLAC__StreamDecoder*>(decoder_));
 }
 
-bool chd_flac::decode(const uint8_t* block, size_t length, uint32_t frames, uint8_t* out,
-                      size_t* used) {
+bool chd_flac::decode(const uint8_t* block, size_t length, uint32_t samples, uint32_t block_size,
+                      uint8_t* out, size_t* used) {
   if (decoder_ == nullptr) decoder_ = FLAC__stream_decoder_new();
   auto* decoder = static_cast<FLAC__StreamDecoder*>(decoder_);
   if (decoder == nullptr) return false;
@@ -97,15 +88,14 @@ bool chd_flac::decode(const uint8_t* block, size_t length, uint32_t frames, uint
   s.block = block;
   s.length = length;
   s.out = out;
-  s.expected = size_t{frames} * kSamplesPerFrame;
+  s.expected = samples;
   // A stream header for 44100 Hz, 2 channels, 16 bits, of unknown length.
   static constexpr uint8_t kInfo[] = {0x66, 0x4C, 0x61, 0x43, 0x80, 0x00, 0x00, 0x22};
   std::memset(s.head, 0, sizeof s.head);
   std::memcpy(s.head, kInfo, sizeof kInfo);
-  const uint32_t size = block_size(frames);
   for (int i : {8, 10}) {
-    s.head[i] = static_cast<uint8_t>(size >> 8);
-    s.head[i + 1] = static_cast<uint8_t>(size);
+    s.head[i] = static_cast<uint8_t>(block_size >> 8);
+    s.head[i + 1] = static_cast<uint8_t>(block_size);
   }
   static constexpr uint8_t kFormat[] = {0x0A, 0xC4, 0x42, 0xF0};
   std::memcpy(s.head + 18, kFormat, sizeof kFormat);

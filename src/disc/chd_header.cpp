@@ -8,8 +8,8 @@ namespace {
 constexpr uint32_t kVersion = 5;
 
 // Slicing tables: kCrc16[k][x] is the CRC change of byte x followed by k
-// zero bytes, so that eight bytes take one step.
-using crc16_tables = std::array<std::array<uint16_t, 256>, 8>;
+// zero bytes, so that sixteen bytes take one step.
+using crc16_tables = std::array<std::array<uint16_t, 256>, 16>;
 
 constexpr crc16_tables make_crc16_tables() {
   crc16_tables t{};
@@ -58,7 +58,7 @@ bool chd_read_header(image_bytes& file, chd_header* header, std::string* why) {
   const uint32_t unit_bytes = static_cast<uint32_t>(chd_be(h + 60, 4));
   const uint8_t* parent = h + 104;
   for (int i = 0; i < 20; ++i) {
-    if (parent[i] != 0) return refuse(why, "CHD needs a parent file");
+    if (parent[i] != 0) return refuse(why, kChdNeedsParent);
   }
   if (unit_bytes != kChdFrame) return refuse(why, "CHD is a hard-disk image, not a CD");
   const uint32_t hunk = header->hunk_bytes;
@@ -76,21 +76,22 @@ bool chd_read_header(image_bytes& file, chd_header* header, std::string* why) {
   return true;
 }
 
-std::string chd_tag_text(uint32_t tag) {
-  std::string text;
-  for (int shift = 24; shift >= 0; shift -= 8) {
-    const char c = static_cast<char>(tag >> shift & 0xFF);
-    text += c >= 0x20 && c < 0x7F ? c : '?';
+void chd_tag_text(uint32_t tag, char text[5]) {
+  for (int i = 0; i < 4; ++i) {
+    const char c = static_cast<char>(tag >> (24 - 8 * i) & 0xFF);
+    text[i] = c >= 0x20 && c < 0x7F ? c : '?';
   }
-  return text;
+  text[4] = '\0';
 }
 
 uint16_t chd_crc16(const uint8_t* data, size_t length) {
   uint32_t crc = 0xFFFF;
-  for (; length >= 8; length -= 8, data += 8) {
-    crc = kCrc16[7][(crc >> 8 ^ data[0]) & 0xFF] ^ kCrc16[6][(crc ^ data[1]) & 0xFF] ^
-          kCrc16[5][data[2]] ^ kCrc16[4][data[3]] ^ kCrc16[3][data[4]] ^ kCrc16[2][data[5]] ^
-          kCrc16[1][data[6]] ^ kCrc16[0][data[7]];
+  for (; length >= 16; length -= 16, data += 16) {
+    crc = kCrc16[15][(crc >> 8 ^ data[0]) & 0xFF] ^ kCrc16[14][(crc ^ data[1]) & 0xFF] ^
+          kCrc16[13][data[2]] ^ kCrc16[12][data[3]] ^ kCrc16[11][data[4]] ^ kCrc16[10][data[5]] ^
+          kCrc16[9][data[6]] ^ kCrc16[8][data[7]] ^ kCrc16[7][data[8]] ^ kCrc16[6][data[9]] ^
+          kCrc16[5][data[10]] ^ kCrc16[4][data[11]] ^ kCrc16[3][data[12]] ^ kCrc16[2][data[13]] ^
+          kCrc16[1][data[14]] ^ kCrc16[0][data[15]];
   }
   for (; length > 0; --length, ++data)
     crc = (crc << 8 ^ kCrc16[0][(crc >> 8 ^ *data) & 0xFF]) & 0xFFFF;

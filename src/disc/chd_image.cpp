@@ -15,44 +15,17 @@ struct cached {
   std::vector<uint8_t> bytes;
 };
 
-// Decoded hunks kept: the first two that an image decodes (they hold the
-// volume descriptor and the root directory, which every open reads), then
-// the one being read and the one before it.
+// Decoded hunks kept: the first two that the image decodes (they hold the
+// volume descriptor and the root directory, which every lookup reads), then
+// the one being read and the one before it, for the hunk where one file ends
+// and the next begins.
 struct hunk_cache {
   cached pinned[2];
   cached recent[2];
 };
 
-// What the last image closed leaves for the next open of the same file. The
-// game file reader opens the image anew for every read; without this the
-// directory hunks, and the hunk where one file ends and the next begins,
-// would be decoded again at every open. It is taken only when the file's
-// size, header and whole map are unchanged, so a kept hunk is what decoding
-// would give (each entry carries the CRC of the decoded hunk).
-struct kept_image {
-  std::filesystem::path path;
-  uint64_t size = 0;
-  uint8_t header[kChdHeaderSize] = {};
-  std::vector<chd_hunk> map;
-  hunk_cache cache;
-};
-kept_image g_kept;
-
 class chd_source final : public chd_image {
 public:
-  ~chd_source() override {
-    if (decoder_ == nullptr) return;  // never opened whole
-    try {
-      g_kept.path = path_;
-      g_kept.size = file_->size();
-      std::memcpy(g_kept.header, raw_header_, sizeof raw_header_);
-      g_kept.map = std::move(map_);
-      g_kept.cache = std::move(cache_);
-    } catch (const std::exception&) {
-      g_kept = kept_image{};
-    }
-  }
-
   uint64_t size() const override { return track_.frames * track_.stored; }
   uint32_t sector_size() const override { return track_.stored; }
   const char* fault() const override { return fault_; }
@@ -75,33 +48,21 @@ public:
     return true;
   }
 
-  bool open(const std::filesystem::path& path, std::string* why) {
+  bool open(const std::filesystem::path& path, std::string* why, bool* damaged) {
     file_ = open_host_bytes(path);
     if (file_ == nullptr) return fail(why, "cannot be opened as a file");
     if (!chd_read_header(*file_, &header_, why)) return false;
-    for (uint32_t tag : header_.compressors) {
-      if (tag == 0 || chd_codec_known(tag)) continue;
-      if (chd_codec_for_cd(tag))
-        return fail(why, "CHD uses the codec '" + chd_tag_text(tag) +
-                             "', which this build does not decode");
-      return fail(why, "CHD uses an unknown codec '" + chd_tag_text(tag) + "'");
-    }
     if (!chd_find_data_track(*file_, header_, &track_, why)) return false;
-    if (!chd_read_map(*file_, header_, &map_, why)) return false;
-    if (!file_->read(0, raw_header_, sizeof raw_header_)) return fail(why, "cannot be read");
+    if (!chd_read_map(*file_, header_, &map_, why)) {
+      *damaged = *why != kChdNeedsParent;
+      return false;
+    }
     frames_per_hunk_ = header_.hunk_bytes / kChdFrame;
     block_.resize(header_.hunk_bytes);
-    path_ = path;
-    if (g_kept.path == path && g_kept.size == file_->size() &&
-        std::memcmp(g_kept.header, raw_header_, sizeof raw_header_) == 0 && g_kept.map == map_) {
-      cache_ = std::move(g_kept.cache);
-    } else {
-      for (cached* group : {cache_.pinned, cache_.recent}) {
-        for (int i = 0; i < 2; ++i)
-          group[i] = cached{UINT32_MAX, std::vector<uint8_t>(header_.hunk_bytes)};
-      }
+    for (cached* group : {cache_.pinned, cache_.recent}) {
+      for (int i = 0; i < 2; ++i)
+        group[i] = cached{UINT32_MAX, std::vector<uint8_t>(header_.hunk_bytes)};
     }
-    g_kept = kept_image{};
     decoder_ = chd_decoder::make(header_.hunk_bytes);
     if (decoder_ == nullptr) return fail(why, "out of memory");
     return true;
@@ -137,10 +98,22 @@ private:
   }
 
   bool decode(uint32_t h, uint8_t* out) {
-    const char* reason = nullptr;
-    if (chd_read_hunk(*file_, header_, map_[h], *decoder_, block_.data(), out, &reason))
-      return true;
     // Formatted in place: a read never allocates.
+    const chd_hunk& hunk = map_[h];
+    const uint32_t tag = header_.compressors[hunk.slot];
+    if (hunk.store == chd_store::codec && !chd_codec_known(tag)) {
+      char name[5];
+      chd_tag_text(tag, name);
+      if (chd_codec_of_chdman(tag)) {
+        std::snprintf(fault_, sizeof fault_,
+                      "CHD hunk %u uses the codec '%s', which this build does not decode", h, name);
+      } else {
+        std::snprintf(fault_, sizeof fault_, "CHD hunk %u uses an unknown codec '%s'", h, name);
+      }
+      return false;
+    }
+    const char* reason = nullptr;
+    if (chd_read_hunk(*file_, header_, hunk, *decoder_, block_.data(), out, &reason)) return true;
     std::snprintf(fault_, sizeof fault_, "CHD hunk %u is damaged: %s", h, reason);
     return false;
   }
@@ -153,8 +126,6 @@ private:
   std::unique_ptr<chd_decoder> decoder_;
   std::vector<uint8_t> block_;
   hunk_cache cache_;
-  std::filesystem::path path_;
-  uint8_t raw_header_[kChdHeaderSize] = {};
   char fault_[96] = "";
 };
 
@@ -180,10 +151,14 @@ bool chd_read_hunk(image_bytes& file, const chd_header& header, const chd_hunk& 
   return true;
 }
 
-std::unique_ptr<chd_image> open_chd(const std::filesystem::path& path, std::string* why) {
+std::unique_ptr<chd_image> open_chd(const std::filesystem::path& path, std::string* why,
+                                    bool* damaged) {
+  bool map_damaged = false;
+  if (damaged == nullptr) damaged = &map_damaged;
+  *damaged = false;
   try {
     auto source = std::make_unique<chd_source>();
-    if (!source->open(path, why)) return nullptr;
+    if (!source->open(path, why, damaged)) return nullptr;
     return source;
   } catch (const std::bad_alloc&) {
     *why = "out of memory";

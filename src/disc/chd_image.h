@@ -15,13 +15,15 @@ class chd_image : public image_bytes {
 public:
   // Bytes stored per sector of the data track: 2048, 2336 or 2352.
   virtual uint32_t sector_size() const = 0;
-  // Why the last failed read failed; empty when none did.
-  virtual const char* fault() const = 0;
 };
 
-// Opens the CHD file at path. nullptr with *why set when it cannot be read
-// as a CD image.
-std::unique_ptr<chd_image> open_chd(const std::filesystem::path& path, std::string* why);
+// Opens the CHD file at path: its header, track list and map. nullptr with
+// *why set when it cannot be read as a CD image; *damaged, when given, then
+// tells a damaged map from a file of a kind that is not read. A hunk is read
+// only when a read needs it: one that is damaged, or whose codec this build
+// does not decode, fails that read (fault() names the hunk).
+std::unique_ptr<chd_image> open_chd(const std::filesystem::path& path, std::string* why,
+                                    bool* damaged = nullptr);
 
 // Reads and decodes hunk into out (header.hunk_bytes bytes), with block as
 // room for its stored bytes (as many). False with *why set when it is

@@ -8,6 +8,8 @@ constexpr uint32_t kMapHeader = 16;
 constexpr uint32_t kEntryBytes = 12;  // the rebuilt entries that the map CRC covers
 constexpr int kSymbols = 16;
 constexpr int kMaxCodeBits = 8;
+constexpr uint64_t kMaxCodeBytes = 16;
+constexpr uint64_t kMaxHunkBytes = 6;
 
 // Entry types of the compressed map.
 enum : uint8_t {
@@ -155,6 +157,11 @@ bool read_compressed(image_bytes& file, const chd_header& header, std::vector<ch
   const int length_bits = head[12], self_bits = head[13], parent_bits = head[14];
   if (map_bytes > file.size() - header.map_offset - kMapHeader)
     return refuse(why, "CHD map is cut off");
+  // The code takes at most 16 bytes (sixteen lengths of 8 bits), each hunk at
+  // most 6: an entry type of 8 bits and a length of 24 bits with its 16-bit
+  // CRC, or a hunk number of 32 bits. A longer map is read no further.
+  if (map_bytes > kMaxCodeBytes + uint64_t{header.hunk_count} * kMaxHunkBytes)
+    return refuse(why, "CHD map is damaged: longer than its hunks can need");
   if (length_bits > 24 || self_bits > 32 || parent_bits > 48)
     return refuse(why, "CHD map is damaged");
   std::vector<uint8_t> stream(static_cast<size_t>(map_bytes));
@@ -217,7 +224,7 @@ bool read_compressed(image_bytes& file, const chd_header& header, std::vector<ch
     } else {
       // kParent and its short forms; kParentSelf and the rest need no bits,
       // the others would: the map is refused at the first of any of them.
-      return refuse(why, "CHD needs a parent file");
+      return refuse(why, kChdNeedsParent);
     }
     uint8_t* e = &entries[size_t{h} * kEntryBytes];
     e[0] = t;

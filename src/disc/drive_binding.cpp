@@ -1,32 +1,39 @@
 #include "disc/drive_binding.h"
 
-#include <optional>
-#include <system_error>
+#include <memory>
 
 #include "platform/ascii.h"
+#include "platform/drives.h"
 
 namespace {
 
-std::optional<bound_source> g_bound[26];
+std::unique_ptr<disc_source> g_bound[26];
 
 // 0 to 25 for the letter in either case; -1 for any other character.
 int slot(char letter) { return ascii_is_letter(letter) ? ascii_upper(letter) - 'A' : -1; }
 
 }  // namespace
 
-bound_source::kind_t source_kind(const std::filesystem::path& path) {
-  std::error_code ec;
-  const std::filesystem::file_status status = std::filesystem::status(path, ec);
-  if (std::filesystem::is_directory(status)) return bound_source::folder;
-  if (std::filesystem::is_regular_file(status)) return bound_source::image;
-  return bound_source::missing;
+source_outcome bind_drive(char letter, const std::filesystem::path& source, std::string* why) {
+  const int i = slot(letter);
+  if (i < 0) return source_outcome::not_disc;
+  g_bound[i].reset();
+  return open_source(source, &g_bound[i], why);
 }
 
-bool bind_drive(char letter, const std::filesystem::path& source) {
-  const int i = slot(letter);
-  if (i < 0) return false;
-  g_bound[i] = bound_source{source, source_kind(source)};
-  return true;
+std::filesystem::path mapped_drive(char letter) {
+  std::string variable = "TESK_DRIVE_";
+  variable += ascii_upper(letter);
+  // A variable that is set wins over the host's own drive of that letter, so
+  // that raw images and cue sheets work on Windows as well.
+  std::filesystem::path mapped = platform_env_path(variable.c_str());
+  if (!mapped.empty() || platform_has_drive_letters()) return mapped;
+  return platform_default_drive(letter);
+}
+
+bool bind_mapped_drive(char letter) {
+  const std::filesystem::path source = mapped_drive(letter);
+  return !source.empty() && bind_drive(letter, source) == source_outcome::opened;
 }
 
 void unbind_drive(char letter) {
@@ -34,7 +41,7 @@ void unbind_drive(char letter) {
   if (i >= 0) g_bound[i].reset();
 }
 
-const bound_source* bound_drive(char letter) {
+disc_source* bound_drive(char letter) {
   const int i = slot(letter);
-  return i >= 0 && g_bound[i] ? &*g_bound[i] : nullptr;
+  return i >= 0 ? g_bound[i].get() : nullptr;
 }

@@ -1,28 +1,32 @@
-// Drive letters bound to sources (a disc folder or image) for the run: a
-// bound letter leads to its source ahead of TESK_DRIVE_<L> and the host's
-// own drives, so that the jobs keep naming their files by drive root.
+// Drive letters bound to sources (a disc folder or image) opened for the
+// run: a bound letter leads to its source ahead of TESK_DRIVE_<L> and the
+// host's own drives, so that the jobs keep naming their files by drive root
+// while the source is opened, and an image parsed, once.
 #pragma once
 
 #include <filesystem>
+#include <string>
 
-// A bound source and its kind, decided once when it is bound, so that the
-// opening of each game file needs no look at the source itself.
-struct bound_source {
-  enum kind_t { missing, folder, image };  // image: any regular file
-  std::filesystem::path path;
-  kind_t kind = missing;
-};
+#include "disc/disc_source.h"
 
-// What path is now: a folder, a regular file (taken for a disc image) or
-// neither; one look at the file system.
-bound_source::kind_t source_kind(const std::filesystem::path& path);
+// Opens source and binds the letter (either case) to it, replacing an
+// earlier binding. When it is no disc folder or image, or too damaged to be
+// read, the letter is left unbound and *why, when given, says why. A letter
+// that is no ASCII letter is not bound (not_disc, no reason).
+source_outcome bind_drive(char letter, const std::filesystem::path& source,
+                          std::string* why = nullptr);
 
-// Binds the letter (either case) to source, replacing an earlier binding.
-// False when the letter is no ASCII letter.
-bool bind_drive(char letter, const std::filesystem::path& source);
+// Where the letter leads when nothing is bound to it: the folder or image
+// that TESK_DRIVE_<L> names; otherwise an empty path on hosts whose drive
+// letters are their own (Windows) and /mnt/<l> elsewhere.
+std::filesystem::path mapped_drive(char letter);
+
+// Binds the letter to where mapped_drive leads, when that is a folder or
+// image that opens. False when it stays unbound.
+bool bind_mapped_drive(char letter);
 
 // Removes the letter's binding.
 void unbind_drive(char letter);
 
 // The source bound to the letter, or nullptr.
-const bound_source* bound_drive(char letter);
+disc_source* bound_drive(char letter);

@@ -51,6 +51,7 @@ public:
 
   uint64_t size() const override { return total_; }
   bool read(uint64_t position, void* out, size_t length) override;
+  const char* fault() const override { return fault_; }
 
 private:
   struct mark {
@@ -81,6 +82,7 @@ private:
   uint64_t sector_record_ = ~uint64_t{0};
   bool sector_full_ = false;
   bool cut_ = false;  // a header ran past the end of the file
+  const char* fault_ = "";
 };
 
 const uint8_t* ecm_bytes::bytes_at(uint64_t position, size_t count) {
@@ -227,21 +229,29 @@ bool ecm_bytes::rebuild(uint64_t item, bool full) {
 }
 
 bool ecm_bytes::read(uint64_t position, void* out, size_t length) {
-  if (!fits(position, length, total_)) return false;
+  if (!fits(position, length, total_)) {
+    fault_ = kImageCutOff;
+    return false;
+  }
   auto* dest = static_cast<uint8_t*>(out);
+  const auto fail = [this] {
+    // The file changed since it was indexed, or cannot be read.
+    fault_ = *file_->fault() != '\0' ? file_->fault() : "the ECM file is damaged";
+    return false;
+  };
   while (length > 0) {
-    if (!locate(position)) return false;
+    if (!locate(position)) return fail();
     const uint64_t within = position - current_.out;
     size_t piece;
     if (current_.type == 0) {
       piece = static_cast<size_t>(std::min<uint64_t>(length, current_.count - within));
-      if (!file_->read(current_.payload + within, dest, piece)) return false;
+      if (!file_->read(current_.payload + within, dest, piece)) return fail();
     } else {
       const record_type& t = kTypes[current_.type];
       const uint64_t item = within / t.produced;
       const uint32_t offset = static_cast<uint32_t>(within % t.produced);
       piece = std::min<size_t>(length, t.produced - offset);
-      if (!rebuild(item, offset + piece > t.plain)) return false;
+      if (!rebuild(item, offset + piece > t.plain)) return fail();
       std::memcpy(dest, sector_ + (kSector - t.produced) + offset, piece);
     }
     dest += piece;

@@ -18,6 +18,8 @@ public:
   // *got. Returns false on a read or positioning error; a short count at the
   // end of the file is no error.
   virtual bool read_at(uint64_t offset, void* buffer, size_t length, size_t* got) = 0;
+  // Why the last failed read failed, in a few English words.
+  virtual const char* damage() const = 0;
 };
 
 // What looking a game file up on its source came to: the file, no such file,

@@ -11,13 +11,24 @@ public:
   explicit host_bytes(std::unique_ptr<host_file> file) : file_(std::move(file)) {}
   uint64_t size() const override { return file_->size(); }
   bool read(uint64_t position, void* out, size_t length) override {
-    if (position > file_->size() || length > file_->size() - position) return false;
+    if (position > file_->size() || length > file_->size() - position) {
+      fault_ = kImageCutOff;
+      return false;
+    }
     size_t got = 0;
-    return file_->read_at(position, out, length, &got) && got == length;
+    if (!file_->read_at(position, out, length, &got)) {
+      fault_ = "the image cannot be read";
+      return false;
+    }
+    // Shorter now than when it was opened.
+    if (got != length) fault_ = kImageCutOff;
+    return got == length;
   }
+  const char* fault() const override { return fault_; }
 
 private:
   std::unique_ptr<host_file> file_;
+  const char* fault_ = "";
 };
 
 }  // namespace

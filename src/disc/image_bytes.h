@@ -7,6 +7,9 @@
 #include <filesystem>
 #include <memory>
 
+// The fault of a read that the image does not hold whole.
+inline constexpr const char* kImageCutOff = "the image is cut off";
+
 class image_bytes {
 public:
   virtual ~image_bytes() = default;
@@ -14,6 +17,8 @@ public:
   // Copies length bytes from position; false when the image does not hold
   // them all or they cannot be read.
   virtual bool read(uint64_t position, void* out, size_t length) = 0;
+  // Why the last failed read failed, in a few English words; empty when none did.
+  virtual const char* fault() const = 0;
 };
 
 // The bytes of the host file at path; nullptr when it is no regular file

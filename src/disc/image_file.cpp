@@ -1,10 +1,8 @@
 #include "disc/image_file.h"
 
 #include <algorithm>
-#include <exception>
 #include <new>
 
-#include "disc/image_open.h"
 #include "disc/iso.h"
 
 namespace {
@@ -12,7 +10,7 @@ namespace {
 // A game file: one extent of the image's data track.
 class image_game_file final : public game_file {
 public:
-  image_game_file(std::unique_ptr<disc_sectors> sectors, const iso_extent& extent)
+  image_game_file(std::shared_ptr<disc_sectors> sectors, const iso_extent& extent)
       : sectors_(std::move(sectors)), extent_(extent) {}
 
   bool read_at(uint64_t offset, void* buffer, size_t length, size_t* got) override {
@@ -24,27 +22,50 @@ public:
     *got = count;
     return true;
   }
+  const char* damage() const override { return sectors_->fault(); }
 
 private:
-  std::unique_ptr<disc_sectors> sectors_;
+  std::shared_ptr<disc_sectors> sectors_;
   iso_extent extent_;
+};
+
+class image_files final : public disc_source {
+public:
+  image_files(std::shared_ptr<disc_sectors> sectors, const iso_extent& root)
+      : sectors_(std::move(sectors)), root_(root) {}
+
+  game_file_lookup find(const char* name) override {
+    game_file_lookup lookup;
+    iso_extent extent;
+    lookup.outcome = iso_find(*sectors_, root_, name, &extent);
+    if (lookup.outcome == lookup_outcome::unreadable) {
+      lookup.damage = sectors_->fault();
+    } else if (lookup.outcome == lookup_outcome::found &&
+               !sectors_->holds(extent.lba, extent.size)) {
+      lookup.outcome = lookup_outcome::unreadable;
+      lookup.damage = "the image ends before the file does";
+    } else if (lookup.outcome == lookup_outcome::found) {
+      lookup.file.reset(new (std::nothrow) image_game_file(sectors_, extent));
+      if (lookup.file == nullptr) {
+        lookup.outcome = lookup_outcome::unreadable;
+        lookup.damage = "out of memory";
+      }
+    }
+    return lookup;
+  }
+
+private:
+  std::shared_ptr<disc_sectors> sectors_;
+  iso_extent root_;
 };
 
 }  // namespace
 
-std::unique_ptr<game_file> open_image_game_file(const std::filesystem::path& image_path,
-                                                const char* name) {
-  if (name == nullptr) return nullptr;
-  // Paths and the cue sheet's text take small allocations; running out of
-  // memory there makes the image as unreadable as a broken one.
+std::unique_ptr<disc_source> image_source(disc_image disc) {
   try {
-    disc_image disc;
-    if (!open_disc(image_path, &disc)) return nullptr;
-    iso_extent extent;
-    if (!iso_find(*disc.sectors, disc.root, name, &extent)) return nullptr;
-    return std::unique_ptr<game_file>(new (std::nothrow)
-                                          image_game_file(std::move(disc.sectors), extent));
-  } catch (const std::exception&) {
+    std::shared_ptr<disc_sectors> sectors(std::move(disc.sectors));
+    return std::make_unique<image_files>(std::move(sectors), disc.root);
+  } catch (const std::bad_alloc&) {
     return nullptr;
   }
 }

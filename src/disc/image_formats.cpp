@@ -45,7 +45,7 @@ probe data_offset(disc_sectors& sectors, uint64_t position, uint32_t stride, uin
   uint8_t head[kMode2Data];
   if (stride == kMode2Stored) {
     if (!sectors.read_bytes(position, head, kSubheaderBytes))
-      return refuse_as(why, "the data track is cut short");
+      return damage_as(why, "the data track is cut short");
     if (std::memcmp(head, head + 4, 4) != 0)
       return refuse_as(why, "the data track's sectors have no mode 2 subheader");
     if ((head[kSubmodeByte] & kSubmodeForm2) != 0)
@@ -54,7 +54,7 @@ probe data_offset(disc_sectors& sectors, uint64_t position, uint32_t stride, uin
     return probe::found;
   }
   if (!sectors.read_bytes(position, head, sizeof head))
-    return refuse_as(why, "the data track is cut short");
+    return damage_as(why, "the data track is cut short");
   if (std::memcmp(head, kCdSync, sizeof kCdSync) != 0)
     return refuse_as(why, "the data track's sectors have no sync pattern");
   if (head[kModeByte] == 1) {
@@ -139,7 +139,7 @@ probe descriptor_beside(const std::filesystem::path& path, disc_image* disc, std
 // The decoded stream of an ECM file, identified as any other image file.
 probe ecm_track(disc_image* disc, std::string* why) {
   std::unique_ptr<image_bytes> stream = open_ecm(disc->sectors->take_bytes(), ecm_verify, why);
-  if (stream == nullptr) return probe::refused;
+  if (stream == nullptr) return probe::damaged;
   uint8_t head[4];
   if (stream->size() >= 4 && stream->read(0, head, 4) && head[0] == 'E' && head[1] == 'C' &&
       head[2] == 'M')
@@ -163,7 +163,7 @@ probe settle_track(disc_sectors& sectors, const track_place& place, iso_extent* 
   if (end > sectors.file_size() || place.start > end)
     return refuse_as(why, "the data track lies past the end of its file");
   const uint64_t held = (end - place.start) / place.stride;
-  if (place.count > held) return refuse_as(why, "the data file is shorter than its track");
+  if (place.count > held) return damage_as(why, "the data file is shorter than its track");
   const uint64_t count = place.count != 0 ? place.count : held;
   if (count < kMinSectors) return refuse_as(why, "the data track is too short for a volume");
   sector_layout layout{place.start, place.stride, 0, count};

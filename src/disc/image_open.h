@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "disc/disc_source.h"
 #include "disc/iso.h"
 #include "disc/sectors.h"
 
@@ -16,11 +17,12 @@ struct disc_image {
 
 // Opens path as an ISO image (2048-byte sectors), a raw image (2352-byte
 // sectors, mode 1 or mode 2 form 1; 2336, 2368 and 2448-byte sectors too), a
-// cue sheet naming one of these, a CHD file, an Alcohol, CloneCD, Nero or
-// DiscJuggler image (descriptor or data file) or an ECM file of any of these.
-// False when it is none of them; then *why, when given, says why in a few
-// English words.
-bool open_disc(const std::filesystem::path& path, disc_image* disc, std::string* why = nullptr);
+// CHD image, a cue sheet naming an ISO or raw image, an Alcohol, CloneCD,
+// Nero or DiscJuggler image (descriptor or data file) or an ECM file of one. Not a disc when it is
+// none of them, or one of a kind that is not read; unreadable when it is one whose volume cannot be
+// read. Then *why, when given, says why in a few English words.
+source_outcome open_disc(const std::filesystem::path& path, disc_image* disc,
+                         std::string* why = nullptr);
 
 // The kinds of disc image this build reads, for the version text.
 const char* disc_image_kinds();

@@ -45,7 +45,8 @@ bool iso_root(disc_sectors& disc, iso_extent* root) {
   return true;
 }
 
-bool iso_find(disc_sectors& disc, const iso_extent& dir, const char* name, iso_extent* file) {
+lookup_outcome iso_find(disc_sectors& disc, const iso_extent& dir, const char* name,
+                        iso_extent* file) {
   name_choice search(name);
   iso_extent best;
   const uint32_t size = std::min(dir.size, kMaxDirectoryBytes);
@@ -55,7 +56,7 @@ bool iso_find(disc_sectors& disc, const iso_extent& dir, const char* name, iso_e
   bool exact = false;
   for (uint32_t done = 0; done < size && !exact; done += kSectorData) {
     const size_t end = std::min<size_t>(kSectorData, size - done);
-    if (!disc.read_data(dir.lba, done, sector, end)) break;
+    if (!disc.read_data(dir.lba, done, sector, end)) return lookup_outcome::unreadable;
     // Records never cross a sector boundary; a zero length ends the sector.
     for (size_t pos = 0; pos + kMinRecord <= end && !exact;) {
       const uint8_t* record = sector + pos;
@@ -75,7 +76,7 @@ bool iso_find(disc_sectors& disc, const iso_extent& dir, const char* name, iso_e
       exact = search.exact();
     }
   }
-  if (!search.found()) return false;
+  if (!search.found()) return lookup_outcome::absent;
   *file = best;
-  return true;
+  return lookup_outcome::found;
 }

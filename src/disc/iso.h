@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "disc/game_file.h"
 #include "disc/sectors.h"
 
 // A run of consecutive sectors holding size bytes of data.
@@ -15,6 +16,9 @@ struct iso_extent {
 // 16. False when that sector holds none with 2048-byte logical blocks.
 bool iso_root(disc_sectors& disc, iso_extent* root);
 
-// Finds the file name among the files of the directory dir, as name_choice
-// chooses (disc_names.h); directories and multi-extent files are passed over.
-bool iso_find(disc_sectors& disc, const iso_extent& dir, const char* name, iso_extent* file);
+// Looks the file name up among the files of the directory dir, as
+// name_choice chooses (disc/names.h); directories and multi-extent files are
+// passed over. Unreadable when a sector of the directory cannot be read
+// (disc.fault() says why).
+lookup_outcome iso_find(disc_sectors& disc, const iso_extent& dir, const char* name,
+                        iso_extent* file);

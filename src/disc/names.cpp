@@ -34,20 +34,26 @@ bool name_choice::consider(std::string_view name) {
   return true;
 }
 
-std::filesystem::path choose_in_directory(const std::filesystem::path& dir, std::string_view name) {
+std::filesystem::path choose_in_directory(const std::filesystem::path& dir, std::string_view name,
+                                          bool* unreadable) {
   namespace fs = std::filesystem;
   std::error_code ec;
+  const auto failed = [unreadable]() {
+    if (unreadable != nullptr) *unreadable = true;
+    return fs::path();
+  };
   fs::directory_iterator it(dir.empty() ? fs::path(".") : dir, ec);
-  if (ec) return {};
+  if (ec) return failed();
   name_choice choice(name);
   // The entry's own path is kept: its name is only spelt in narrow text for
   // the comparison.
   fs::path chosen;
   for (; it != fs::directory_iterator(); it.increment(ec)) {
-    if (ec) break;
+    if (ec) return failed();
     std::error_code type_ec;
     if (it->is_directory(type_ec)) continue;
     if (choice.consider(platform_path_text(it->path().filename()))) chosen = it->path();
   }
-  return chosen;
+  // A failed step ends the iteration as the end would.
+  return ec ? failed() : chosen;
 }

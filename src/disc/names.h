@@ -30,6 +30,7 @@ private:
 };
 
 // The entry of the host directory dir, other than a directory, that
-// name_choice takes for name; an empty path when there is none or dir cannot
-// be read.
-std::filesystem::path choose_in_directory(const std::filesystem::path& dir, std::string_view name);
+// name_choice takes for name; an empty path when there is none. When dir
+// cannot be read whole, also an empty path, with *unreadable set when given.
+std::filesystem::path choose_in_directory(const std::filesystem::path& dir, std::string_view name,
+                                          bool* unreadable = nullptr);

@@ -39,7 +39,15 @@ public:
   // Copies length bytes from byte position of the image itself.
   bool read_bytes(uint64_t position, void* out, size_t length);
 
+  // Whether the image holds every sector of a run of bytes of user data from
+  // logical sector lba.
+  bool holds(uint64_t lba, uint32_t bytes) const;
+
+  // Why the last failed read failed, in a few English words.
+  const char* fault() const { return fault_; }
+
 private:
   std::unique_ptr<image_bytes> bytes_;
   sector_layout layout_;
+  const char* fault_ = "";
 };

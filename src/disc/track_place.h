@@ -14,7 +14,8 @@
 enum class probe {
   other,    // not this format: its signature is absent
   found,    // the data track was located
-  refused,  // this format, but not readable; why says what is wrong
+  refused,  // this format, but one that is not read; why says what is wrong
+  damaged,  // this format, with sectors that cannot be served (cut short, failing its checksum)
 };
 
 struct track_place {
@@ -29,6 +30,12 @@ struct track_place {
 inline probe refuse_as(std::string* why, const char* reason) {
   *why = reason;
   return probe::refused;
+}
+
+// Sets *why and returns probe::damaged.
+inline probe damage_as(std::string* why, const char* reason) {
+  *why = reason;
+  return probe::damaged;
 }
 
 // True when size bytes at offset lie within total bytes (64-bit, no overflow).

@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstring>
 
-#include "console/errormes.h"
 #include "graphics/dot_image.h"
 #include "platform/staged_file.h"
 
@@ -24,7 +23,7 @@ void put32(uint8_t* at, uint32_t value) {
 }  // namespace
 
 result_t bmp_out(const char* path, const uint8_t* table, const uint8_t* dots, uint32_t width,
-                 uint32_t height, uint16_t bits) {
+                 uint32_t height, uint16_t bits, picture_commit* commit) {
   dot_layout layout;
   const result_t checked = check_dot_image(path, table, dots, width, height, bits, &layout);
   if (checked != RES_OK) return checked;
@@ -32,7 +31,7 @@ result_t bmp_out(const char* path, const uint8_t* table, const uint8_t* dots, ui
 
   staged_file file;
   const result_t created = file.create(path);
-  if (created != RES_OK) return created;
+  if (created != RES_OK) return finish_picture(file, path, created, commit);
 
   uint8_t head[kBmpHeadersSize + kMaxTableSize] = {'B', 'M'};
   put32(head + 2, layout.bmp_size);
@@ -52,11 +51,9 @@ result_t bmp_out(const char* path, const uint8_t* table, const uint8_t* dots, ui
   for (size_t r = height; r-- > 0;) {
     pieces[n++] = {dots + r * row, row};
     if (n == staged_file::kMaxPieces || r == 0) {
-      if (!file.write(pieces, n)) return RES_WRITE_FAILED;
+      if (!file.write(pieces, n)) return finish_picture(file, path, RES_WRITE_FAILED, commit);
       n = 0;
     }
   }
-  if (!file.commit()) return RES_WRITE_FAILED;
-  report_done(path);
-  return RES_OK;
+  return finish_picture(file, path, RES_OK, commit);
 }

@@ -1,5 +1,8 @@
 #include "graphics/dot_image.h"
 
+#include "console/errormes.h"
+#include "platform/staged_file.h"
+
 result_t check_dot_image(const char* path, const uint8_t* table, const uint8_t* dots,
                          uint32_t width, uint32_t height, uint16_t bits, dot_layout* layout) {
   if (bits != 24 && bits != 8 && bits != 4 && bits != 1) return RES_BAD_ARG;
@@ -17,4 +20,23 @@ result_t check_dot_image(const char* path, const uint8_t* table, const uint8_t* 
   layout->table_size = table_size;
   layout->bmp_size = static_cast<uint32_t>(bmp_size);
   return RES_OK;
+}
+
+result_t finish_picture(staged_file& file, const char* path, result_t so_far,
+                        picture_commit* commit) {
+  if (so_far == RES_OK) {
+    switch (file.commit(commit == nullptr || !commit->keep_existing)) {
+      case staged_file::committed::yes:
+        report_done(path);
+        return RES_OK;
+      case staged_file::committed::name_taken:
+        if (commit != nullptr) commit->name_taken = true;
+        return RES_OK;
+      case staged_file::committed::failed:
+        so_far = RES_WRITE_FAILED;
+        break;
+    }
+  }
+  if (commit != nullptr) commit->error = file.error();
+  return so_far;
 }

@@ -22,3 +22,19 @@ struct dot_layout {
 // within 4 GiB) and fills layout. Returns 0 or -501.
 result_t check_dot_image(const char* path, const uint8_t* table, const uint8_t* dots,
                          uint32_t width, uint32_t height, uint16_t bits, dot_layout* layout);
+
+// How a writer commits its file, and what came of it.
+struct picture_commit {
+  bool keep_existing = false;  // in: never replace what has the file's name
+  bool name_taken = false;     // out: nothing written, something had the name
+  int error = 0;               // out: the system's error number of a failure (os_error.h)
+};
+
+class staged_file;
+
+// The writers' last step. With so_far 0 it commits file as commit asks and
+// prints the done line of a file written; otherwise the file is left to be
+// removed. Either way a failure's error number goes to commit. Returns 0,
+// so_far, or -602 for a failed commit.
+result_t finish_picture(staged_file& file, const char* path, result_t so_far,
+                        picture_commit* commit);

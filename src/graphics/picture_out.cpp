@@ -13,40 +13,56 @@ namespace {
 
 const picture_target* g_target = nullptr;
 
-result_t write_to_target(const char* file_name, const uint8_t* table, const uint8_t* dots,
-                         uint32_t width, uint32_t height, uint16_t bits) {
+void tell(const char* file_name, picture_outcome outcome) {
+  if (g_target->observer != nullptr) g_target->observer(file_name, outcome, g_target->context);
+}
+
+picture_outcome write_to_target(const char* file_name, const uint8_t* table, const uint8_t* dots,
+                                uint32_t width, uint32_t height, uint16_t bits) {
   std::string path;
   try {
     path = path_join(g_target->folder, picture_file_name(file_name));
   } catch (const std::bad_alloc&) {
-    return RES_NO_MEMORY;
+    errormes(RES_NO_MEMORY, "picture_out");
+    return picture_outcome::failed;
   }
-  const char* name = path.c_str() + path_name_start(path);
-  errormes_set_file(name);
-
-  if (g_target->no_clobber) {
-    std::error_code ec;
-    if (std::filesystem::exists(platform_path(path), ec)) {
-      report_note(name, "kept: the file exists");
-      return RES_OK;
-    }
+  picture_commit commit;
+  commit.keep_existing = g_target->no_clobber;
+  const result_t result = g_target->format == picture_format::png
+                              ? png_out(path.c_str(), table, dots, width, height, bits, &commit)
+                              : bmp_out(path.c_str(), table, dots, width, height, bits, &commit);
+  if (result == RES_WRITE_FAILED) {
+    errormes_system(result, commit.error);
+    return picture_outcome::failed;
   }
-  if (g_target->format == picture_format::png)
-    return png_out(path.c_str(), table, dots, width, height, bits);
-  return bmp_out(path.c_str(), table, dots, width, height, bits);
+  if (result != RES_OK) {
+    errormes(result, "picture_out");
+    return picture_outcome::failed;
+  }
+  if (!commit.name_taken) return picture_outcome::written;
+  // The rename refused the name: a file there (or a link to one) is kept;
+  // a folder or a dangling link is no picture at all.
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(platform_path(path), ec)) return picture_outcome::kept;
+  errormes_hold(RES_WRITE_FAILED, nullptr, note_text(note::not_a_file));
+  return picture_outcome::failed;
 }
 
 }  // namespace
 
 void picture_out_set_target(const picture_target* target) { g_target = target; }
 
+void picture_begin(const char* file_name) {
+  if (g_target != nullptr && file_name != nullptr) tell(file_name, picture_outcome::building);
+}
+
 result_t picture_out(const char* file_name, const uint8_t* table, const uint8_t* dots,
                      uint32_t width, uint32_t height, uint16_t bits) {
   if (g_target == nullptr) return bmp_out(file_name, table, dots, width, height, bits);
   if (file_name == nullptr) return RES_BAD_ARG;
-  const result_t result = write_to_target(file_name, table, dots, width, height, bits);
-  if (g_target->observer != nullptr) g_target->observer(file_name, result, g_target->context);
-  return result;
+  const picture_outcome outcome = write_to_target(file_name, table, dots, width, height, bits);
+  tell(file_name, outcome);
+  return outcome == picture_outcome::failed ? RES_REPORTED : RES_OK;
 }
 
 std::string picture_file_name(const char* file_name) {

@@ -1,5 +1,6 @@
 // Where the jobs hand over a finished dot image: the one place that decides
-// the file's folder and format before a writer makes it.
+// the file's folder and format before a writer makes it, and that tells what
+// became of each picture.
 #pragma once
 
 #include <cstddef>
@@ -10,14 +11,19 @@
 
 enum class picture_format { bmp, png };
 
+// What a picture has come to: begun by its job, or ended as written, kept
+// (its file existed, under no_clobber) or failed (the reason held by the
+// reporter).
+enum class picture_outcome { building, written, kept, failed };
+
 // Where and how pictures are written. Without a target (the dialogue) they
 // go into the current folder as BMP, replacing files of the same name.
 struct picture_target {
   std::string folder;  // UTF-8, joined to the file name as given; empty: the current folder
   picture_format format = picture_format::bmp;
-  bool no_clobber = false;  // an existing file is kept and the picture skipped with a note
-  // Called with the job's file name and the result after every picture handed over.
-  void (*observer)(const char* file_name, result_t result, void* context) = nullptr;
+  bool no_clobber = false;  // a file of the picture's name is kept, never replaced
+  // Called with the job's file name when a picture is begun and when it ends.
+  void (*observer)(const char* file_name, picture_outcome outcome, void* context) = nullptr;
   void* context = nullptr;
 };
 
@@ -25,8 +31,13 @@ struct picture_target {
 // The target must outlive its use.
 void picture_out_set_target(const picture_target* target);
 
+// The job begins to build the picture file_name: whatever fails before the
+// picture is handed over is its failure.
+void picture_begin(const char* file_name);
+
 // Writes the picture named file_name (such as "MENUEN_1.BMP"); the arguments
-// and results are those of bmp_out. A file kept under no_clobber gives 0.
+// and results are those of bmp_out. Under a target a failure is reported
+// here (the result is then -1), and a file kept under no_clobber gives 0.
 result_t picture_out(const char* file_name, const uint8_t* table, const uint8_t* dots,
                      uint32_t width, uint32_t height, uint16_t bits);
 

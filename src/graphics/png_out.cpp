@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstring>
 
-#include "console/errormes.h"
 #include "graphics/dot_image.h"
 #include "graphics/heap_block.h"
 #include "platform/staged_file.h"
@@ -198,7 +197,7 @@ private:
 }  // namespace
 
 result_t png_out(const char* path, const uint8_t* table, const uint8_t* dots, uint32_t width,
-                 uint32_t height, uint16_t bits) {
+                 uint32_t height, uint16_t bits, picture_commit* commit) {
   dot_layout layout;
   const result_t checked = check_dot_image(path, table, dots, width, height, bits, &layout);
   if (checked != RES_OK) return checked;
@@ -218,14 +217,13 @@ result_t png_out(const char* path, const uint8_t* table, const uint8_t* dots, ui
   const result_t opened = idat.open();
   if (opened != RES_OK) return opened;
   const result_t created = file.create(path);
-  if (created != RES_OK) return created;
+  if (created != RES_OK) return finish_picture(file, path, created, commit);
 
   row_batch rows(idat, batch);
   for (uint32_t y = 0; y < height; ++y) {
     if (!rows.put_row(dots + size_t{y} * layout.row_size, layout.line_size, width, bits))
-      return RES_WRITE_FAILED;
+      return finish_picture(file, path, RES_WRITE_FAILED, commit);
   }
-  if (!rows.flush() || !idat.finish() || !file.commit()) return RES_WRITE_FAILED;
-  report_done(path);
-  return RES_OK;
+  const bool written = rows.flush() && idat.finish();
+  return finish_picture(file, path, written ? RES_OK : RES_WRITE_FAILED, commit);
 }

@@ -6,7 +6,8 @@
 #include <cstdint>
 
 #include "console/result_codes.h"
+#include "graphics/dot_image.h"
 
 // The arguments, the "done" line and the results are those of bmp_out.
 result_t png_out(const char* path, const uint8_t* table, const uint8_t* dots, uint32_t width,
-                 uint32_t height, uint16_t bits);
+                 uint32_t height, uint16_t bits, picture_commit* commit = nullptr);

@@ -7,6 +7,7 @@
 #include "console/fread_chk.h"
 #include "graphics/colour.h"
 #include "graphics/heap_block.h"
+#include "graphics/picture_out.h"
 #include "graphics/pnb.h"
 #include "jobs/job_steps.h"
 #include "jobs/jobs.h"
@@ -30,6 +31,9 @@ result_t ext_pnb_img(const char* drive_root, const char* image_name, const uint8
   uint16_t mode = 0;
   heap_block chars(kCharsSize);
   if (!chars) return errormes(RES_NO_MEMORY, "ext_pnb_img");
+  char picture[16];
+  std::snprintf(picture, sizeof picture, "%s.BMP", image_name);
+  picture_begin(picture);
 
   std::snprintf(path, sizeof path, "%s%s.PNB", drive_root, image_name);
   if (errormes(fread_chk(path, map, 0, kPnbSize, 0), "fread_chk") != RES_OK) return RES_REPORTED;
@@ -41,11 +45,10 @@ result_t ext_pnb_img(const char* drive_root, const char* image_name, const uint8
   // whatever the memory held before.
   std::memset(chars.get() + got, 0, static_cast<size_t>(kCharsSize - got));
 
-  std::snprintf(path, sizeof path, "%s.BMP", image_name);
   conv_ss_pal(colour_words, table, 256);
   if (errormes(double_pnb(map, map), "double_pnb") != RES_OK) return RES_REPORTED;
   if (errormes(opti_ss_pnb(map, &mode, kMapColumns * kMapRows), "opti_ss_pnb") != RES_OK)
     return RES_REPORTED;
-  return write_tile_picture(path, table, map, kMapColumns, kMapRows, mode, kDotsLimit, chars.get(),
-                            kCharsSize, chars.get());
+  return write_tile_picture(picture, table, map, kMapColumns, kMapRows, mode, kDotsLimit,
+                            chars.get(), kCharsSize, chars.get());
 }

@@ -25,6 +25,7 @@ result_t write_tile_picture(const char* file_name, const uint8_t* table, uint16_
                             const uint8_t* chars, uint32_t data_size, uint8_t* dots) {
   uint32_t width = 0;
   uint32_t height = 0;
+  picture_begin(file_name);
   if (errormes(cut_0img(map, map, &width, &height, columns, rows, 16), "cut_0img") != RES_OK)
     return RES_REPORTED;
   if (width * height * mode > limit) return RES_REPORTED;
@@ -45,6 +46,7 @@ result_t write_cgb_pictures(const char* image_name, int first_number, const cgb_
   for (size_t i = 0; i < count; ++i) {
     const cgb_picture& picture = pictures[i];
     set_picture_name(name, sizeof name, image_name, first_number + static_cast<int>(i));
+    picture_begin(name);
     if (errormes(picture_out(name, table, dots + offset, picture.width, picture.height, mode),
                  "bmp_out") != RES_OK)
       return RES_REPORTED;

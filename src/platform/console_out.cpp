@@ -1,7 +1,10 @@
 #include "platform/console_out.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+
+#include "platform/os_error.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -33,6 +36,14 @@ bool platform_console_utf8() {
                     (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
   freelocale(user);
   return utf8;
+#endif
+}
+
+bool platform_command_line_utf8() {
+#if defined(_WIN32)
+  return true;
+#else
+  return platform_console_utf8();
 #endif
 }
 
@@ -75,12 +86,30 @@ bool platform_write_console(bool to_err, const char* utf8, size_t length) {
 #endif
 }
 
-void platform_write_out(const char* text, size_t length) {
-  std::fwrite(text, 1, length, stdout);
-  std::fflush(stdout);
+namespace {
+
+int write_stream(std::FILE* stream, const char* text, size_t length) {
+#if defined(_WIN32)
+  SetLastError(0);
+#endif
+  errno = 0;
+  const bool written = std::fwrite(text, 1, length, stream) == length;
+  if (std::fflush(stream) == 0 && written) return 0;
+  const int error = os_last_error();
+  std::clearerr(stream);
+#if defined(_WIN32)
+  return error != 0 ? error : ERROR_WRITE_FAULT;
+#else
+  return error != 0 ? error : EIO;
+#endif
 }
 
-void platform_write_err(const char* text, size_t length) {
-  std::fwrite(text, 1, length, stderr);
-  std::fflush(stderr);
+}  // namespace
+
+int platform_write_out(const char* text, size_t length) {
+  return write_stream(stdout, text, length);
+}
+
+int platform_write_err(const char* text, size_t length) {
+  return write_stream(stderr, text, length);
 }

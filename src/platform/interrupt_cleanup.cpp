@@ -58,7 +58,9 @@ void install_once() {
 constexpr size_t kMaxName = 4096;
 char g_name[kMaxName];
 volatile sig_atomic_t g_held = 0;
-constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// Every signal whose default action ends the process and that a user or
+// the system sends to a run: a closed pipe, a timer, a terminal's keys.
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2};
 
 // Only async-signal-safe calls. The signal is blocked while the handler runs:
 // raised again with its default action, it ends the process as soon as the
@@ -78,6 +80,9 @@ void install_once() {
   sigemptyset(&action.sa_mask);
   for (int number : kSignals) sigaddset(&action.sa_mask, number);
   action.sa_flags = SA_RESTART;
+  // A file grown past the size limit is a failed write (EFBIG), reported like
+  // a full disk, not the end of the process.
+  ::signal(SIGXFSZ, SIG_IGN);
   for (int number : kSignals) {
     // A signal ignored from the start (nohup, a background job) stays ignored.
     struct sigaction old;

@@ -34,6 +34,20 @@ inline bool is_path_separator(char c) {
 // last separator (on Windows also past a drive such as "Q:"), 0 for none.
 size_t path_name_start(std::string_view text);
 
+// text with every separator the host's users may write spelt as
+// kPathSeparator (on Windows a slash becomes a backslash); unchanged elsewhere.
+std::string host_separators(std::string text);
+
 // folder and name joined by the host's separator; name alone when folder is
 // empty, and no second separator when folder ends in one.
 std::string path_join(std::string_view folder, std::string_view name);
+
+// True when the host's file system takes the two names (UTF-8) for one:
+// on Windows case-insensitively over all of Unicode, trailing dots and blanks
+// dropped; elsewhere the same but for the case of ASCII letters.
+bool same_file_name(std::string_view a, std::string_view b);
+
+// The text of a file the user made (a playlist, a cue sheet) as the tool's
+// narrow strings spell it: on Windows text that is not valid UTF-8 is taken
+// in the ANSI code page; elsewhere the bytes stand as they are.
+std::string platform_file_text(std::string text);

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "platform/interrupt_cleanup.h"
+#include "platform/os_error.h"
 #include "platform/path_text.h"
 
 #if defined(_WIN32)
@@ -15,6 +16,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#endif
+#if defined(__APPLE__)
+#include <stdio.h>
 #endif
 
 namespace {
@@ -40,9 +44,36 @@ bool name_taken() {
 #endif
 }
 
+#if !defined(_WIN32)
+// Renames from to to unless to exists (a file, a folder or a link, dangling
+// or not); errno EEXIST then.
+bool rename_no_replace(const char* from, const char* to) {
+#if defined(__APPLE__)
+  return renamex_np(from, to, RENAME_EXCL) == 0;
+#else
+#if defined(__linux__) && defined(RENAME_NOREPLACE)
+  if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return true;
+  // Kernels and file systems without the flag say so; the others have decided.
+  if (errno != EINVAL && errno != ENOSYS) return false;
+#endif
+  // A hard link is made only under a free name.
+  if (::link(from, to) != 0) return false;
+  ::unlink(from);
+  return true;
+#endif
+}
+#endif
+
 }  // namespace
 
 staged_file::~staged_file() { discard(); }
+
+// Keeps the system's error number and lets go of the temporary file.
+bool staged_file::fail() {
+  error_ = os_last_error();
+  discard();
+  return false;
+}
 
 // Creates name exclusively (never through an existing name or link), mode
 // 0666 less the umask; false when it exists or cannot be created.
@@ -79,6 +110,7 @@ result_t staged_file::create(const char* target) {
     if (open_new(temp_.get())) return RES_OK;
     if (!name_taken()) break;
   }
+  error_ = os_last_error();
   interrupt_cleanup_release();
   temp_.reset();
   return RES_WRITE_FAILED;
@@ -95,7 +127,7 @@ bool staged_file::write(const piece* pieces, size_t count) {
       DWORD done = 0;
       const DWORD chunk = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
       if (!WriteFile(reinterpret_cast<HANDLE>(handle_), next, chunk, &done, nullptr) || done == 0)
-        return false;
+        return fail();
       next += done;
       size -= done;
     }
@@ -113,7 +145,7 @@ bool staged_file::write(const piece* pieces, size_t count) {
   while (n > 0) {
     const ssize_t done = ::writev(static_cast<int>(handle_), left, static_cast<int>(n));
     if (done < 0 && errno == EINTR) continue;
-    if (done < 0) return false;
+    if (done < 0) return fail();
     size_t written = static_cast<size_t>(done);
     while (n > 0 && written >= left->iov_len) {
       written -= left->iov_len;
@@ -121,7 +153,7 @@ bool staged_file::write(const piece* pieces, size_t count) {
       --n;
     }
     if (n > 0) {
-      if (done == 0) return false;
+      if (done == 0) return fail();
       left->iov_base = static_cast<char*>(left->iov_base) + written;
       left->iov_len -= written;
     }
@@ -130,24 +162,29 @@ bool staged_file::write(const piece* pieces, size_t count) {
 #endif
 }
 
-bool staged_file::commit() {
-  if (handle_ == -1) return false;
+staged_file::committed staged_file::commit(bool replace) {
+  if (handle_ == -1) return committed::failed;
 #if defined(_WIN32)
-  const bool closed = CloseHandle(reinterpret_cast<HANDLE>(handle_)) != 0;
+  bool done = CloseHandle(reinterpret_cast<HANDLE>(handle_)) != 0;
   handle_ = -1;
-  if (closed && MoveFileExW(platform_path(temp_.get()).c_str(), platform_path(target_).c_str(),
-                            MOVEFILE_REPLACE_EXISTING) != 0) {
+  done = done && MoveFileExW(platform_path(temp_.get()).c_str(), platform_path(target_).c_str(),
+                             replace ? MOVEFILE_REPLACE_EXISTING : 0) != 0;
+  const bool taken = !done && name_taken();
 #else
-  const bool closed = ::close(static_cast<int>(handle_)) == 0;
+  bool done = ::close(static_cast<int>(handle_)) == 0;
   handle_ = -1;
-  if (closed && std::rename(temp_.get(), target_) == 0) {
+  done = done && (replace ? std::rename(temp_.get(), target_) == 0
+                          : rename_no_replace(temp_.get(), target_));
+  const bool taken = !done && name_taken();
 #endif
+  if (done) {
     interrupt_cleanup_release();
     temp_.reset();
-    return true;
+    error_ = 0;
+    return committed::yes;
   }
-  discard();
-  return false;
+  fail();
+  return taken ? committed::name_taken : committed::failed;
 }
 
 void staged_file::discard() {

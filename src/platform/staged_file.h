@@ -37,15 +37,23 @@ public:
   // written.
   bool write(const piece* pieces, size_t count);
 
-  // Closes the temporary file and renames it over the target; false on
-  // failure, the temporary file then being removed.
-  bool commit();
+  enum class committed { yes, name_taken, failed };
+  // Closes the temporary file and renames it to the target: over a file of
+  // that name when replace is true, otherwise only when the name is free,
+  // the name being checked by the rename itself. Anything but yes removes
+  // the temporary file; name_taken says that something has the name.
+  committed commit(bool replace = true);
+
+  // The system's error number of the last failure (os_error.h), 0 for none.
+  int error() const { return error_; }
 
 private:
   void discard();
   bool open_new(const char* name);
+  bool fail();
 
   const char* target_ = nullptr;
   std::unique_ptr<char[]> temp_;
   intptr_t handle_ = -1;  // file descriptor, or HANDLE on Windows; -1 when closed
+  int error_ = 0;
 };

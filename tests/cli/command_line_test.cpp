@@ -156,6 +156,12 @@ TEST_F(CommandLine, UsageErrorsWriteNothing) {
       {"missing long value", {"DISC", "--format"}, "option '--format' needs a value"},
       {"empty output", {"--output=", "DISC"}, "the output folder is empty"},
       {"flag with a value", {"--quiet=yes", "DISC"}, "option '--quiet' takes no value"},
+      {"shortened flag with a value", {"--qu=yes", "DISC"}, "option '--quiet' takes no value"},
+      {"empty long name", {"--=x", "DISC"}, "unknown option '--'"},
+      {"no subfolder name", {"...iso", "DISC"}, "no subfolder name for ...iso"},
+      {"output into the source", {"-o", "disc/pics", "disc"}, "choose a folder with -o"},
+      {"output is the source", {"-o", "disc", "disc"}, "choose a folder with -o"},
+      {"subfolder in a source", {"-o", ".", "sub", "sub2"}, "choose a folder with -o"},
       {"no source", {"-q", "-g1"}, "no SOURCE given"},
       {"missing source", {"DISC", "nowhere.cue"}, "no such disc folder or image: nowhere.cue"},
       {"clashing names", {"DISC", "sub/../disc"}, "would share the subfolder disc"},
@@ -164,6 +170,8 @@ TEST_F(CommandLine, UsageErrorsWriteNothing) {
       {"missing playlist", {"gone.m3u"}, "cannot read the playlist gone.m3u"},
   };
   fs::create_directory(work_ / "sub");
+  fs::create_directory(work_ / "sub2");
+  write_text(work_ / "...iso", "x");
   fs::create_directory_symlink(disc_, work_ / "disc");
   for (const usage_case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -216,6 +224,11 @@ TEST_F(CommandLine, OneSourceGoesStraightIntoTheFolder) {
       {"trailing separator", {"-o", "out/", "-g1"}, {1}, "out", false},
       {"bundle ending in a value", {"-nqg", "4"}, {4}, "", true},
       {"explicit bmp", {"--format=BMP", "-g", "all", "--quiet"}, {1, 2, 3, 4}, "", true},
+      {"shortened long options",
+       {"--gr=2", "--out", "o", "--no-clob", "--fo=bmp"},
+       {2},
+       "o",
+       false},
   };
   for (const one_source_case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -257,9 +270,28 @@ TEST_F(CommandLine, WholeSetFromAPlaylistOfCueSheetsAndAFolder) {
   expect_pictures(work_ / "pictures" / "trial", titles);
 }
 
+// Playlists as Windows tools write them: '\\' between folders, blanks after
+// the name, the .m3u8 name.
+TEST_F(CommandLine, PlaylistLinesFromWindows) {
+  write_cue(work_ / "w" / "b", "disc2");
+  const struct {
+    const char* name;
+    const char* line;
+  } cases[] = {{"list.m3u8", "b\\disc2.cue \t\r\n"}, {"list.M3U", "b/disc2.cue  \n"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    write_text(work_ / "w" / c.name, c.line);
+    const std::string out = std::string("out-") + c.name;
+    const run_result r =
+        run_cli(work_.path(), {"-q", "-g1", "-o", out, "w/" + std::string(c.name)});
+    EXPECT_EQ(r.status, 0) << r.err;
+    expect_pictures(work_ / out, pictures_of({1}));
+  }
+}
+
 TEST_F(CommandLine, MissingPicturesFailTheRunAndTheOthersAreWritten) {
-  // d2 lacks one character file (reported) and has a short MENUBK2.BIN,
-  // which the job ends on without a message.
+  // d2 lacks one character file and has a short MENUBK2.BIN, which the job
+  // ends on quietly in the dialogue: each picture names its own cause.
   copy_disc(work_ / "d1");
   copy_disc(work_ / "d2", [](const std::string& n) { return n != "TITLEJ.SCB"; });
   write_file(work_ / "d2" / "MENUBK2.BIN", bytes(100, 0));
@@ -267,9 +299,9 @@ TEST_F(CommandLine, MissingPicturesFailTheRunAndTheOthersAreWritten) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err,
-            "d2: TITLEJ.SCB: file not found\n"
-            "d2: MENUBK2_1.BMP: not written\n"
-            "d2: MENUBK2_2.BMP: not written\n");
+            "d2: TITLEJ.BMP: TITLEJ.SCB: file not found\n"
+            "d2: MENUBK2_1.BMP: MENUBK2.BIN: read failed\n"
+            "d2: MENUBK2_2.BMP: MENUBK2.BIN: read failed\n");
   expect_pictures(work_ / "out" / "d1", pictures_of({1, 2, 3, 4}));
   std::vector<std::string> rest;
   for (const std::string& n : pictures_of({1, 2, 3, 4}))
@@ -282,7 +314,10 @@ TEST_F(CommandLine, MissingPicturesFailTheRunAndTheOthersAreWritten) {
   fs::remove(work_ / "d2" / "RESULT.PRG");
   const run_result absent = run_cli(work_.path(), {"-q", "-g", "1", "-o", "again", "d2", "d1"});
   EXPECT_EQ(absent.status, 1);
-  EXPECT_EQ(absent.err, "d2: RESULT.PRG: file not found\n");
+  std::string each;
+  for (const std::string& n : pictures_of({1}))
+    each += "d2: " + n + ": RESULT.PRG: file not found\n";
+  EXPECT_EQ(absent.err, each);
   expect_pictures(work_ / "again" / "d1", pictures_of({1}));
 }
 
@@ -306,6 +341,40 @@ TEST_F(CommandLine, NoClobberKeepsAnExistingFile) {
   EXPECT_EQ(read_file(work_ / "RESULT2.BMP"), (*pictures_)["RESULT2.BMP"]);
 }
 
+// Under -n only a free name is written; a file is kept, anything else of
+// the picture's name fails the run with its name.
+TEST_F(CommandLine, NoClobberFailsOnANameThatIsNoFile) {
+  const struct {
+    const char* what;
+    void (*make)(const fs::path& name);
+  } cases[] = {
+      {"folder", [](const fs::path& name) { fs::create_directory(name); }},
+      {"dangling link", [](const fs::path& name) { fs::create_symlink("gone", name); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    temp_dir cwd;
+    c.make(cwd / "RESULT2.BMP");
+    const run_result r = run_cli(cwd.path(), {"-n", "-g1", disc_.string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, done_lines("", {"RESULT1.BMP", "RESULT3.BMP", "RESULT4.BMP"}));
+    EXPECT_EQ(r.err, disc_.string() +
+                         ": RESULT2.BMP: not written: the name is taken by something that is "
+                         "not a file\n");
+    EXPECT_EQ(tree(cwd.path()).size(), 3u);
+  }
+}
+
+// A source holding not one group fails with one note; a group file that
+// cannot be read is a failure of the group's pictures, not a skipped group.
+TEST_F(CommandLine, SourceWithoutAnyGroupFails) {
+  fs::create_directory(work_ / "empty");
+  const run_result r = run_cli(work_.path(), {"-o", "out", "empty"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "empty: no picture group found on this disc\n");
+}
+
 struct language_case {
   std::vector<std::string> env;
   bool japanese;
@@ -327,11 +396,46 @@ TEST_F(CommandLine, MessagesFollowTheLocaleLanguage) {
     EXPECT_EQ(r.status, 1);
     const std::string expected =
         c.japanese ? testing_support::sjis(
-                         "d: RESULT1.PNB: ファイルの読み込みに失敗しました。in "
-                         "fread_chk\nd: RESULT3.SCB: ファイルが見つかりません。\n")
-                   : "d: RESULT1.PNB: read failed (fread_chk)\nd: RESULT3.SCB: file not found\n";
+                         "d: RESULT1.BMP: RESULT1.PNB: ファイルの読み込みに失敗しました。\n"
+                         "d: RESULT3.BMP: RESULT3.SCB: ファイルが見つかりません。\n")
+                   : "d: RESULT1.BMP: RESULT1.PNB: read failed\n"
+                     "d: RESULT3.BMP: RESULT3.SCB: file not found\n";
     EXPECT_EQ(r.err, expected);
   }
+}
+
+// Usage errors and the help in the messages' language; what the user typed
+// is written as the bytes given, whatever the encoding of the tool's words.
+TEST_F(CommandLine, UsageTextsInTheLocaleLanguage) {
+  using testing_support::sjis;
+  const std::vector<std::string> japanese{"LC_ALL=", "LC_MESSAGES=ja_JP", "LANG=C"};
+  const std::string try_ja = sjis("詳しくは 'tesk-extract --help' を実行してください。\n");
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    bool japanese;
+    std::string err;
+  } cases[] = {
+      {"unknown option", {"-x"}, true, sjis("tesk-extract: 不明なオプションです: '-x'\n") + try_ja},
+      {"missing source",
+       {"ディスク"},
+       true,
+       sjis("tesk-extract: ディスクのフォルダーもイメージもありません: ") + "ディスク\n" + try_ja},
+      {"missing source in English",
+       {"ディスク"},
+       false,
+       std::string("tesk-extract: no such disc folder or image: ディスク\n") + kTry},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const run_result r =
+        run_cli(work_.path(), c.args, c.japanese ? japanese : std::vector<std::string>{});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, c.err);
+  }
+  const run_result help = run_cli(work_.path(), {"--help"}, japanese);
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind(sjis("使い方: tesk-extract"), 0), 0u) << help.out;
 }
 
 TEST_F(CommandLine, LongAndNonAsciiOutputPaths) {

@@ -18,6 +18,8 @@ struct dialogue_case {
 const std::string kBadDrive = sjis("Error!  ドライブが無効です。\n");
 const std::string kBadNumber = error_line(-501, "Image No.");
 
+void PrintTo(const dialogue_case& c, std::ostream* os) { *os << c.name; }
+
 class DialogueTest : public ::testing::TestWithParam<dialogue_case> {};
 
 TEST_P(DialogueTest, PrintsExactTextAndExitStatus) {

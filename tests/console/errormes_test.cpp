@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "console/con_out.h"
+#include "platform/ascii.h"
 
 namespace {
 
@@ -13,6 +14,18 @@ struct report_case {
   result_t result;
   const char* printed;  // UTF-8
 };
+
+// The code and label as a test name: "m201_q__RESULT_PRG", "m105_null".
+std::string case_name(const report_case& c) {
+  std::string name = c.code < 0 ? "m" : "";
+  name += std::to_string(c.code < 0 ? -c.code : c.code);
+  name += '_';
+  if (c.label == nullptr) return name + "null";
+  for (const char* p = c.label; *p != '\0'; ++p)
+    name += ascii_is_letter(*p) || ascii_is_digit(*p) ? *p : '_';
+  return name;
+}
+void PrintTo(const report_case& c, std::ostream* os) { *os << case_name(c); }
 
 class ErrormesTest : public ::testing::TestWithParam<report_case> {};
 
@@ -48,7 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
         report_case{-602, "bmp_out", -1, "Error!  ファイルの書き込みに失敗しました。in bmp_out\n"},
         report_case{-501, nullptr, -1, "Error!  Error!  不正な引数が入力されました。in errormes\n"},
         report_case{-999, nullptr, -1, "Error!  Error!  不正な引数が入力されました。in errormes\n"},
-        report_case{-201, "%s%n", -1, "Error!  ファイルが見つかりません。> %s%n\n"}));
+        report_case{-201, "%s%n", -1, "Error!  ファイルが見つかりません。> %s%n\n"}),
+    [](const ::testing::TestParamInfo<report_case>& info) { return case_name(info.param); });
 
 TEST(ConOut, WritesShiftJisBytesByDefault) {
   con_set_utf8(false);

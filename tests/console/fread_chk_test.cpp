@@ -138,14 +138,17 @@ TEST_F(FreadChkTest, UnsetOrWrongDriveVariable) {
   unset_env("TESK_DRIVE_Z");
 }
 
-TEST_F(FreadChkTest, UnreadableFileIsNotFound) {
+// A file the folder lists but that may not be read fails as a read does.
+TEST_F(FreadChkTest, UnreadableFileIsAReadFailure) {
 #if defined(_WIN32)
   GTEST_SKIP() << "permission bits do not stop reading on Windows";
 #else
   if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
   write_file(disc_ / "LOCKED.DAT", {1});
   ::chmod((disc_ / "LOCKED.DAT").c_str(), 0);
-  EXPECT_EQ(read("q:\\LOCKED.DAT", 1, 4, 0), -1);
+  std::string printed;
+  EXPECT_EQ(read("q:\\LOCKED.DAT", 1, 4, 0, &printed), -601);
+  EXPECT_EQ(printed, "");
 #endif
 }
 

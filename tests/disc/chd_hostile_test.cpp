@@ -1,12 +1,15 @@
 // CHD files that are damaged or of a kind not read: each refused with its
-// reason, the game file then not found; and the writer's files that are whole.
+// reason, the game file then unreadable (damage) or not found (a kind not
+// read); and the writer's files that are whole.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "chd_writer.h"
 #include "disc/image_open.h"
 #include "image_fixture.h"
+#include "support/run.h"
 
 using namespace disc_builder;
 using namespace image_test;
@@ -22,11 +25,16 @@ bytes small_iso() { return build_iso({{"RESULT.PRG;1", pattern(5000, 7)}}); }
 
 #ifdef TESK_CHD
 
+constexpr source_outcome kRead = source_outcome::opened;
+constexpr source_outcome kNotRead = source_outcome::not_disc;
+constexpr source_outcome kDamaged = source_outcome::unreadable;
+
 struct hostile_case {
   const char* name;
   chd_writer::options options;
   std::function<void(bytes&)> damage;
-  const char* reason;  // a part of open_disc's reason; nullptr: the file is read
+  source_outcome outcome;
+  const char* reason;  // a part of open_disc's reason when the file is not read
 };
 
 void set_codec_slot(bytes& f, int slot, const char* tag) {
@@ -35,79 +43,130 @@ void set_codec_slot(bytes& f, int slot, const char* tag) {
 
 uint64_t map_at(const bytes& f) { return get_be(f, chd_writer::kMapOffsetField, 8); }
 
+// The map's length field, in bytes after the 16-byte map header.
+void set_map_length(bytes& f, uint64_t length) {
+  f.resize(std::max<size_t>(f.size(), map_at(f) + 16 + length));
+  put_be(f, map_at(f), length, 4);
+}
+
 const hostile_case kCases[] = {
-    {"whole_cdzs", {}, nullptr, nullptr},
-    {"whole_cdzl_map_first", {"cdzl", true}, nullptr, nullptr},
-    {"truncated_header", {}, [](bytes& f) { f.resize(100); }, "CHD header is cut off"},
+    {"whole_cdzs", {"cdzs"}, nullptr, kRead, nullptr},
+    {"whole_cdzl_map_first", {"cdzl", true}, nullptr, kRead, nullptr},
+    {"truncated_header", {}, [](bytes& f) { f.resize(100); }, kNotRead, "CHD header is cut off"},
     {"version_4",
      {},
      [](bytes& f) { put_be(f, chd_writer::kVersionField, 4, 4); },
+     kNotRead,
      "CHD version 4 is not supported"},
     {"hard_disk",
      {},
      [](bytes& f) { put_be(f, chd_writer::kUnitBytesField, 512, 4); },
+     kNotRead,
      "CHD is a hard-disk image, not a CD"},
     {"parent_in_header",
      {},
      [](bytes& f) { f[chd_writer::kParentField + 19] = 1; },
+     kNotRead,
      "CHD needs a parent file"},
-    {"parent_in_map", {"cdzs", false, -1, -1, 3}, nullptr, "CHD needs a parent file"},
+    {"parent_in_map", {.parent_hunk = 3}, nullptr, kNotRead, "CHD needs a parent file"},
     {"huge_hunk_size",
      {},
      [](bytes& f) { put_be(f, chd_writer::kHunkBytesField, 2448u * 1024, 4); },
+     kNotRead,
      "impossible hunk size"},
-    {"unknown_codec",
+    // Codecs named in slots that no hunk uses are no reason to refuse.
+    {"unknown_codec_unused", {}, [](bytes& f) { set_codec_slot(f, 1, "abcd"); }, kRead, nullptr},
+    {"generic_codec_unused", {}, [](bytes& f) { set_codec_slot(f, 2, "huff"); }, kRead, nullptr},
+    {"unknown_codec_used",
      {},
-     [](bytes& f) { set_codec_slot(f, 1, "abcd"); },
-     "CHD uses an unknown codec 'abcd'"},
-    {"generic_codec_not_for_cd",
+     [](bytes& f) {
+       set_codec_slot(f, 0,
+                      "ab\x01"
+                      "d");
+     },
+     kDamaged,
+     "CHD hunk 16 uses an unknown codec 'ab?d'"},
+    {"generic_codec_used",
      {},
-     [](bytes& f) { set_codec_slot(f, 2, "huff"); },
-     "unknown codec 'huff'"},
-    {"wrong_map_crc", {}, [](bytes& f) { f[map_at(f) + 10] ^= 0x40; }, "CRC does not match"},
-    {"map_past_end", {}, [](bytes& f) { put_be(f, map_at(f), 1u << 30, 4); }, "map is cut off"},
-    {"map_stream_cut", {}, [](bytes& f) { f.resize(map_at(f) + 20); }, "map is cut off"},
+     [](bytes& f) { set_codec_slot(f, 0, "huff"); },
+     kDamaged,
+     "CHD hunk 16 uses the codec 'huff', which this build does not decode"},
+    {"wrong_map_crc",
+     {},
+     [](bytes& f) { f[map_at(f) + 10] ^= 0x40; },
+     kDamaged,
+     "CRC does not match"},
+    {"map_past_end",
+     {},
+     [](bytes& f) { put_be(f, map_at(f), 1u << 30, 4); },
+     kDamaged,
+     "map is cut off"},
+    {"map_longer_than_hunks_need",
+     {},
+     [](bytes& f) { set_map_length(f, 16 + 6 * get_be(f, 32, 8) / 2448 + 1); },
+     kDamaged,
+     "longer than its hunks can need"},
+    {"map_stream_cut", {}, [](bytes& f) { f.resize(map_at(f) + 20); }, kDamaged, "map is cut off"},
     {"hunk_offset_past_end",
      {},
      [](bytes& f) { put_be(f, map_at(f) + 4, f.size(), 6); },
+     kDamaged,
      "past the end of the file"},
     {"last_hunk_cut_off",
-     {"cdzs", true},
+     {.map_first = true},
      [](bytes& f) { f.resize(f.size() - 5); },
+     kDamaged,
      "past the end of the file"},
-    {"hunk_decodes_short", {"cdzs", false, kPvdHunk}, nullptr, "CHD hunk 16 is damaged"},
-    {"hunk_decodes_long", {"cdzl", false, -1, kPvdHunk}, nullptr, "CHD hunk 16 is damaged"},
-    {"no_track_list", {}, [](bytes& f) { put_be(f, 48, 0, 8); }, "CHD holds no CD track list"},
+    {"hunk_decodes_short", {"cdzs", false, kPvdHunk}, nullptr, kDamaged, "CHD hunk 16 is damaged"},
+    {"hunk_decodes_long",
+     {"cdzl", false, -1, kPvdHunk},
+     nullptr,
+     kDamaged,
+     "CHD hunk 16 is damaged"},
+    {"no_track_list",
+     {},
+     [](bytes& f) { put_be(f, 48, 0, 8); },
+     kNotRead,
+     "CHD holds no CD track list"},
     {"metadata_loops",
      {},
      [](bytes& f) {
        put_be(f, 124, 0x58585858, 4);  // an entry of another kind, then itself again
        put_be(f, 124 + 8, 124, 8);
      },
+     kNotRead,
      "metadata is damaged"},
 };
+
+void PrintTo(const hostile_case& c, std::ostream* os) { *os << c.name; }
 
 class ChdHostileTest : public ImageTest, public ::testing::WithParamInterface<hostile_case> {};
 
 TEST_P(ChdHostileTest, RefusesWithItsReason) {
   const hostile_case& c = GetParam();
+  if (const std::string why = chd_writer::missing_codec(c.options.codec); !why.empty())
+    GTEST_SKIP() << why;
   bytes file = chd_writer::write_chd(chd_writer::from_iso(small_iso(), 1), c.options);
   if (c.damage) c.damage(file);
   const fs::path path = dir_ / "disc.chd";
   testing_support::write_file(path, file);
   disc_image disc;
   std::string why;
-  const bool opened = open_disc(path, &disc, &why);
+  EXPECT_EQ(open_disc(path, &disc, &why), c.outcome) << why;
   use_disc(path);
   std::string printed;
   const result_t r = read("RESULT.PRG", 0, 5000, 0, &printed);
-  if (c.reason == nullptr) {
-    EXPECT_TRUE(opened) << why;
+  if (c.outcome == kRead) {
     EXPECT_EQ(r, 0);
     EXPECT_TRUE(std::equal(buffer_.begin(), buffer_.begin() + 5000, pattern(5000, 7).begin()));
+    return;
+  }
+  EXPECT_NE(why.find(c.reason), std::string::npos) << why;
+  if (c.outcome == kDamaged) {
+    // A read failure, unreported here as every read failure is; never "not found".
+    EXPECT_EQ(r, -601);
+    EXPECT_EQ(printed, "");
   } else {
-    EXPECT_FALSE(opened);
-    EXPECT_NE(why.find(c.reason), std::string::npos) << why;
     EXPECT_EQ(r, -1);
     EXPECT_EQ(printed, not_found("RESULT.PRG"));
   }
@@ -132,6 +191,25 @@ TEST_F(ImageTest, DamagedHunkInAFileFailsItsRead) {
   EXPECT_EQ(read("RESULT.PRG", 1, 5000, 0), -601);
 }
 
+// On the command line the damage is a failure that names the source, the
+// picture, the game file and the hunk.
+TEST_F(ImageTest, CommandLineNamesTheDamagedHunk) {
+  const bytes iso = small_iso();
+  const uint32_t file_hunk =
+      static_cast<uint32_t>(get_be(iso, record_of(iso, "RESULT.PRG;1") + 6, 4));
+  chd_writer::options o;
+  o.short_hunk = static_cast<int>(file_hunk) + 1;
+  testing_support::write_file(dir_ / "disc.chd",
+                              chd_writer::write_chd(chd_writer::from_iso(iso, 1), o));
+  const testing_support::run_result run = testing_support::run_program(
+      TESK_EXE, "", dir_.path(), {}, {"-g", "1", "-o", "out", "disc.chd"});
+  EXPECT_EQ(run.status, 1);
+  const std::string line = "disc.chd: RESULT1.BMP: RESULT.PRG: CHD hunk " + std::to_string(file_hunk + 1) +
+                           " is damaged: damaged compressed data\n";
+  EXPECT_NE(run.err.find(line), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find("not found"), std::string::npos) << run.err;
+}
+
 #else
 
 TEST_F(ImageTest, ChdIsRefusedWhenNotBuiltIn) {
@@ -139,7 +217,7 @@ TEST_F(ImageTest, ChdIsRefusedWhenNotBuiltIn) {
   testing_support::write_file(path, chd_writer::write_chd(chd_writer::from_iso(small_iso(), 1)));
   disc_image disc;
   std::string why;
-  EXPECT_FALSE(open_disc(path, &disc, &why));
+  EXPECT_EQ(open_disc(path, &disc, &why), source_outcome::not_disc);
   EXPECT_EQ(why, "CHD support is not built in");
   EXPECT_STREQ(disc_image_kinds(), "ISO, BIN, CUE, MDS/MDF, CCD/IMG, NRG, CDI, ECM (no CHD)");
 }

@@ -6,6 +6,7 @@
 #include "chd_writer.h"
 #ifdef TESK_CHD
 #include "disc/cd_parity.h"
+#include "disc/image_open.h"
 #endif
 #include "disc_builder.h"
 
@@ -141,20 +142,39 @@ const chdman_case kCases[] = {
     {"data_then_audio_all_8", source::data_audio, "cdlz,cdzl,cdfl", 8},
     {"audio_then_data_cdfl_4", source::audio_data, "cdfl", 4},
     {"per_track_all_1", source::per_track, "cdlz,cdzl,cdfl", 1},
+    // chdman's generic codecs over whole hunks.
+    {"iso_zlib_8", source::iso, "zlib", 8},
+    {"mode1_lzma_4", source::mode1, "lzma", 4},
+    {"mode1_flac_8", source::mode1, "flac", 8},
+    {"iso_flac_1", source::iso, "flac", 1},
 };
+
+void PrintTo(const chdman_case& c, std::ostream* os) { *os << c.name; }
 
 class ChdReadTest : public ::testing::TestWithParam<chdman_case> {
 protected:
   void SetUp() override {
-    if (chd_writer::chdman().empty()) GTEST_SKIP() << "chdman (mame-tools) is not installed";
+    if (chd_writer::chdman().empty())
+      GTEST_SKIP() << "mame-tools not found: no chdman to make CHD files";
   }
 };
 
+// A file whose codec this build does not decode fails, with that reason,
+// at the first hunk read that uses it (the open when that hunk holds the
+// volume descriptor), and the case is skipped.
 TEST_P(ChdReadTest, GivesWhatTheFolderGives) {
   const chdman_case& c = GetParam();
   temp_dir folder;
   const fs::path chd = folder / "disc.chd";
   chd_writer::createcd(write_source(c.kind, folder.path()), chd, c.codecs, c.frames);
+  if (const std::string why = chd_writer::missing_codec(c.codecs); !why.empty()) {
+    disc_image disc;
+    std::string refused;
+    if (open_disc(chd, &disc, &refused) != source_outcome::opened) {
+      EXPECT_NE(refused.find("which this build does not decode"), std::string::npos) << refused;
+    }
+    GTEST_SKIP() << why;
+  }
   // Sectors with their parity must come back with it rebuilt.
   if (c.kind == source::mode1_ecc || c.kind == source::mode2_ecc) {
     EXPECT_TRUE(chd_writer::has_ecc_flags(chd));
@@ -165,29 +185,53 @@ TEST_P(ChdReadTest, GivesWhatTheFolderGives) {
 INSTANTIATE_TEST_SUITE_P(Chdman, ChdReadTest, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// chdman's generic Huffman codec is not decoded: the first hunk read that
+// uses it fails, naming the hunk and the codec as what it is.
+TEST_F(ChdReadTest, HuffmanHunksFailNamingTheCodec) {
+  temp_dir folder;
+  const fs::path chd = folder / "disc.chd";
+  chd_writer::createcd(write_source(source::iso, folder.path()), chd, "huff", 8);
+  disc_image disc;
+  std::string why;
+  EXPECT_EQ(open_disc(chd, &disc, &why), source_outcome::unreadable);
+  EXPECT_NE(why.find("uses the codec 'huff', which this build does not decode"), std::string::npos)
+      << why;
+  EXPECT_EQ(why.rfind("CHD hunk ", 0), 0u) << why;
+}
+
 // chdman cannot write cdzs: the writer recompresses a cdzl file's hunks. The
 // same writer's cdzl output passes chdman's own verification, which checks
 // the data and metadata against the recorded SHA-1s.
-TEST_F(ChdReadTest, WriterFilesReadAndVerify) {
+class ChdWriterTest : public ::testing::TestWithParam<const char*> {
+protected:
+  void SetUp() override {
+    if (chd_writer::chdman().empty())
+      GTEST_SKIP() << "mame-tools not found: no chdman to make CHD files";
+    if (const std::string why = chd_writer::missing_codec(GetParam()); !why.empty())
+      GTEST_SKIP() << why;
+  }
+};
+
+TEST_P(ChdWriterTest, FilesReadAndVerify) {
+  const std::string codec = GetParam();
   for (source kind : {source::iso, source::mode2}) {
     temp_dir folder;
     const fs::path made = folder / "made.chd";
     chd_writer::createcd(write_source(kind, folder.path()), made, "cdzl",
                          kind == source::iso ? 8 : 1);
-    const chd_writer::content content = chd_writer::read_chd(made);
-    for (const char* codec : {"cdzs", "cdzl"}) {
-      SCOPED_TRACE(codec);
-      const fs::path chd = folder / (std::string(codec) + ".chd");
-      chd_writer::options o;
-      o.codec = codec;
-      testing_support::write_file(chd, chd_writer::write_chd(content, o));
-      expect_like_folder(chd);
-      if (std::string(codec) == "cdzl") {
-        EXPECT_EQ(chd_writer::verify(chd), "");
-      }
+    const fs::path chd = folder / (codec + ".chd");
+    chd_writer::options o;
+    o.codec = codec.c_str();
+    testing_support::write_file(chd, chd_writer::write_chd(chd_writer::read_chd(made), o));
+    expect_like_folder(chd);
+    if (codec == "cdzl") {
+      EXPECT_EQ(chd_writer::verify(chd), "");
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Codecs, ChdWriterTest, ::testing::Values("cdzs", "cdzl"),
+                         [](const auto& info) { return std::string(info.param); });
 
 #endif
 

@@ -1,7 +1,9 @@
 #include "chd_writer.h"
 
 #include <zlib.h>
+#ifdef TESK_CHD_ZSTD
 #include <zstd.h>
+#endif
 
 #include <cstring>
 #include <map>
@@ -9,6 +11,7 @@
 
 #include "disc/chd_header.h"
 #ifdef TESK_CHD
+#include "disc/chd_codecs.h"
 #include "disc/chd_image.h"
 #endif
 #include "disc_builder.h"
@@ -63,11 +66,17 @@ bytes deflate_raw(const uint8_t* data, size_t size) {
 }
 
 bytes zstd(const uint8_t* data, size_t size) {
+#ifdef TESK_CHD_ZSTD
   bytes out(ZSTD_compressBound(size));
   const size_t n = ZSTD_compress(out.data(), out.size(), data, size, 19);
   if (ZSTD_isError(n)) throw std::runtime_error("ZSTD_compress");
   out.resize(n);
   return out;
+#else
+  (void)data;
+  (void)size;
+  throw std::runtime_error(missing_codec("cdzs"));
+#endif
 }
 
 // The CD container: no frame flagged for ECC, the base stream's length, the
@@ -104,6 +113,26 @@ uint64_t get_be(const bytes& data, size_t at, int count) {
   uint64_t value = 0;
   for (int i = 0; i < count; ++i) value = value << 8 | data.at(at + i);
   return value;
+}
+
+std::string missing_codec(const std::string& codecs) {
+  struct codec_package {
+    char codec[5];
+    const char* package;
+  };
+  static const codec_package kPackages[] = {{"cdlz", "liblzma-dev"},
+                                            {"lzma", "liblzma-dev"},
+                                            {"cdfl", "libflac-dev"},
+                                            {"flac", "libflac-dev"},
+                                            {"cdzs", "libzstd-dev"}};
+  for (const codec_package& c : kPackages) {
+    if (("," + codecs + ",").find(std::string(",") + c.codec + ",") == std::string::npos) continue;
+#ifdef TESK_CHD
+    if (chd_codec_known(chd_tag(c.codec))) continue;
+#endif
+    return std::string(c.package) + " not found: " + c.codec + " cases skipped";
+  }
+  return "";
 }
 
 fs::path chdman() { return testing_support::find_program("chdman"); }

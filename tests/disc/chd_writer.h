@@ -53,12 +53,24 @@ content read_chd(const std::filesystem::path& path);
 // having its sync and parity left out, to be computed again on reading.
 bool has_ecc_flags(const std::filesystem::path& path);
 
+// The writer's own codec: cdzs where libzstd is linked, else cdzl.
+#ifdef TESK_CHD_ZSTD
+inline constexpr const char* kWriterCodec = "cdzs";
+#else
+inline constexpr const char* kWriterCodec = "cdzl";
+#endif
+
+// Empty when this build decodes every codec of a comma-separated list (and,
+// for cdzs, the writer can write it), else why not, naming the package
+// that turns it on.
+std::string missing_codec(const std::string& codecs);
+
 struct options {
-  const char* codec = "cdzs";  // "cdzs" or "cdzl"
-  bool map_first = false;      // map before the hunk blocks, not after them
-  int short_hunk = -1;         // hunk whose base stream decodes one byte short
-  int long_hunk = -1;          // hunk whose base stream decodes one byte long
-  int parent_hunk = -1;        // hunk written as a reference into a parent
+  const char* codec = kWriterCodec;  // "cdzs" or "cdzl"
+  bool map_first = false;            // map before the hunk blocks, not after them
+  int short_hunk = -1;               // hunk whose base stream decodes one byte short
+  int long_hunk = -1;                // hunk whose base stream decodes one byte long
+  int parent_hunk = -1;              // hunk written as a reference into a parent
 };
 
 // The file for c: header, metadata, blocks (repeated hunks as references to

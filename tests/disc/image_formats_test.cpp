@@ -36,7 +36,7 @@ TEST_P(ImageVariantTest, GivesTheFilesOfItsIso) {
   const fs::path given = image_writers::write_variant(GetParam(), files_disc(), dir_.path());
   disc_image disc;
   std::string why;
-  ASSERT_TRUE(open_disc(given, &disc, &why)) << why;
+  ASSERT_EQ(open_disc(given, &disc, &why), source_outcome::opened) << why;
   use_disc(given);
   struct piece {
     const char* name;
@@ -115,6 +115,8 @@ struct refusal {
   const char* file;  // the written file to change: its extension
   std::function<void(bytes&)> edit;
   const char* why;
+  // Damage that leaves sectors unserved makes the image unreadable; the rest is no disc read.
+  source_outcome outcome = source_outcome::not_disc;
 };
 void PrintTo(const refusal& r, std::ostream* os) { *os << r.name; }
 
@@ -152,9 +154,9 @@ const refusal kRefusals[] = {
      [](bytes& b) { put32(b, get32(b, kMdsTrack + 12) + 4, 0); }, "the data track is empty"},
     {"mds_count_far_too_large", "mds_2352_mode1", ".mds",
      [](bytes& b) { put32(b, get32(b, kMdsTrack + 12) + 4, 0xFFFFFFF0); },
-     "the data file is shorter than its track"},
+     "the data file is shorter than its track", source_outcome::unreadable},
     {"mdf_truncated", "mds_2352_mode1", ".mdf", [](bytes& b) { b.resize(b.size() - 2352); },
-     "the data file is shorter than its track"},
+     "the data file is shorter than its track", source_outcome::unreadable},
     {"mds_cut_short", "mds_2352_mode1", ".mds", [](bytes& b) { b.resize(60); },
      "the MDS descriptor is cut short"},
     // CloneCD
@@ -202,7 +204,7 @@ const refusal kRefusals[] = {
      },
      "the CCD descriptor has too many entries"},
     {"img_truncated", "ccd_mode1", ".img", [](bytes& b) { b.resize(b.size() - 2352); },
-     "the data file is shorter than its track"},
+     "the data file is shorter than its track", source_outcome::unreadable},
     // Nero
     {"nrg_no_end_chunk", "nrg_ner5_dao_2048", ".nrg",
      [](bytes& b) { std::memcpy(&b[nrg_chunk(b, "END!")], "XND!", 4); },
@@ -276,21 +278,21 @@ const refusal kRefusals[] = {
     {"ecm_reloaded", "ecm_mode1", ".ecm", [](bytes& b) { b[3] = 1; },
      "ECM Reloaded (ecmtool) files are not supported"},
     {"ecm_truncated", "ecm_mode1", ".ecm", [](bytes& b) { b.resize(b.size() / 2); },
-     "the ECM file is cut short"},
+     "the ECM file is cut short", source_outcome::unreadable},
     {"ecm_no_end_marker", "ecm_mode1", ".ecm", [](bytes& b) { b.resize(b.size() - 9); },
-     "the ECM file is cut short"},
+     "the ECM file is cut short", source_outcome::unreadable},
     {"ecm_bytes_after_the_end", "ecm_mode1", ".ecm", [](bytes& b) { b.push_back(0); },
-     "the ECM file has bytes after its end"},
+     "the ECM file has bytes after its end", source_outcome::unreadable},
     {"ecm_header_of_six_bytes", "ecm_mode1", ".ecm",
      [](bytes& b) {
        b.insert(b.begin() + 4, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00});
      },
-     "the ECM file is damaged"},
+     "the ECM file is damaged", source_outcome::unreadable},
     {"ecm_count_far_too_large", "ecm_mode1", ".ecm",
      [](bytes& b) {
        b.insert(b.begin() + 4, {0xFC, 0xFF, 0xFF, 0xFF, 0x1F});
      },
-     "the ECM file is damaged"},
+     "the ECM file is damaged", source_outcome::unreadable},
     {"ecm_inside_ecm", "ecm_mode1", ".ecm", [](bytes& b) { b = image_writers::ecm_encode(b); },
      "ECM inside ECM is not supported"},
     // Sectors
@@ -312,7 +314,7 @@ TEST_P(ImageRefusalTest, NamesTheReason) {
   edit_file(changed, r.edit);
   disc_image disc;
   std::string why;
-  EXPECT_FALSE(open_disc(given, &disc, &why));
+  EXPECT_EQ(open_disc(given, &disc, &why), r.outcome);
   EXPECT_EQ(why, r.why);
 }
 
@@ -330,7 +332,8 @@ TEST(EcmVerifyTest, ChecksumCoversThePayload) {
     set_ecm_verify(verify);
     disc_image disc;
     std::string why;
-    EXPECT_EQ(open_disc(given, &disc, &why), !verify);
+    EXPECT_EQ(open_disc(given, &disc, &why),
+              verify ? source_outcome::unreadable : source_outcome::opened);
     EXPECT_EQ(why, verify ? "ECM checksum mismatch" : "");
   }
   set_ecm_verify(false);
@@ -341,7 +344,7 @@ TEST(EcmVerifyTest, ChecksumCoversThePayload) {
   set_ecm_verify(true);
   disc_image disc;
   std::string why;
-  EXPECT_TRUE(open_disc(good, &disc, &why)) << why;
+  EXPECT_EQ(open_disc(good, &disc, &why), source_outcome::opened) << why;
   set_ecm_verify(false);
 }
 
@@ -356,7 +359,7 @@ TEST(ImageWriterTest, EcmDecodesToTheRawImageByteForByte) {
     disc_image disc;
     std::string why;
     set_ecm_verify(true);
-    ASSERT_TRUE(open_disc(dir / "disc.ecm", &disc, &why)) << why;
+    ASSERT_EQ(open_disc(dir / "disc.ecm", &disc, &why), source_outcome::opened) << why;
     set_ecm_verify(false);
     ASSERT_EQ(disc.sectors->file_size(), raw.size());
     bytes back(raw.size());

@@ -31,6 +31,22 @@ TEST(ImageRunTest, FileMissingFromAnImageIsReportedAsFromAFolder) {
   EXPECT_EQ(r.status, 255);
 }
 
+// An image whose root directory lies past its end is damaged, not a disc
+// without the file: the dialogue shows its read failure.
+TEST(ImageRunTest, DamagedImageIsAReadFailureNotAMissingFile) {
+  bytes iso = build_iso({{"RESULT.PRG;1", pattern(5000, 7)}});
+  put_both_endian(iso, kPvdSector * kSector + 156 + 2, 0x00100000);
+  const std::string expected = drive_prompt_text() + menu_text() + error_line(-601, "fread_chk");
+  for (disc_format format : kAllFormats) {
+    SCOPED_TRACE(format_name(format));
+    temp_dir discs;
+    const run_outcome r = run_group("q\n1\n", write_disc(format, iso, discs.path()));
+    EXPECT_EQ(r.out, expected);
+    EXPECT_EQ(r.status, 255);
+    EXPECT_TRUE(r.files.empty());
+  }
+}
+
 #ifdef TESK_SAMPLE_DISC_EXE
 // Every picture group taken from images of the sample disc gives exactly the
 // console output, exit status and files of the run on its folder.

@@ -99,7 +99,14 @@ protected:
   // (in SetUp) rather than skipping it.
   static void SetUpTestSuite() {
     const fs::path localedef = find_program("localedef");
-    if (localedef.empty()) return;
+    if (localedef.empty()) {
+      skip_ = "libc-bin's localedef not found: no locale can be built";
+      return;
+    }
+    if (!has_sources(localedef)) {
+      skip_ = "locales not installed: localedef has no tr_TR or UTF-8 sources";
+      return;
+    }
     root_ = new temp_dir;
     error_ = prepare(localedef);
   }
@@ -109,8 +116,22 @@ protected:
   }
 
   void SetUp() override {
-    if (root_ == nullptr) GTEST_SKIP() << "localedef is not installed; no locale can be built";
+    if (root_ == nullptr) GTEST_SKIP() << skip_;
     ASSERT_EQ(error_, "");
+  }
+
+  // Whether the locale and character map sources are where localedef looks
+  // for them: its help names the folder of character maps, beside which
+  // lies the folder of locale sources.
+  static bool has_sources(const fs::path& localedef) {
+    const run_result help = run_program(localedef.string(), "", fs::current_path(), {}, {"--help"});
+    const std::string key = "character maps : ";
+    const size_t at = help.out.find(key);
+    if (at == std::string::npos) return false;
+    const size_t end = help.out.find('\n', at);
+    const fs::path charmaps = help.out.substr(at + key.size(), end - at - key.size());
+    return (fs::exists(charmaps / "UTF-8") || fs::exists(charmaps / "UTF-8.gz")) &&
+           fs::exists(charmaps.parent_path() / "locales" / "tr_TR");
   }
 
   // Empty when the locale and the reference run are ready, else what failed.
@@ -152,6 +173,7 @@ protected:
 
   static temp_dir* root_;
   static std::string error_;
+  static std::string skip_;  // why no locale is built here
   static std::vector<std::string> env_;
   static run_result reference_;
   static file_map reference_files_;
@@ -159,6 +181,7 @@ protected:
 
 temp_dir* TurkishLocale::root_ = nullptr;
 std::string TurkishLocale::error_;
+std::string TurkishLocale::skip_;
 std::vector<std::string> TurkishLocale::env_;
 run_result TurkishLocale::reference_;
 file_map TurkishLocale::reference_files_;

@@ -117,6 +117,8 @@ TEST(BmpOut, IndependentReaderSeesEveryDotTopRowFirst) {
   }
 }
 
+TEST(BmpOut, KeepsWhatHasTheName) { testing_support::expect_taken_names_kept(bmp_out, "KEPT.BMP"); }
+
 TEST(BmpOut, RefusedArgumentsCreateNothing) {
   testing_support::expect_refused_arguments(bmp_out, "OLD.BMP");
 }

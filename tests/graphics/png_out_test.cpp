@@ -24,8 +24,8 @@ result_t write_quietly(testing_support::picture_writer writer, const std::string
                        const bytes& table, const bytes& dots, uint32_t width, uint32_t height,
                        uint16_t bits, std::string* printed = nullptr) {
   testing::internal::CaptureStdout();
-  const result_t result =
-      writer(path.c_str(), bits == 24 ? nullptr : table.data(), dots.data(), width, height, bits);
+  const result_t result = writer(path.c_str(), bits == 24 ? nullptr : table.data(), dots.data(),
+                                 width, height, bits, nullptr);
   const std::string out = testing::internal::GetCapturedStdout();
   if (printed != nullptr) *printed = out;
   return result;
@@ -139,6 +139,8 @@ TEST(PngOut, PaddingDoesNotReachTheFile) {
     EXPECT_EQ(read_file(zeros), read_file(ones));
   }
 }
+
+TEST(PngOut, KeepsWhatHasTheName) { testing_support::expect_taken_names_kept(png_out, "KEPT.PNG"); }
 
 TEST(PngOut, RefusedArgumentsCreateNothing) {
   testing_support::expect_refused_arguments(png_out, "OLD.PNG");

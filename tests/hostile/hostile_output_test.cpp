@@ -8,6 +8,7 @@
 #if !defined(_WIN32)
 
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -216,9 +217,15 @@ TEST_F(HostileOutput, GameFilesAreOnlyRead) {
 // process ends as that signal ends it. strace delivers the signal.
 TEST_F(HostileOutput, InterruptedRunLeavesNoTemporaryFile) {
   const fs::path strace = testing_support::find_program("strace");
-  if (strace.empty()) GTEST_SKIP() << "strace is not installed; no signal can be delivered";
+  if (strace.empty()) GTEST_SKIP() << "strace not found: no signal can be delivered";
   const std::pair<const char*, int> signals[] = {
-      {"SIGINT", SIGINT}, {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}};
+      {"SIGINT", SIGINT},   {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP},   {"SIGQUIT", SIGQUIT},
+      {"SIGPIPE", SIGPIPE}, {"SIGALRM", SIGALRM}, {"SIGUSR1", SIGUSR1}, {"SIGUSR2", SIGUSR2}};
+  // SIGQUIT would leave a core file beside the pictures.
+  rlimit saved;
+  ::getrlimit(RLIMIT_CORE, &saved);
+  const rlimit no_core{0, saved.rlim_max};
+  ::setrlimit(RLIMIT_CORE, &no_core);
   for (const auto& [name, number] : signals) {
     SCOPED_TRACE(name);
     temp_dir out;
@@ -245,6 +252,68 @@ TEST_F(HostileOutput, InterruptedRunLeavesNoTemporaryFile) {
           << picture;
     }
   }
+  ::setrlimit(RLIMIT_CORE, &saved);
+}
+
+// The command line's standard output, when it cannot be written: a full
+// device fails the run with the system's reason on standard error (for the
+// help and version texts too), a pipe closed at the other end ends it by
+// SIGPIPE with no temporary file left.
+TEST_F(HostileOutput, CommandLineOutputThatCannotBeWritten) {
+  const std::vector<std::string> runs[] = {
+      {"--help"}, {"--version"}, {"-g1", "-o", "out", disc_.string()}};
+  for (const std::vector<std::string>& args : runs) {
+    SCOPED_TRACE(args[0]);
+    temp_dir cwd;
+    std::vector<std::string> script{"-c", "exec \"$0\" \"$@\" >/dev/full", TESK_EXE};
+    script.insert(script.end(), args.begin(), args.end());
+    const run_result run = testing_support::run_program("/bin/sh", "", cwd.path(), {}, script);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "tesk-extract: write error: No space left on device\n");
+  }
+
+  temp_dir cwd;
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  ::close(ends[0]);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::dup2(ends[1], 1);
+    std::signal(SIGPIPE, SIG_DFL);
+    const std::string disc = disc_.string();
+    if (::chdir(cwd.path().c_str()) == 0)
+      ::execl(TESK_EXE, TESK_EXE, "-g1", disc.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(ends[1]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGPIPE) << status;
+  // The first picture was written; its done line met the closed pipe.
+  const file_map left = files_in(cwd.path());
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left.begin()->first, order_[1][0]);
+}
+
+// A file size limit, with SIGXFSZ left as the process found it: each picture
+// that does not fit fails with the system's reason, the others go on, the
+// run fails.
+TEST_F(HostileOutput, CommandLineReportsTheFileSizeLimit) {
+  temp_dir cwd;
+  rlimit saved;
+  ::getrlimit(RLIMIT_FSIZE, &saved);
+  const rlimit lowered{1000, saved.rlim_max};
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &lowered), 0);
+  const run_result run =
+      testing_support::run_program(TESK_EXE, "", cwd.path(), {}, {"-q", "-g1", disc_.string()});
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  EXPECT_EQ(run.status, 1);
+  std::string expected;
+  for (const std::string& picture : order_[1])
+    expected += disc_.string() + ": " + picture + ": write failed: File too large\n";
+  EXPECT_EQ(run.err, expected);
+  EXPECT_TRUE(files_in(cwd.path()).empty());
 }
 
 }  // namespace

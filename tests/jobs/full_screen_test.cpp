@@ -25,6 +25,9 @@ struct group_case {
   std::vector<std::string> pictures;
 };
 
+std::string entry_name(const group_case& c) { return std::string("entry_") + c.entry; }
+void PrintTo(const group_case& c, std::ostream* os) { *os << entry_name(c); }
+
 class FullScreenGroup : public ::testing::TestWithParam<group_case> {};
 
 TEST_P(FullScreenGroup, WritesEveryPictureOfTheGroup) {
@@ -47,9 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(group_case{'1', {"RESULT1", "RESULT2", "RESULT3", "RESULT4"}},
                       group_case{'2', {"CHANGE1", "CHANGE2", "CHANGE3", "CHANGE4"}},
                       group_case{'3', {"TITLEE", "TITLEJ", "ENDING"}}),
-    [](const ::testing::TestParamInfo<group_case>& info) {
-      return std::string("entry_") + info.param.entry;
-    });
+    [](const ::testing::TestParamInfo<group_case>& info) { return entry_name(info.param); });
 
 // Characters that a short SCB file lacks are dot value 0, not what the
 // memory held before. The C library is asked to fill the memory it hands out

@@ -113,7 +113,8 @@ TEST_P(SampleGroup, WritesEveryPictureAsDrawn) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(MenuEntries, SampleGroup, testing::Values(1, 2, 3, 4));
+INSTANTIATE_TEST_SUITE_P(MenuEntries, SampleGroup, testing::Values(1, 2, 3, 4),
+                         [](const auto& info) { return "entry_" + std::to_string(info.param); });
 
 TEST_F(SampleDisc, SameTreeEveryRun) {
   ASSERT_EQ(made_.status, 0) << made_.err;
@@ -145,6 +146,40 @@ TEST_F(SampleDisc, RefusesAFolderWithOtherFiles) {
   // A file in place of the folder, and no folder at all, are refused too.
   EXPECT_NE(make_disc(used / "KEEP.TXT", root_->path()).status, 0);
   EXPECT_NE(run_program(TESK_SAMPLE_DISC_EXE, "", root_->path()).status, 0);
+}
+
+// Help goes to standard output; an option or a missing, empty or second
+// folder is a usage error; none of them writes anything.
+TEST(SampleDiscTool, HelpAndUsageErrors) {
+  struct usage_case {
+    std::vector<std::string> args;
+    int status;
+    const char* out;  // a part of standard output, or of standard error when failing
+  };
+  const usage_case cases[] = {
+      {{"--help"}, 0, "usage: make-sample-disc DIR"},
+      {{"-h"}, 0, "usage: make-sample-disc DIR"},
+      {{"disc", "--help"}, 0, "usage: make-sample-disc DIR"},
+      {{"-x"}, 2, "unknown option -x"},
+      {{"--disc"}, 2, "unknown option --disc"},
+      {{"-"}, 2, "unknown option -"},
+      {{"disc", "-v"}, 2, "unknown option -v"},
+      {{}, 2, "missing folder"},
+      {{""}, 2, "empty folder name"},
+      {{"one", "two"}, 2, "extra argument two"},
+  };
+  for (const usage_case& c : cases) {
+    SCOPED_TRACE(c.args.empty() ? "(none)" : c.args[0]);
+    temp_dir cwd;
+    const run_result r = run_program(TESK_SAMPLE_DISC_EXE, "", cwd.path(), {}, c.args);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_NE((c.status == 0 ? r.out : r.err).find(c.out), std::string::npos) << r.out << r.err;
+    if (c.status != 0) {
+      EXPECT_EQ(r.out, "");
+      EXPECT_NE(r.err.find("Try 'make-sample-disc --help'"), std::string::npos);
+    }
+    EXPECT_TRUE(fs::is_empty(cwd.path()));
+  }
 }
 
 // Mirrored copies are named by flip flags wherever the data size lets the

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #endif
 
@@ -92,7 +93,7 @@ void expect_refused_arguments(picture_writer writer, const std::string& file_nam
     write_file(path, {'o', 'l', 'd'});
     testing::internal::CaptureStdout();
     EXPECT_EQ(writer(path.string().c_str(), c.table ? table.data() : nullptr,
-                     c.dots ? dots.data() : nullptr, c.width, c.height, c.bits),
+                     c.dots ? dots.data() : nullptr, c.width, c.height, c.bits, nullptr),
               RES_BAD_ARG)
         << c.what;
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << c.what;
@@ -113,8 +114,9 @@ void expect_failed_writes_leave_no_partial_file(picture_writer writer,
     temp_dir dir;
     std::filesystem::create_directory(dir / file_name);
     testing::internal::CaptureStdout();
-    EXPECT_EQ(writer((dir / file_name).string().c_str(), table.data(), dots.data(), 512, 512, 8),
-              RES_WRITE_FAILED);
+    EXPECT_EQ(
+        writer((dir / file_name).string().c_str(), table.data(), dots.data(), 512, 512, 8, nullptr),
+        RES_WRITE_FAILED);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_TRUE(std::filesystem::is_directory(dir / file_name));
     EXPECT_EQ(entries(dir.path()).size(), 1u);
@@ -133,13 +135,15 @@ void expect_failed_writes_leave_no_partial_file(picture_writer writer,
       std::signal(SIGXFSZ, SIG_IGN);
       const rlimit limit{100000, 100000};
       ::setrlimit(RLIMIT_FSIZE, &limit);
-      const result_t result = writer(path.string().c_str(), table.data(), dots.data(), 512, 512, 8);
-      ::_exit(result == RES_WRITE_FAILED ? 0 : 1);
+      picture_commit commit;
+      const result_t result =
+          writer(path.string().c_str(), table.data(), dots.data(), 512, 512, 8, &commit);
+      ::_exit(result == RES_WRITE_FAILED && commit.error == EFBIG ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the writer did not report -602";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the writer did not report -602 with EFBIG";
     if (older) {
       EXPECT_EQ(read_file(path), (bytes{'o', 'l', 'd'}));
       EXPECT_EQ(entries(dir.path()), std::vector<std::string>{file_name});
@@ -148,6 +152,56 @@ void expect_failed_writes_leave_no_partial_file(picture_writer writer,
     }
   }
 #endif
+}
+
+void expect_taken_names_kept(picture_writer writer, const std::string& file_name) {
+  namespace fs = std::filesystem;
+  enum class taken { nothing, file, folder, file_link, dangling_link };
+  const struct {
+    const char* what;
+    taken by;
+  } cases[] = {
+      {"free name", taken::nothing},
+      {"file", taken::file},
+      {"folder", taken::folder},
+      {"link to a file", taken::file_link},
+      {"dangling link", taken::dangling_link},
+  };
+  const bytes table(1024, 0);
+  const bytes dots(16 * 16, 1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    temp_dir dir;
+    const fs::path path = dir / file_name;
+    if (c.by == taken::file) write_file(path, {'o', 'l', 'd'});
+    if (c.by == taken::folder) fs::create_directory(path);
+    if (c.by == taken::file_link || c.by == taken::dangling_link) {
+      if (c.by == taken::file_link) write_file(dir / "other", {'o', 'l', 'd'});
+      std::error_code ec;
+      fs::create_symlink("other", path, ec);
+      if (ec) GTEST_SKIP() << "no symbolic links here: " << ec.message();
+    }
+    const std::vector<std::string> before = entries(dir.path());
+    picture_commit commit;
+    commit.keep_existing = true;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(writer(path.string().c_str(), table.data(), dots.data(), 16, 16, 8, &commit), RES_OK);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(commit.name_taken, c.by != taken::nothing);
+    if (c.by == taken::nothing) {
+      EXPECT_EQ(out, "done > " + path.string() + "\n");
+      EXPECT_EQ(entries(dir.path()), std::vector<std::string>{file_name});
+      continue;
+    }
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(entries(dir.path()), before);
+    if (c.by == taken::file) {
+      EXPECT_EQ(read_file(path), (bytes{'o', 'l', 'd'}));
+    }
+    EXPECT_EQ(fs::symlink_status(path).type(), c.by == taken::folder ? fs::file_type::directory
+                                               : c.by == taken::file ? fs::file_type::regular
+                                                                     : fs::file_type::symlink);
+  }
 }
 
 }  // namespace testing_support

@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "console/result_codes.h"
+#include "graphics/dot_image.h"
 #include "support/bmp_check.h"
 
 namespace testing_support {
 
 using picture_writer = result_t (*)(const char* path, const uint8_t* table, const uint8_t* dots,
-                                    uint32_t width, uint32_t height, uint16_t bits);
+                                    uint32_t width, uint32_t height, uint16_t bits,
+                                    picture_commit* commit);
 
 // A colour table (blue, green, red, 0) whose entry i is (i*40, i*8, 255-i) as
 // red, green, blue; with repeats, entry i has the colour of entry i mod 4.
@@ -39,8 +41,13 @@ void expect_refused_arguments(picture_writer writer, const std::string& file_nam
 
 // A directory where the file should be, and (on POSIX hosts) a full disk with
 // and without an older file of the same name: -602, nothing printed, no
-// partial file, the older file kept.
+// partial file, the older file kept, the system's error number handed back.
 void expect_failed_writes_leave_no_partial_file(picture_writer writer,
                                                 const std::string& file_name);
+
+// Told to keep what exists, the writer takes only a free name: a file, a
+// folder, a link to a file and a dangling link all stay as they were, with
+// name_taken set, 0 returned, no done line and no temporary file left.
+void expect_taken_names_kept(picture_writer writer, const std::string& file_name);
 
 }  // namespace testing_support

@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# A newcomer's first try, in a fresh Debian root: the committed project
+# cloned into it, then the README Set-up section's install line, set-up
+# command and test command run there exactly as written (taken from the
+# README, so the two cannot drift apart). Then, with every optional package
+# installed, each group of optional packages is removed in turn and the test
+# command run again from an empty build folder: each run must pass, and the
+# skips it announces are listed. Runs as root (chroot and mounts).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+project=$PWD
+# shellcheck source=fresh-root.sh
+source .ci/fresh-root.sh
+
+# The n-th shell block of the README's Set-up section.
+setup_block() {
+  awk -v want="$1" '
+    /^## / { in_setup = ($0 == "## Set-up") }
+    in_setup && /^```sh$/ { n++; inside = 1; next }
+    inside && /^```$/ { inside = 0; next }
+    inside && n == want { print }
+  ' README.md
+}
+
+install_line=$(setup_block 1)
+setup_command=$(setup_block 2)
+test_command=$(setup_block 3)
+optional_line=$(setup_block 4)
+for block in install_line setup_command test_command optional_line; do
+  if [ -z "${!block}" ]; then
+    echo "first-try: README's Set-up section lacks its $block block" >&2
+    exit 1
+  fi
+done
+
+# Inside the root everything runs as root, where sudo is not installed.
+as_root() { sed -E 's/(^|[;&|] *)sudo /\1/g' <<<"$1"; }
+
+root="$(fresh_root_cache)/first-try-root"
+fresh_root_leave "$root" 2>/dev/null || true
+fresh_root_enter "$root"
+
+# The committed state, not the working tree.
+git clone -q --no-checkout "$project" "$root/src"
+git -C "$root/src" checkout -q --detach "$(git rev-parse HEAD)"
+
+# Runs a command in the project folder inside the root and prints its wall
+# time; its output goes to the log when one is given, and is shown if the
+# command fails.
+timed() {
+  local what=$1 command=$2 log=${3:-} start end status=0
+  echo "--- $what"
+  start=$EPOCHREALTIME
+  if [ -n "$log" ]; then
+    fresh_root_run "$root" "cd /src && $command" >"$log" 2>&1 || status=$?
+  else
+    fresh_root_run "$root" "cd /src && $command" || status=$?
+  fi
+  end=$EPOCHREALTIME
+  awk -v what="$what" -v s="$start" -v e="$end" -v st="$status" \
+    'BEGIN { printf "--- %s: %.1f s wall, exit status %d\n", what, e - s, st }'
+  if [ "$status" -ne 0 ] && [ -n "$log" ]; then tail -n 60 "$log"; fi
+  return "$status"
+}
+
+# The test command from an empty build folder, then the skip reasons it
+# announced (each with how many tests gave it).
+test_run() {
+  fresh_root_run "$root" "rm -rf /src/build"
+  timed "$1" "$test_command" "$root/test-run.log"
+  echo "configure said:"
+  grep -E '^--   (on |off)  ' "$root/test-run.log" | sed 's/^--  //'
+  grep -E 'tests passed' "$root/test-run.log"
+  echo "skips announced:"
+  awk 'skipped { print "  " $0; skipped = 0 } /: Skipped$/ { skipped = 1 }' \
+    "$root/src/build/Testing/Temporary/LastTest.log" | sort | uniq -c
+}
+
+timed "install line" "$(as_root "$install_line")" "$root/install.log"
+printf 'q\n4\n' >"$root/answers"
+timed "set-up command (answers q, 4)" "{ $setup_command; } </answers" "$root/setup.log"
+tail -n 3 "$root/setup.log"
+ls "$root/src/out" | grep -q '\.BMP$' || { echo "first-try: the set-up command wrote no picture" >&2; exit 1; }
+test_run "test command"
+
+timed "optional packages" "$(as_root "$optional_line")" "$root/install.log"
+test_run "test command, every optional package"
+
+groups=("the CHD codec libraries:liblzma-dev libflac-dev libzstd-dev" "Pillow:python3-pil"
+  "the locale sources:locales")
+for group in "${groups[@]}"; do
+  name=${group%%:*}
+  packages=${group#*:}
+  fresh_root_run "$root" "apt-get remove -y -qq $packages >/dev/null 2>&1"
+  if [ "$name" = "the CHD codec libraries" ]; then
+    # The build folder configured with them builds again without them.
+    timed "rebuild in the same folder without the $name" \
+      "cmake -S . -B build && cmake --build build -j\"\$(nproc)\"" "$root/rebuild.log"
+  fi
+  test_run "test command without the $name ($packages)"
+  fresh_root_run "$root" "apt-get install -y -qq $packages >/dev/null 2>&1"
+done
+
+fresh_root_leave "$root"
+echo "first try: passed"

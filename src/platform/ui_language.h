@@ -1,0 +1,7 @@
+// The language the user reads messages in.
+#pragma once
+
+// True for Japanese: when the first set of LC_ALL, LC_MESSAGES and LANG
+// begins with "ja"; on Windows, with none of them set, when the user's
+// interface language is Japanese.
+bool platform_japanese_wanted();
