@@ -180,6 +180,7 @@ int run_all(const cli_options& options) {
   picture_target target;
   target.format = options.format;
   target.no_clobber = options.no_clobber;
+  set_ecm_check(options.check_ecm);
   picture_out_set_target(&target);
   bool ok = true;
   for (const planned_source& source : plan) {

@@ -27,7 +27,7 @@ constexpr uint32_t kMode2Stored = 2336;  // no sync and header: subheader, then 
 constexpr uint32_t kSubheaderBytes = 8;  // four bytes, written twice
 constexpr size_t kVolumeSpaceSize = 80;  // in the primary volume descriptor
 
-bool ecm_verify = false;
+bool ecm_check = false;
 
 bool known_stride(uint32_t stride) {
   return stride == kSectorData || stride == kMode2Stored || stride == kRawSector ||
@@ -138,7 +138,7 @@ probe descriptor_beside(const std::filesystem::path& path, disc_image* disc, std
 
 // The decoded stream of an ECM file, identified as any other image file.
 probe ecm_track(disc_image* disc, std::string* why) {
-  std::unique_ptr<image_bytes> stream = open_ecm(disc->sectors->take_bytes(), ecm_verify, why);
+  std::unique_ptr<image_bytes> stream = open_ecm(disc->sectors->take_bytes(), ecm_check, why);
   if (stream == nullptr) return probe::damaged;
   uint8_t head[4];
   if (stream->size() >= 4 && stream->read(0, head, 4) && head[0] == 'E' && head[1] == 'C' &&
@@ -154,7 +154,7 @@ probe ecm_track(disc_image* disc, std::string* why) {
 
 }  // namespace
 
-void set_ecm_verify(bool verify) { ecm_verify = verify; }
+void set_ecm_check(bool check) { ecm_check = check; }
 
 probe settle_track(disc_sectors& sectors, const track_place& place, iso_extent* root,
                    std::string* why) {

@@ -18,7 +18,3 @@ probe open_image_format(const std::filesystem::path& path, disc_image* disc, std
 // sector's own sync, mode and subheader, and finds the volume's root.
 probe settle_track(disc_sectors& sectors, const track_place& place, iso_extent* root,
                    std::string* why);
-
-// Whether the whole ECM stream is decoded once on opening to check its
-// checksum (off by default: see the README).
-void set_ecm_verify(bool verify);

@@ -24,5 +24,10 @@ struct disc_image {
 source_outcome open_disc(const std::filesystem::path& path, disc_image* disc,
                          std::string* why = nullptr);
 
+// Whether ECM images are decoded whole once, on opening, to check the
+// checksum of their stream (off by default: a full disc takes a second or so,
+// while the index alone takes milliseconds).
+void set_ecm_check(bool check);
+
 // The kinds of disc image this build reads, for the version text.
 const char* disc_image_kinds();

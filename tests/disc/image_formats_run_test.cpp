@@ -54,6 +54,30 @@ TEST_P(SampleVariantTest, GivesThePicturesOfTheIso) {
 
 INSTANTIATE_TEST_SUITE_P(Variants, SampleVariantTest, ::testing::ValuesIn(kVariants),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// --check-ecm finds a changed payload byte, which the index alone cannot see.
+TEST(CheckEcmTest, FindsDamageInThePayload) {
+  temp_dir work;
+  fs::path disc;
+  const bytes iso = sample_iso(work.path(), &disc);
+  for (const variant& v : kVariants) {
+    if (v.kind != image_writers::family::ecm) continue;
+    SCOPED_TRACE(v.name);
+    temp_dir folder;
+    const fs::path image = image_writers::write_variant(v, iso, folder.path());
+    bytes data = read_file(image);
+    data[data.size() / 2] ^= 0x40;
+    testing_support::write_file(image, data);
+    for (bool check : {false, true}) {
+      SCOPED_TRACE(check);
+      std::vector<std::string> args = {"-q", "-g", "1", "-o", "out", image.string()};
+      if (check) args.insert(args.begin(), "--check-ecm");
+      const auto r = testing_support::run_program(TESK_EXE, "", folder.path(), {}, args);
+      EXPECT_EQ(r.status, check ? 1 : 0) << r.err;
+      EXPECT_EQ(r.err.find("ECM checksum mismatch") != std::string::npos, check) << r.err;
+    }
+  }
+}
 #endif
 
 // An independent converter run on a written image; its ISO must be the one

@@ -329,23 +329,23 @@ TEST(EcmVerifyTest, ChecksumCoversThePayload) {
   edit_file(given, [](bytes& b) { b[b.size() / 2] ^= 0x01; });
   for (bool verify : {false, true}) {
     SCOPED_TRACE(verify);
-    set_ecm_verify(verify);
+    set_ecm_check(verify);
     disc_image disc;
     std::string why;
     EXPECT_EQ(open_disc(given, &disc, &why),
               verify ? source_outcome::unreadable : source_outcome::opened);
     EXPECT_EQ(why, verify ? "ECM checksum mismatch" : "");
   }
-  set_ecm_verify(false);
+  set_ecm_check(false);
   // An untouched file passes the check.
   fs::create_directory(dir / "good");
   const fs::path good =
       image_writers::write_variant(named("ecm_mode1"), files_disc(), dir / "good");
-  set_ecm_verify(true);
+  set_ecm_check(true);
   disc_image disc;
   std::string why;
   EXPECT_EQ(open_disc(good, &disc, &why), source_outcome::opened) << why;
-  set_ecm_verify(false);
+  set_ecm_check(false);
 }
 
 // The writers' sectors against the reader's own EDC and parity code, and the
@@ -358,9 +358,9 @@ TEST(ImageWriterTest, EcmDecodesToTheRawImageByteForByte) {
     write_file(dir / "disc.ecm", image_writers::ecm_encode(raw));
     disc_image disc;
     std::string why;
-    set_ecm_verify(true);
+    set_ecm_check(true);
     ASSERT_EQ(open_disc(dir / "disc.ecm", &disc, &why), source_outcome::opened) << why;
-    set_ecm_verify(false);
+    set_ecm_check(false);
     ASSERT_EQ(disc.sectors->file_size(), raw.size());
     bytes back(raw.size());
     // In odd pieces, so that reads start and end inside sectors and records.
