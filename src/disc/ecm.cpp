@@ -14,7 +14,8 @@ namespace {
 constexpr uint64_t kEndMarker = 0xFFFFFFFF;  // count - 1 of the record that ends the stream
 constexpr uint64_t kMaxCountLess1 = 0x7FFFFFFF;
 constexpr int kMaxHeaderBytes = 5;
-constexpr size_t kWindow = 1 << 16;       // bytes of the file read at once
+constexpr size_t kWindow = 1 << 16;       // bytes of the file read at once by reads
+constexpr size_t kIndexWindow = 1 << 20;  // by the index pass, which reads the file through
 constexpr uint64_t kRecordsPerMark = 32;  // the index keeps every 32nd record's start
 constexpr size_t kSector = 2352;
 
@@ -83,14 +84,15 @@ private:
   bool sector_full_ = false;
   bool cut_ = false;  // a header ran past the end of the file
   const char* fault_ = "";
+  size_t window_size_ = kIndexWindow;
 };
 
 const uint8_t* ecm_bytes::bytes_at(uint64_t position, size_t count) {
   if (!fits(position, count, file_->size())) return nullptr;
   if (position >= window_at_ && position - window_at_ + count <= window_.size())
     return window_.data() + (position - window_at_);
-  const size_t length =
-      static_cast<size_t>(std::min<uint64_t>(std::max(count, kWindow), file_->size() - position));
+  const size_t length = static_cast<size_t>(
+      std::min<uint64_t>(std::max(count, window_size_), file_->size() - position));
   window_.resize(length);
   window_at_ = position;
   if (!file_->read(position, window_.data(), length)) {
@@ -101,27 +103,25 @@ const uint8_t* ecm_bytes::bytes_at(uint64_t position, size_t count) {
 }
 
 bool ecm_bytes::parse(record* r) {
-  uint64_t at = r->header;
-  uint64_t value = 0;
-  int shift = 0;
-  for (int n = 0;; ++n) {
-    if (n == kMaxHeaderBytes) return false;
-    const uint8_t* b = bytes_at(at++, 1);
-    if (b == nullptr) {
-      cut_ = at > file_->size();
+  const uint64_t left = file_->size() - std::min(r->header, file_->size());
+  const size_t available = static_cast<size_t>(std::min<uint64_t>(kMaxHeaderBytes, left));
+  const uint8_t* b = available > 0 ? bytes_at(r->header, available) : nullptr;
+  if (b == nullptr) {
+    cut_ = available == 0;
+    return false;
+  }
+  r->type = b[0] & 3;
+  uint64_t value = b[0] >> 2 & 0x1F;
+  size_t n = 1;
+  for (int shift = 5; (b[n - 1] & 0x80) != 0; shift += 7, ++n) {
+    if (n == available) {
+      // A header runs past the end of the file, or past five bytes.
+      cut_ = available < kMaxHeaderBytes;
       return false;
     }
-    if (n == 0) {
-      r->type = *b & 3;
-      value = *b >> 2 & 0x1F;
-      shift = 5;
-    } else {
-      value |= uint64_t{*b & 0x7Fu} << shift;
-      shift += 7;
-    }
-    if ((*b & 0x80) == 0) break;
+    value |= uint64_t{b[n] & 0x7Fu} << shift;
   }
-  r->payload = at;
+  r->payload = r->header + n;
   r->count = value == kEndMarker ? 0 : value + 1;
   return value == kEndMarker || value < kMaxCountLess1;
 }
@@ -163,6 +163,7 @@ bool ecm_bytes::index(bool verify, std::string* why) {
   }
   end_ = r.header;
   total_ = r.out;
+  window_size_ = kWindow;
   if (r.payload + 4 > file_->size()) return fail("the ECM file is cut short");
   if (r.payload + 4 < file_->size()) return fail("the ECM file has bytes after its end");
   const uint8_t* stored = bytes_at(r.payload, 4);

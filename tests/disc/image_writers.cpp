@@ -4,8 +4,6 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "disc_builder.h"
-
 namespace image_writers {
 
 namespace fs = std::filesystem;
@@ -159,9 +157,14 @@ bytes stored_track(const bytes& blocks, int mode, uint32_t stride, int64_t first
   return with_subchannel(raw, stride, first_lba);
 }
 
-// Audio sectors widened to the stride of the data beside them.
+// Audio sectors (a fixed pattern) widened to the stride of the data beside them.
 bytes audio_sectors(size_t count, uint32_t stride) {
-  const bytes audio = disc_builder::audio_track(count);
+  bytes audio(count * kRaw);
+  uint32_t x = 0xA0D10;
+  for (uint8_t& b : audio) {
+    x = x * 1103515245u + 12345u;
+    b = static_cast<uint8_t>(x >> 16);
+  }
   if (stride <= kRaw) return audio;
   bytes out;
   for (size_t s = 0; s < count; ++s) {

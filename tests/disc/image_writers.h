@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "support/run.h"
+#include "support/temp_files.h"
 
 namespace image_writers {
 
