@@ -6,6 +6,7 @@
 # installed, each group of optional packages is removed in turn and the test
 # command run again from an empty build folder: each run must pass, and the
 # skips it announces are listed. Runs as root (chroot and mounts).
+# FIRST_TRY_JOBS=N: see below.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 project=$PWD
@@ -44,6 +45,11 @@ fresh_root_enter "$root"
 git clone -q --no-checkout "$project" "$root/src"
 git -C "$root/src" checkout -q --detach "$(git rev-parse HEAD)"
 
+# FIRST_TRY_JOBS=N caps what nproc says inside the root (through
+# OMP_NUM_THREADS, which GNU nproc honours), for a machine shared with others.
+jobs_cap=""
+if [ -n "${FIRST_TRY_JOBS:-}" ]; then jobs_cap="export OMP_NUM_THREADS=$((FIRST_TRY_JOBS)) && "; fi
+
 # Runs a command in the project folder inside the root and prints its wall
 # time; its output goes to the log when one is given, and is shown if the
 # command fails.
@@ -52,9 +58,9 @@ timed() {
   echo "--- $what"
   start=$EPOCHREALTIME
   if [ -n "$log" ]; then
-    fresh_root_run "$root" "cd /src && $command" >"$log" 2>&1 || status=$?
+    fresh_root_run "$root" "${jobs_cap}cd /src && $command" >"$log" 2>&1 || status=$?
   else
-    fresh_root_run "$root" "cd /src && $command" || status=$?
+    fresh_root_run "$root" "${jobs_cap}cd /src && $command" || status=$?
   fi
   end=$EPOCHREALTIME
   awk -v what="$what" -v s="$start" -v e="$end" -v st="$status" \
@@ -94,10 +100,10 @@ for group in "${groups[@]}"; do
   fresh_root_run "$root" "apt-get remove -y -qq $packages >/dev/null 2>&1"
   if [ "$name" = "the CHD codec libraries" ]; then
     # The build folder configured with them builds again without them.
-    timed "rebuild in the same folder without the $name" \
+    timed "rebuild in the same folder without $name" \
       "cmake -S . -B build && cmake --build build -j\"\$(nproc)\"" "$root/rebuild.log"
   fi
-  test_run "test command without the $name ($packages)"
+  test_run "test command without $name ($packages)"
   fresh_root_run "$root" "apt-get install -y -qq $packages >/dev/null 2>&1"
 done
 

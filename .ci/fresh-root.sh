@@ -2,11 +2,15 @@
 #
 #   fresh_root_tarball          prints the path of a cached minimal bookworm
 #                               root (mmdebstrap --variant=apt), made if missing
+#                               or older than a week
 #   fresh_root_enter DIR        extracts it into DIR and mounts proc, sys, dev
 #                               and the host's resolv.conf
 #   fresh_root_run DIR CMD...   runs CMD (joined, through bash -c) inside DIR as
 #                               root, without standard input
 #   fresh_root_leave DIR        unmounts what enter mounted and removes DIR
+#   fresh_root_cache            prints the cache folder (for roots of one's own)
+#   fresh_root_cleanup          leaves every root entered (the EXIT trap's work,
+#                               for a caller that sets a trap of its own)
 #
 # The tarball is cached under FRESH_ROOT_CACHE (default build/ci-cache of the
 # project). The root gets the host's own apt sources, so it installs from
@@ -35,6 +39,8 @@ fresh_root_tarball() {
   local cache tarball sources
   cache=$(fresh_root_cache)
   tarball="$cache/bookworm-apt.tar"
+  # Made again after a week, so that the root has the current updates.
+  if [ -f "$tarball" ] && [ -n "$(find "$tarball" -mtime +6)" ]; then rm -f "$tarball"; fi
   if [ ! -f "$tarball" ] || [ ! -s "$tarball" ]; then
     mkdir -p "$cache"
     mapfile -t sources < <(fresh_root_sources)

@@ -43,11 +43,11 @@ if [ -x "$root/tools/make-sample-disc" ]; then
     # Nero, DiscJuggler, loose sectors, ECM).
     "$root/fuzz/make-image-seeds" "$root/fuzz.iso" "$seeds/image_reader" >/dev/null
     # The CHD reader starts from that ISO made into CHD files by chdman: each
-    # CD codec and stored hunks, one frame per hunk, and a raw mode 1 track
-    # in hunks of four frames.
+    # CD codec, each generic one and stored hunks, one frame per hunk, and a
+    # raw mode 1 track in hunks of four frames.
     if command -v chdman >/dev/null; then
       mkdir -p "$seeds/chd"
-      for codec in cdlz cdzl cdfl none; do
+      for codec in cdlz cdzl cdfl zlib lzma huff flac none; do
         chdman createcd -f -c "$codec" -hs 2448 -i "$root/fuzz.iso" -o "$seeds/chd/$codec.chd" \
           >/dev/null 2>&1
       done

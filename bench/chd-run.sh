@@ -133,19 +133,26 @@ for disc in ("sample", "large"):
         print("  %-8s %9d bytes, decode ms %.3f" % (codec, os.path.getsize(chd), decode * 1e3))
         for p, name in enumerate(names[:len(programs)]):
             a, b = results[2 * p], results[2 * p + 1]
-            ratio = [x.wall / y.wall for x, y in zip(a, b)]
             limit = [x.wall / (y.wall + decode) for x, y in zip(a, b)]
-            ratios[disc, codec, p] = ratio
+            ratios[disc, codec, p] = (a, b)
             print("    %-10s chd ms %s   cue ms %s" % (
                 name, timing.spread([r.wall for r in a], 1e3),
                 timing.spread([r.wall for r in b], 1e3)))
-            print("    %-10s chd/cue %s   chd/limit %s" % (
-                "", timing.spread(ratio, form="%.2f"), timing.spread(limit, form="%.2f")))
+            print("    %-10s chd/cue %s" % ("", timing.ratios(a, b)))
+            print("    %-10s chd/limit wall %s" % ("", timing.spread(limit, form="%.2f")))
 print("CHD/cue on the large image against CHD/cue on the sample disc (goal: at most 1.10)")
+def quotient(runs, field):
+    a, b = runs
+    return [getattr(x, field) / getattr(y, field) for x, y in zip(a, b) if getattr(y, field) > 0]
+
+
 for codec in codecs:
-    line = "  %-8s" % codec
     for p, name in enumerate(names[:len(programs)]):
-        pairs = [x / y for x, y in zip(ratios["large", codec, p], ratios["sample", codec, p])]
-        line += "   %s %s" % (name, timing.spread(pairs, form="%.2f"))
-    print(line)
+        line = "  %-8s %-10s" % (codec, name)
+        for field in ("wall", "cpu"):
+            large = quotient(ratios["large", codec, p], field)
+            sample = quotient(ratios["sample", codec, p], field)
+            pairs = [x / y for x, y in zip(large, sample)]
+            line += "   %s %s" % (field, timing.spread(pairs, form="%.2f"))
+        print(line)
 PYTHON

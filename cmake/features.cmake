@@ -2,9 +2,9 @@
 # Debian package that turns it on, and configure ends with one summary of
 # them all.
 #
-#   tesk_feature(<what> <on> <package>)
+#   tesk_feature(<what> <enabled> <package>)
 #     <what>     what the part gives, e.g. "CHD codec cdlz (LZMA)"
-#     <on>       a true or false value: whether this build has it
+#     <enabled>  a true or false value: whether this build has it
 #     <package>  the Debian package(s) that turn it on; empty for a part
 #                that only a configure option turns off
 #
@@ -12,8 +12,8 @@
 #     drops a cached path that no longer exists (a library, header or program
 #     removed since the last configure), so that the next find_* looks again.
 
-function(tesk_feature what on package)
-  if(on)
+function(tesk_feature what enabled package)
+  if(enabled)
     set(state "on ")
     set(note "")
   else()

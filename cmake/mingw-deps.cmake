@@ -38,6 +38,10 @@ if(EXISTS "${TESK_MINGW_DEPS_PREFIX}/stamp")
   tesk_feature("codec libraries for MinGW-w64 from Debian's sources" ON "")
 else()
   message(STATUS "Codec libraries for MinGW-w64: none; CHD images with zlib only (cdzl)")
-  tesk_feature("codec libraries for MinGW-w64 from Debian's sources; zlib only (cdzl)" OFF
-               "dpkg-dev and deb-src access, with TESK_MINGW_DEPS=ON")
+  set(tesk_mingw_deps_package dpkg-dev)
+  if(NOT TESK_MINGW_DEPS)
+    set(tesk_mingw_deps_package "")
+  endif()
+  tesk_feature("codec libraries for MinGW-w64 from Debian's sources, CHD with zlib only" OFF
+               "${tesk_mingw_deps_package}")
 endif()

@@ -65,9 +65,8 @@ Dir::Etc::sourceparts "$apt_dir/sources.list.d";
 Dir::State::lists "$apt_dir/lists";
 Dir::Cache "$apt_dir/cache";
 Dir::State::status "/dev/null";
-APT::Sandbox::User "root";
 EOF
-apt_get() { APT_CONFIG=$apt_dir/apt.conf apt-get -q -o Debug::NoLocking=1 "$@"; }
+apt_get() { APT_CONFIG=$apt_dir/apt.conf apt-get -q "$@"; }
 
 echo "mingw-deps: reading the source indexes"
 apt_get update >"$work/apt-update.log" 2>&1 || {

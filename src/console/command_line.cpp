@@ -22,7 +22,7 @@ constexpr known_option kOptions[] = {
     {option_id::output, 'o', "output", true},
     {option_id::format, 'f', "format", true},
     {option_id::no_clobber, 'n', "no-clobber", false},
-    {option_id::check_ecm, '\0', "check-ecm", false},
+    {option_id::check_ecm, 'c', "check-ecm", false},
     {option_id::quiet, 'q', "quiet", false},
     {option_id::help, 'h', "help", false},
     {option_id::version, 'V', "version", false},

@@ -35,10 +35,11 @@ constexpr const char* kHelpEnglish =
     "\n"
     "Writes the still pictures of the game's discs as image files.\n"
     "SOURCE is a disc folder, a disc image (.iso, raw .bin, .cue, .chd, .mds/.mdf,\n"
-    ".ccd/.img, .nrg, .cdi, .ecm) or an .m3u\n"
-    "playlist of them, one per line relative to the playlist's folder." TESK_DRIVE_HELP
+    ".ccd/.img, .nrg, .cdi, .ecm) or an .m3u (.m3u8) playlist of them, one per line\n"
+    "relative to the playlist's folder." TESK_DRIVE_HELP
     "\n"
     "With several sources each gets a subfolder named after it (disc1.cue: disc1).\n"
+    "Long options may be shortened to any unambiguous beginning.\n"
     "\n"
     "  -g, --groups=LIST   groups to write: numbers from 1 to 4 separated by commas,\n"
     "                      or all (default); with all, a group that a disc does\n"
@@ -48,8 +49,8 @@ constexpr const char* kHelpEnglish =
     "  -o, --output=DIR    folder for the pictures, made with its parents when\n"
     "                      missing (default: the current folder)\n"
     "  -f, --format=FMT    bmp (default) or png\n"
-    "  -n, --no-clobber    keep existing picture files, skipping those pictures\n"
-    "      --check-ecm     decode each ECM image whole once to check its checksum\n"
+    "  -n, --no-clobber    keep existing picture files, those pictures not written\n"
+    "  -c, --check-ecm     decode each ECM image whole once to check its checksum\n"
     "                      (a second or so for a full disc)\n"
     "  -q, --quiet         no 'done' lines\n"
     "  -h, --help          this text\n"
@@ -65,9 +66,11 @@ constexpr const char* kHelpJapanese =
     "ゲームのディスクの静止画を画像ファイルに書き出します。\n"
     "SOURCE はディスクのフォルダー、ディスクイメージ (.iso、.bin、.cue、.chd、\n"
     ".mds/.mdf、.ccd/.img、.nrg、.cdi、.ecm)、\n"
-    "またはそれらを一行に一つ、プレイリストのフォルダーから書いた .m3u です。" TESK_DRIVE_HELP_JA
+    "またはそれらを一行に一つ、プレイリストのフォルダーから書いた .m3u (.m3u8) "
+    "です。" TESK_DRIVE_HELP_JA
     "\n"
     "SOURCE が複数のときは、それぞれの名前のサブフォルダーに書きます (disc1.cue: disc1)。\n"
+    "長いオプションは、一つに決まるところまで縮めて書けます。\n"
     "\n"
     "  -g, --groups=LIST   書くグループ: 1 から 4 の番号をコンマで区切るか、all\n"
     "                      (既定)。all のとき、ディスクにないグループは飛ばします\n"
@@ -76,8 +79,8 @@ constexpr const char* kHelpJapanese =
     "  -o, --output=DIR    画像のフォルダー。なければ作ります (既定: 今のフォルダー)\n"
     "  -f, --format=FMT    bmp (既定) か png\n"
     "  -n, --no-clobber    既存の画像ファイルを残し、その画像は書きません\n"
-    "      --check-ecm     ECM イメージを一度すべて復元してチェックサムを確かめます\n"
-    "                      (ディスク一枚で一秒ほど)\n"
+    "  -c, --check-ecm     ECM イメージをすべて読み、その ECM の値が正しいか確かめます\n"
+    "                      (ディスク一つで 1 s くらい)\n"
     "  -q, --quiet         'done' の行を出しません\n"
     "  -h, --help          この説明\n"
     "  -V, --version       版と作りの情報\n"
@@ -168,11 +171,14 @@ const char* logical_file(const char* path) {
 }
 
 // "SOURCE: FILE: text\n" on standard error; no FILE part for an empty file.
-void print_line(const char* file, const char* text) {
+// The text is the tool's own, converted, unless text_as_given (a note_line).
+void print_line(const char* file, const char* text, bool text_as_given = false) {
   const bool has_file = file != nullptr && *file != '\0';
-  const con_piece pieces[] = {
-      {g_state.source.c_str(), true}, {": ", false}, {has_file ? file : "", true},
-      {has_file ? ": " : "", false},  {text, false}, {"\n", false}};
+  // A drive (Q:) needs no second colon.
+  const bool drive = !g_state.source.empty() && g_state.source.back() == ':';
+  const con_piece pieces[] = {{g_state.source.c_str(), true}, {drive ? " " : ": ", false},
+                              {has_file ? file : "", true},   {has_file ? ": " : "", false},
+                              {text, text_as_given},          {"\n", false}};
   con_write_pieces(true, pieces, sizeof pieces / sizeof pieces[0]);
 }
 
@@ -294,14 +300,11 @@ const char* note_text(note text) {
 }
 
 void report_note(const char* file, note text, const std::string& detail) {
-  std::string line = note_text(text);
-  const size_t at = line.find("%s");
-  if (at != std::string::npos) {
-    line.replace(at, 2, detail);
-  } else if (!detail.empty()) {
-    line += (g_state.japanese ? " " : ": ") + detail;
-  }
-  print_line(file, line.c_str());
+  // The detail may hold what the user gave (a track file's name).
+  std::string line = note_line(text, {detail});
+  if (std::string_view(note_text(text)).find("%s") == std::string_view::npos && !detail.empty())
+    line += con_own_text(g_state.japanese ? " " : ": ") + detail;
+  print_line(file, line.c_str(), true);
 }
 
 void report_picture_failed(const char* picture, const std::string& reason) {

@@ -5,9 +5,12 @@
 #include <system_error>
 
 #include "console/con_out.h"
+#include "console/desktop_end.h"
 #include "console/errormes.h"
 #include "console/picture_tally.h"
 #include "console/playlist.h"
+#include "console/progress.h"
+#include "console/revision.h"
 #include "disc/drive_binding.h"
 #include "disc/game_file.h"
 #include "disc/image_open.h"
@@ -182,16 +185,21 @@ int run_all(const cli_options& options) {
   target.no_clobber = options.no_clobber;
   set_ecm_check(options.check_ecm);
   picture_out_set_target(&target);
+  desktop_set_output(options.output);
   bool ok = true;
-  for (const planned_source& source : plan) {
-    if (!run_source(options, source, &target)) ok = false;
+  progress_start(plan.size(), options.quiet);
+  for (size_t i = 0; i < plan.size(); ++i) {
+    progress_source(i + 1, plan[i].shown);
+    if (!run_source(options, plan[i], &target)) ok = false;
   }
+  progress_end();
   picture_out_set_target(nullptr);
   return ok ? kExitOk : kExitFailed;
 }
 
 void print_version() {
   con_printf("tesk-extract 1.01\n");
+  if (*build_revision() != '\0') con_printf("source revision: %s\n", build_revision());
   con_printf("picture formats: BMP PNG; disc images: %s\n", disc_image_kinds());
 }
 

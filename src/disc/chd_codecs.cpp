@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "disc/cd_parity.h"
+#include "disc/chd_bits.h"
 #include "disc/chd_header.h"
 #ifdef TESK_CHD_LZMA
 #include <lzma.h>
@@ -30,6 +31,7 @@ constexpr uint32_t kLzma = chd_tag("lzma");
 constexpr uint32_t kZstd = chd_tag("zstd");
 constexpr uint32_t kHuff = chd_tag("huff");
 constexpr uint32_t kFlac = chd_tag("flac");
+constexpr uint32_t kAvhu = chd_tag("avhu");
 constexpr uint32_t kSubcode = kChdFrame - kChdFrameData;
 
 constexpr const char* kDamaged = "damaged compressed data";
@@ -52,7 +54,7 @@ const char* chd_codec_names() {
 }
 
 bool chd_codec_of_chdman(uint32_t tag) {
-  for (uint32_t known : {kCdlz, kCdzl, kCdfl, kCdzs, kZlib, kLzma, kZstd, kHuff, kFlac}) {
+  for (uint32_t known : {kCdlz, kCdzl, kCdfl, kCdzs, kZlib, kLzma, kZstd, kHuff, kFlac, kAvhu}) {
     if (tag == known) return true;
   }
   return false;
@@ -62,6 +64,7 @@ bool chd_codec_known(uint32_t tag) {
   switch (tag) {
     case kCdzl:
     case kZlib:
+    case kHuff:
       return true;
 #ifdef TESK_CHD_LZMA
     case kCdlz:
@@ -90,6 +93,8 @@ struct chd_decoder::state {
   std::vector<uint8_t> sub;   // frames * 96
   z_stream zs{};
   bool zs_ready = false;
+  chd_huffman<6> small_code;  // of the huff codec's code lengths
+  chd_huffman<16> byte_code;  // of its bytes
 #ifdef TESK_CHD_LZMA
   lzma_stream lz = LZMA_STREAM_INIT;
 #endif
@@ -163,6 +168,43 @@ struct chd_decoder::state {
       default:
         return inflate_exact(in, length, out, size);
     }
+  }
+
+  // huff: the code of the 256 byte values, then every byte of the hunk in it.
+  // The code's lengths come coded themselves, in a small code of 24 symbols
+  // whose own lengths lead the stream.
+  bool huffman(const uint8_t* block, size_t length, uint8_t* out) {
+    chd_bit_reader bits(block, length);
+    uint8_t small_lengths[24] = {};
+    small_lengths[0] = static_cast<uint8_t>(bits.read(3));
+    const int start = static_cast<int>(bits.read(3)) + 1;
+    // Lengths of 3 bits from start on; a 7 ends them (the rest are unused).
+    for (int i = start, v = 0; i < 24 && v != 7; ++i) {
+      v = static_cast<int>(bits.read(3));
+      small_lengths[i] = static_cast<uint8_t>(v == 7 ? 0 : v);
+    }
+    if (!small_code.assign(small_lengths, 24)) return false;
+    // Symbol 0 repeats the last length, 3 bits giving 2 to 8 more times and
+    // 7 (9 times) adding 8 bits more; symbol n is a length of n - 1.
+    uint8_t lengths[256];
+    for (int code = 0, last = 0; code < 256;) {
+      const int v = small_code.decode(bits);
+      if (v < 0) return false;
+      if (v != 0) {
+        lengths[code++] = static_cast<uint8_t>(last = v - 1);
+        continue;
+      }
+      int run = static_cast<int>(bits.read(3)) + 2;
+      if (run == 9) run += static_cast<int>(bits.read(8));
+      for (; run != 0 && code < 256; --run) lengths[code++] = static_cast<uint8_t>(last);
+    }
+    if (bits.overrun() || !byte_code.assign(lengths, 256)) return false;
+    for (uint32_t i = 0; i < hunk_bytes; ++i) {
+      const int v = byte_code.decode(bits);
+      if (v < 0) return false;
+      out[i] = static_cast<uint8_t>(v);
+    }
+    return !bits.overrun();
   }
 
   // Frames back together from the base and subcode parts.
@@ -280,6 +322,9 @@ bool chd_decoder::decode(uint32_t tag, const uint8_t* block, size_t length, uint
     case kZstd:
 #endif
       ok = s.stream(tag, block, length, out, s.hunk_bytes);
+      break;
+    case kHuff:
+      ok = s.huffman(block, length, out);
       break;
     default:
       *why = "a codec this build does not decode";

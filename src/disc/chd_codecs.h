@@ -8,11 +8,12 @@
 #include <string>
 
 // The CD codec tags this build decodes, separated by spaces ("cdlz cdzl cdfl
-// cdzs"); the generic codecs of the same libraries come with them.
+// cdzs"); the generic codecs of the same libraries come with them, and huff
+// always.
 const char* chd_codec_names();
 
-// Whether the tag names one of chdman's codecs for CD images or for any
-// data (zlib, lzma, zstd, huff, flac), decoded by this build or not.
+// Whether the tag names one of chdman's codecs (for CD images, for any data:
+// zlib, lzma, zstd, huff, flac, or for A/V: avhu), decoded by this build or not.
 bool chd_codec_of_chdman(uint32_t tag);
 
 // Whether this build decodes hunks of the codec tag.

@@ -31,7 +31,10 @@ public:
   const char* fault() const override { return fault_; }
 
   bool read(uint64_t position, void* out, size_t length) override {
-    if (position > size() || length > size() - position) return false;
+    if (position > size() || length > size() - position) {
+      fault_[0] = '\0';  // not held: no hunk at fault
+      return false;
+    }
     auto* dest = static_cast<uint8_t*>(out);
     while (length > 0) {
       const uint64_t sector = position / track_.stored;

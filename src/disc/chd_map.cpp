@@ -1,6 +1,6 @@
 #include "disc/chd_map.h"
 
-#include <cstring>
+#include "disc/chd_bits.h"
 
 namespace {
 
@@ -30,46 +30,9 @@ bool refuse(std::string* why, const char* reason) {
   return false;
 }
 
-// Bits read most significant first; reading past the end is an overrun.
-class bit_reader {
-public:
-  bit_reader(const uint8_t* data, size_t size) : data_(data), bits_(uint64_t{size} * 8) {}
-  bool overrun() const { return overrun_; }
-
-  uint32_t peek(int count) const {
-    uint32_t value = 0;
-    for (int i = 0; i < count; ++i) {
-      const uint64_t at = position_ + static_cast<uint64_t>(i);
-      const uint32_t bit = at < bits_ ? data_[at / 8] >> (7 - at % 8) & 1 : 0;
-      value = value << 1 | bit;
-    }
-    return value;
-  }
-  void skip(int count) {
-    position_ += static_cast<uint64_t>(count);
-    if (position_ > bits_) overrun_ = true;
-  }
-  uint64_t read(int count) {
-    uint64_t value = 0;
-    for (int done = 0; done < count;) {
-      const int part = count - done > 32 ? 32 : count - done;
-      value = value << part | peek(part);
-      skip(part);
-      done += part;
-    }
-    return value;
-  }
-
-private:
-  const uint8_t* data_;
-  uint64_t bits_;
-  uint64_t position_ = 0;
-  bool overrun_ = false;
-};
-
-// The canonical code of the entry types: a table from 8 peeked bits to the
-// symbol (low nibble) and its length (high nibble); 0 = no code.
-bool read_code(bit_reader& bits, uint8_t table[256]) {
+// The code of the entry types: sixteen 4-bit lengths, a "1" escaping a
+// single 1 or a run of one length.
+bool read_code(chd_bit_reader& bits, chd_huffman<kMaxCodeBits>* code) {
   uint8_t length[kSymbols] = {};
   for (int i = 0; i < kSymbols;) {
     uint32_t v = static_cast<uint32_t>(bits.read(4));
@@ -86,39 +49,7 @@ bool read_code(bit_reader& bits, uint8_t table[256]) {
     if (i + run > kSymbols) return false;
     for (int k = 0; k < run; ++k) length[i++] = static_cast<uint8_t>(v);
   }
-  if (bits.overrun()) return false;
-  uint32_t count[kMaxCodeBits + 1] = {};
-  for (uint8_t l : length) {
-    if (l > kMaxCodeBits) return false;
-    ++count[l];
-  }
-  uint32_t first[kMaxCodeBits + 1] = {};
-  uint32_t start = 0;
-  for (int l = kMaxCodeBits; l >= 1; --l) {
-    const uint32_t total = start + count[l];
-    if (l != 1 && total % 2 != 0) return false;
-    first[l] = start;
-    start = total / 2;
-  }
-  std::memset(table, 0, 256);
-  for (int sym = 0; sym < kSymbols; ++sym) {
-    const int l = length[sym];
-    if (l == 0) continue;
-    const uint32_t code = first[l]++;
-    if (code >= 1u << l) return false;
-    const uint32_t shift = static_cast<uint32_t>(kMaxCodeBits - l);
-    for (uint32_t e = code << shift; e < (code + 1) << shift; ++e)
-      table[e] = static_cast<uint8_t>(l << 4 | sym);
-  }
-  return true;
-}
-
-// One symbol, or -1 when the bits match no code.
-int decode(bit_reader& bits, const uint8_t table[256]) {
-  const uint8_t entry = table[bits.peek(kMaxCodeBits)];
-  if (entry == 0) return -1;
-  bits.skip(entry >> 4);
-  return entry & 0x0F;
+  return !bits.overrun() && code->assign(length, kSymbols);
 }
 
 void put_be(uint8_t* p, uint64_t value, int count) {
@@ -168,9 +99,9 @@ bool read_compressed(image_bytes& file, const chd_header& header, std::vector<ch
   if (!file.read(header.map_offset + kMapHeader, stream.data(), stream.size()))
     return refuse(why, "CHD map cannot be read");
 
-  bit_reader bits(stream.data(), stream.size());
-  uint8_t table[256];
-  if (!read_code(bits, table)) return refuse(why, "CHD map is damaged");
+  chd_bit_reader bits(stream.data(), stream.size());
+  chd_huffman<kMaxCodeBits> code;
+  if (!read_code(bits, &code)) return refuse(why, "CHD map is damaged");
   const uint32_t count = header.hunk_count;
   std::vector<uint8_t> type(count);
   uint8_t last = 0;
@@ -180,17 +111,17 @@ bool read_compressed(image_bytes& file, const chd_header& header, std::vector<ch
       --repeat;
       continue;
     }
-    const int v = decode(bits, table);
+    const int v = code.decode(bits);
     if (v < 0 || v > kParentLast) return refuse(why, "CHD map is damaged");
     if (v == kRleSmall || v == kRleLarge) {
       type[h] = last;
       int add = v == kRleSmall ? 2 : 18;
-      const int high = decode(bits, table);
+      const int high = code.decode(bits);
       if (high < 0) return refuse(why, "CHD map is damaged");
       if (v == kRleSmall) {
         add += high;
       } else {
-        const int low = decode(bits, table);
+        const int low = code.decode(bits);
         if (low < 0) return refuse(why, "CHD map is damaged");
         add += 16 * high + low;
       }
@@ -201,6 +132,7 @@ bool read_compressed(image_bytes& file, const chd_header& header, std::vector<ch
   }
 
   std::vector<uint8_t> entries(size_t{count} * kEntryBytes);
+  const uint64_t file_size = file.size();
   uint64_t cursor = first_offset;
   uint64_t last_self = 0;
   for (uint32_t h = 0; h < count; ++h) {
@@ -245,7 +177,7 @@ bool read_compressed(image_bytes& file, const chd_header& header, std::vector<ch
     hunk.length = static_cast<uint32_t>(length);
     hunk.offset = offset;
     if (length == 0 || length > header.hunk_bytes) return refuse(why, "CHD map is damaged");
-    if (offset > file.size() || length > file.size() - offset)
+    if (offset > file_size || length > file_size - offset)
       return refuse(why, "CHD hunk lies past the end of the file");
     if (t <= kSlot3 && header.compressors[t] == 0) return refuse(why, "CHD map is damaged");
   }

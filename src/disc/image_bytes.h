@@ -17,7 +17,8 @@ public:
   // Copies length bytes from position; false when the image does not hold
   // them all or they cannot be read.
   virtual bool read(uint64_t position, void* out, size_t length) = 0;
-  // Why the last failed read failed, in a few English words; empty when none did.
+  // Why the last failed read failed, in a few English words; may be empty
+  // when none did or when the bytes asked for lie past the end.
   virtual const char* fault() const = 0;
 };
 

@@ -61,6 +61,8 @@ result_t picture_out(const char* file_name, const uint8_t* table, const uint8_t*
   if (g_target == nullptr) return bmp_out(file_name, table, dots, width, height, bits);
   if (file_name == nullptr) return RES_BAD_ARG;
   const picture_outcome outcome = write_to_target(file_name, table, dots, width, height, bits);
+  // The game files read so far were this picture's.
+  errormes_set_file(nullptr);
   tell(file_name, outcome);
   return outcome == picture_outcome::failed ? RES_REPORTED : RES_OK;
 }

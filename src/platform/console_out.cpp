@@ -15,6 +15,8 @@
 #else
 #include <langinfo.h>
 #include <locale.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 #if defined(__APPLE__)
 #include <xlocale.h>
 #endif
@@ -112,4 +114,18 @@ int platform_write_out(const char* text, size_t length) {
 
 int platform_write_err(const char* text, size_t length) {
   return write_stream(stderr, text, length);
+}
+
+size_t platform_err_terminal_columns() {
+#if defined(_WIN32)
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (GetConsoleScreenBufferInfo(GetStdHandle(STD_ERROR_HANDLE), &info) == 0) return 0;
+  const int width = info.srWindow.Right - info.srWindow.Left + 1;
+  return width > 0 ? static_cast<size_t>(width) : 80;
+#else
+  if (isatty(STDERR_FILENO) == 0) return 0;
+  struct winsize size {};
+  if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0) return 80;
+  return size.ws_col;
+#endif
 }

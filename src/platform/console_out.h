@@ -25,3 +25,7 @@ int platform_write_out(const char* text, size_t length);
 
 // The same for standard error.
 int platform_write_err(const char* text, size_t length);
+
+// The width in columns of the terminal or console that standard error
+// writes to; 0 when standard error is no terminal (a file, a pipe).
+size_t platform_err_terminal_columns();

@@ -167,14 +167,20 @@ staged_file::committed staged_file::commit(bool replace) {
 #if defined(_WIN32)
   bool done = CloseHandle(reinterpret_cast<HANDLE>(handle_)) != 0;
   handle_ = -1;
-  done = done && MoveFileExW(platform_path(temp_.get()).c_str(), platform_path(target_).c_str(),
+  const std::filesystem::path target = platform_path(target_);
+  done = done && MoveFileExW(platform_path(temp_.get()).c_str(), target.c_str(),
                              replace ? MOVEFILE_REPLACE_EXISTING : 0) != 0;
-  const bool taken = !done && name_taken();
+  const int error = os_last_error();
+  // A folder of the name refuses the move as access denied.
+  const bool taken =
+      !done &&
+      (name_taken() || (!replace && GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES));
 #else
   bool done = ::close(static_cast<int>(handle_)) == 0;
   handle_ = -1;
   done = done && (replace ? std::rename(temp_.get(), target_) == 0
                           : rename_no_replace(temp_.get(), target_));
+  const int error = os_last_error();
   const bool taken = !done && name_taken();
 #endif
   if (done) {
@@ -183,7 +189,8 @@ staged_file::committed staged_file::commit(bool replace) {
     error_ = 0;
     return committed::yes;
   }
-  fail();
+  discard();
+  error_ = error;
   return taken ? committed::name_taken : committed::failed;
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "console/revision.h"
 #include "disc/disc_builder.h"
 #include "disc/image_open.h"
 #include "sample_pictures.h"
@@ -201,8 +202,11 @@ TEST_F(CommandLine, HelpAndVersion) {
   for (const char* option : {"-V", "--version"}) {
     const run_result r = run_cli(work_.path(), {option});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, std::string("tesk-extract 1.01\npicture formats: BMP PNG; disc images: ") +
-                         disc_image_kinds() + "\n");
+    const std::string revision = *build_revision() != '\0'
+                                     ? std::string("source revision: ") + build_revision() + "\n"
+                                     : std::string();
+    EXPECT_EQ(r.out, "tesk-extract 1.01\n" + revision +
+                         "picture formats: BMP PNG; disc images: " + disc_image_kinds() + "\n");
   }
 }
 
@@ -321,12 +325,40 @@ TEST_F(CommandLine, MissingPicturesFailTheRunAndTheOthersAreWritten) {
   expect_pictures(work_ / "again" / "d1", pictures_of({1}));
 }
 
+// A failure before a picture is begun belongs to the pictures it keeps from
+// being made, never to the one written before: here the save screen's maps
+// in COMMON.DAT are damaged after the menu backgrounds were written.
+TEST_F(CommandLine, FailureNamesThePictureItKeepsFromBeingMade) {
+  copy_disc(work_ / "d");
+  bytes common = read_file(work_ / "d" / "COMMON.DAT");
+  const bytes marker{0xFF, 0x04, 0x1A, 0x04};
+  const auto window = common.begin() + 51200;
+  const auto at = std::search(window, window + 18432, marker.begin(), marker.end());
+  ASSERT_NE(at, window + 18432);
+  std::fill(at + 4, window + 18432, 0xFF);
+  write_file(work_ / "d" / "COMMON.DAT", common);
+  const run_result r = run_cli(work_.path(), {"-q", "-g4", "-o", "out", "d"});
+  EXPECT_EQ(r.status, 1);
+  std::string expected;
+  for (int k = 1; k <= 4; ++k)
+    expected += "d: SAVE_" + std::to_string(k) + ".BMP: file not supported (SAVE)\n";
+  EXPECT_EQ(r.err, expected);
+}
+
 TEST_F(CommandLine, SourceThatIsNoDiscFails) {
   write_text(work_ / "notes.txt", "not a disc\n");
   const run_result r = run_cli(work_.path(), {"-q", "-g1", "notes.txt", disc_.string()});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err.rfind("notes.txt: not a disc folder or image", 0), 0u) << r.err;
   expect_pictures(work_ / "disc", pictures_of({1}));
+}
+
+// A folder that cannot be made fails the source with the system's reason.
+TEST_F(CommandLine, FolderThatCannotBeMadeGivesTheReason) {
+  write_text(work_ / "file", "x");
+  const run_result r = run_cli(work_.path(), {"-g1", "-o", "file/pictures", disc_.string()});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, disc_.string() + ": file/pictures: cannot make the folder: Not a directory\n");
 }
 
 TEST_F(CommandLine, NoClobberKeepsAnExistingFile) {
@@ -373,6 +405,22 @@ TEST_F(CommandLine, SourceWithoutAnyGroupFails) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "empty: no picture group found on this disc\n");
+  // A source that ends in a colon (a drive on Windows) gets no second one.
+  fs::create_directory(work_ / "e:");
+  EXPECT_EQ(run_cli(work_.path(), {"-o", "out", "e:"}).err,
+            "e: no picture group found on this disc\n");
+}
+
+// A note's detail that holds what the user wrote (a track file's name) is
+// written as the bytes given, beside the tool's words in the locale's encoding.
+TEST_F(CommandLine, NoteDetailsAreWrittenAsGiven) {
+  write_text(work_ / "x.cue",
+             "FILE \"ディスク.bin\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n");
+  const run_result r = run_cli(work_.path(), {"-o", "out", "x.cue"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err,
+            "x.cue: not a disc folder or image: the cue sheet's track file 'ディスク.bin' is "
+            "missing\n");
 }
 
 struct language_case {
@@ -436,6 +484,38 @@ TEST_F(CommandLine, UsageTextsInTheLocaleLanguage) {
   const run_result help = run_cli(work_.path(), {"--help"}, japanese);
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.rfind(sjis("使い方: tesk-extract"), 0), 0u) << help.out;
+}
+
+// The notes too are in the messages' language.
+TEST_F(CommandLine, NotesInTheLocaleLanguage) {
+  using testing_support::sjis;
+  const std::vector<std::string> japanese{"LC_ALL=", "LC_MESSAGES=ja_JP", "LANG=C"};
+  fs::create_directory(work_ / "empty");
+  write_text(work_ / "RESULT2.BMP", "mine");
+  copy_disc(work_ / "trial", [](const std::string& n) { return n.rfind("CHANGE", 0) == 0; });
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {"no group", {"empty"}, "empty: " + sjis("このディスクに画像のグループが見つかりません。\n")},
+      {"kept",
+       {"-n", "-g1", disc_.string()},
+       disc_.string() + ": RESULT2.BMP: " + sjis("既存のファイルを残しました。\n")},
+      {"skipped",
+       {"-o", "t", "trial"},
+       sjis("trial: RESULT.PRG: このディスクにありません。グループ 1 (Play Result) "
+            "を飛ばしました。\n"
+            "trial: TITLE.PRG: このディスクにありません。グループ 3 (Title (+GameOver)) "
+            "を飛ばしました。\n"
+            "trial: MENUEN.PRG: このディスクにありません。グループ 4 (System menu) "
+            "を飛ばしました。\n")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const run_result r = run_cli(work_.path(), c.args, japanese);
+    EXPECT_EQ(r.err, c.err);
+  }
 }
 
 TEST_F(CommandLine, LongAndNonAsciiOutputPaths) {

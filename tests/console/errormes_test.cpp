@@ -76,6 +76,20 @@ TEST(ConOut, WritesShiftJisBytesByDefault) {
             "\x81\x42\n");
 }
 
+// Every character of the command line's Japanese texts has its Shift_JIS
+// pair: each three-byte UTF-8 character becomes two bytes.
+TEST(ConOut, EveryJapaneseNoteConverts) {
+  errormes_set_japanese(true);
+  con_set_utf8(false);
+  for (int id = 0; id <= static_cast<int>(note::help); ++id) {
+    const std::string utf8 = note_text(static_cast<note>(id));
+    size_t wide = 0;
+    for (unsigned char c : utf8) wide += c >= 0xE0 ? 1 : 0;
+    EXPECT_EQ(con_own_text(utf8).size(), utf8.size() - wide) << utf8;
+  }
+  errormes_set_japanese(false);
+}
+
 TEST(ConOut, AsciiAndUnknownBytesPassUnchanged) {
   const char text[] = "q:\\A~ \xc3\xa9 \xe3\x81";
   char out[sizeof text];

@@ -86,11 +86,11 @@ const hostile_case kCases[] = {
      },
      kDamaged,
      "CHD hunk 16 uses an unknown codec 'ab?d'"},
-    {"generic_codec_used",
+    {"chdman_codec_not_decoded",
      {},
-     [](bytes& f) { set_codec_slot(f, 0, "huff"); },
+     [](bytes& f) { set_codec_slot(f, 0, "avhu"); },
      kDamaged,
-     "CHD hunk 16 uses the codec 'huff', which this build does not decode"},
+     "CHD hunk 16 uses the codec 'avhu', which this build does not decode"},
     {"wrong_map_crc",
      {},
      [](bytes& f) { f[map_at(f) + 10] ^= 0x40; },
@@ -191,8 +191,8 @@ TEST_F(ImageTest, DamagedHunkInAFileFailsItsRead) {
   EXPECT_EQ(read("RESULT.PRG", 1, 5000, 0), -601);
 }
 
-// On the command line the damage is a failure that names the source, the
-// picture, the game file and the hunk.
+// On the command line the damage is a failure of each picture it keeps from
+// being made, naming the source, the picture, the game file and the hunk.
 TEST_F(ImageTest, CommandLineNamesTheDamagedHunk) {
   const bytes iso = small_iso();
   const uint32_t file_hunk =
@@ -204,10 +204,46 @@ TEST_F(ImageTest, CommandLineNamesTheDamagedHunk) {
   const testing_support::run_result run = testing_support::run_program(
       TESK_EXE, "", dir_.path(), {}, {"-g", "1", "-o", "out", "disc.chd"});
   EXPECT_EQ(run.status, 1);
-  const std::string line = "disc.chd: RESULT1.BMP: RESULT.PRG: CHD hunk " + std::to_string(file_hunk + 1) +
-                           " is damaged: damaged compressed data\n";
-  EXPECT_NE(run.err.find(line), std::string::npos) << run.err;
+  std::string lines;
+  for (int picture = 1; picture <= 4; ++picture)
+    lines += "disc.chd: RESULT" + std::to_string(picture) + ".BMP: RESULT.PRG: CHD hunk " +
+             std::to_string(file_hunk + 1) + " is damaged: damaged compressed data\n";
+  EXPECT_EQ(run.err, lines);
   EXPECT_EQ(run.err.find("not found"), std::string::npos) << run.err;
+}
+
+// A source that is damaged where every lookup reads (its map, the hunk of
+// its volume descriptor) fails as such on the command line: never as a
+// missing file, nor as a source that is no disc.
+TEST_F(ImageTest, CommandLineNamesADamagedSource) {
+  const bytes iso = small_iso();
+  struct damage_case {
+    const char* name;
+    chd_writer::options options;
+    std::function<void(bytes&)> damage;
+    std::string line;
+  } cases[] = {
+      {"hunk_of_the_volume_descriptor",
+       {.short_hunk = static_cast<int>(kPvdHunk)},
+       nullptr,
+       "disc.chd: CHD hunk 16 is damaged: damaged compressed data\n"},
+      {"map",
+       {},
+       [](bytes& f) { f[map_at(f) + 10] ^= 0x40; },
+       "disc.chd: CHD map is damaged: its CRC does not match\n"},
+  };
+  for (const damage_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    bytes file = chd_writer::write_chd(chd_writer::from_iso(iso, 1), c.options);
+    if (c.damage) c.damage(file);
+    testing_support::write_file(dir_ / "disc.chd", file);
+    const testing_support::run_result run = testing_support::run_program(
+        TESK_EXE, "", dir_.path(), {}, {"-g", "1", "-o", "out", "disc.chd"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find(c.line), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("not found"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("not a disc"), std::string::npos) << run.err;
+  }
 }
 
 #else

@@ -147,6 +147,8 @@ const chdman_case kCases[] = {
     {"mode1_lzma_4", source::mode1, "lzma", 4},
     {"mode1_flac_8", source::mode1, "flac", 8},
     {"iso_flac_1", source::iso, "flac", 1},
+    {"mode1_huff_8", source::mode1, "huff", 8},
+    {"iso_huff_1", source::iso, "huff", 1},
 };
 
 void PrintTo(const chdman_case& c, std::ostream* os) { *os << c.name; }
@@ -184,20 +186,6 @@ TEST_P(ChdReadTest, GivesWhatTheFolderGives) {
 
 INSTANTIATE_TEST_SUITE_P(Chdman, ChdReadTest, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
-
-// chdman's generic Huffman codec is not decoded: the first hunk read that
-// uses it fails, naming the hunk and the codec as what it is.
-TEST_F(ChdReadTest, HuffmanHunksFailNamingTheCodec) {
-  temp_dir folder;
-  const fs::path chd = folder / "disc.chd";
-  chd_writer::createcd(write_source(source::iso, folder.path()), chd, "huff", 8);
-  disc_image disc;
-  std::string why;
-  EXPECT_EQ(open_disc(chd, &disc, &why), source_outcome::unreadable);
-  EXPECT_NE(why.find("uses the codec 'huff', which this build does not decode"), std::string::npos)
-      << why;
-  EXPECT_EQ(why.rfind("CHD hunk ", 0), 0u) << why;
-}
 
 // chdman cannot write cdzs: the writer recompresses a cdzl file's hunks. The
 // same writer's cdzl output passes chdman's own verification, which checks

@@ -123,6 +123,9 @@ INSTANTIATE_TEST_SUITE_P(Sources, SourceTest, ::testing::ValuesIn(kCases),
 // The image itself is bound, not its path: it is read once, and what becomes
 // of the file afterwards does not change what the drive holds.
 TEST(SourceTest, BoundImageIsTheOneOpened) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "Windows does not rename a file that is held open";
+#endif
   temp_dir work;
   const fs::path image = work / "disc.iso";
   write_file(image, small_iso());

@@ -52,8 +52,10 @@ out='出力'
   >../native.out 2>../native.err)
 native_status=$?
 # Wine turns the arguments into wide text through the Unix locale's encoding.
+# Input from a terminal would make the program alone on Wine's console, and
+# wait for Enter at the end.
 (cd "$work/wine" && LC_ALL=C.UTF-8 timeout "$limit" "$wine" "$exe" -f png -o "$out" ../set/set.m3u \
-  >../wine.out 2>../wine.err)
+  </dev/null >../wine.out 2>../wine.err)
 wine_status=$?
 
 status=0

@@ -1,0 +1,158 @@
+#!/usr/bin/env bash
+# CI for the packages: builds the .deb, the .tar.gz and the Windows zip and
+# checks what they hold; installs the .deb into a fresh Debian root and runs
+# the installed program there on a sample disc made outside it; runs the
+# zip's program in a clean Wine prefix on CHD images of that disc (chdman's
+# default codecs, cdlz with cdfl, and cdzs from the tests' own writer) and
+# compares its pictures with the native run's, and sees it wait for Enter
+# when alone on its console; and builds the program twice,
+# from clones in different folders, to see that it comes out the same byte
+# for byte. Runs as root (the fresh root's chroot and mounts).
+# TESK_NATIVE_BUILD and TESK_MINGW_BUILD name other build directories.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+project=$PWD
+jobs=$(nproc)
+native=${TESK_NATIVE_BUILD:-build}
+cross=${TESK_MINGW_BUILD:-build-mingw}
+
+work=$(mktemp -d -t tesk-packages.XXXXXX)
+wine_prefix=""
+cleanup() {
+  if [ -n "$wine_prefix" ]; then
+    WINEPREFIX=$wine_prefix timeout 30 wineserver -k >/dev/null 2>&1 || true
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+echo "== the manual reads cleanly"
+lint=$(groff -man -Tutf8 -ww -z doc/tesk-extract.1 2>&1)
+[ -z "$lint" ] || fail "groff on doc/tesk-extract.1: $lint"
+
+echo "== packages"
+cmake -S . -B "$native" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$native" -j"$jobs" --target package
+cmake -S . -B "$cross" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+  -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$cross" -j"$jobs" --target package
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$native/CMakeCache.txt")
+deb=$native/tesk-extract_${version}_amd64.deb
+tgz=$native/tesk-extract-${version}-Linux-x86_64.tar.gz
+zip=$cross/tesk-extract-${version}-win64.zip
+for f in "$deb" "$tgz" "$zip"; do
+  [ -s "$f" ] || fail "$f was not made"
+  echo "$(basename "$f"): $(stat -c %s "$f") bytes"
+done
+
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "Depends: $depends"
+[[ $depends =~ ^libc6\ \(\>=\ [0-9.]+\)$ ]] || fail "the .deb depends on more than libc: $depends"
+for field in Maintainer Section Description; do
+  [ -n "$(dpkg-deb -f "$deb" "$field")" ] || fail "the .deb has no $field"
+done
+
+listed=(bin/tesk-extract share/man/man1/tesk-extract.1.gz
+  share/bash-completion/completions/tesk-extract share/doc/tesk-extract/README.md
+  share/doc/tesk-extract/LICENSE share/doc/tesk-extract/THIRD-PARTY-NOTICES
+  share/doc/tesk-extract/CHANGELOG.md)
+deb_files=$(dpkg-deb -c "$deb" | awk '{ print $6 }')
+tgz_files=$(tar -tzf "$tgz")
+for f in "${listed[@]}"; do
+  grep -qx "./usr/$f" <<<"$deb_files" || fail "the .deb lacks usr/$f"
+  grep -qx "tesk-extract-${version}-Linux-x86_64/$f" <<<"$tgz_files" || fail "the .tar.gz lacks $f"
+done
+
+echo "zip contents:"
+unzip -Z1 "$zip" | sed 's/^/  /'
+[ "$(unzip -Z1 "$zip" | sort | tr '\n' ' ')" = \
+  "LICENSE.txt README.txt THIRD-PARTY-NOTICES.txt tesk-extract.exe " ] ||
+  fail "the zip holds other files than the program and its three texts"
+mkdir "$work/win"
+unzip -q "$zip" -d "$work/win"
+if x86_64-w64-mingw32-objdump -h "$work/win/tesk-extract.exe" | grep -q '\.debug'; then
+  fail "the zip's program keeps debug sections"
+fi
+for text in README LICENSE THIRD-PARTY-NOTICES; do
+  file=$work/win/$text.txt
+  [ "$(grep -c $'\r$' "$file")" = "$(wc -l <"$file")" ] || fail "$text.txt has lines without CR LF"
+done
+
+echo "== sample disc and its images"
+cmake --build "$native" -j"$jobs" --target make-sample-disc chd-bench-tool >/dev/null
+"$native/tools/make-sample-disc" "$work/disc" >/dev/null
+if command -v genisoimage >/dev/null; then
+  genisoimage -quiet -o "$work/disc.iso" "$work/disc"
+else
+  xorriso -as mkisofs -quiet -o "$work/disc.iso" "$work/disc"
+fi
+chdman createcd -i "$work/disc.iso" -o "$work/default.chd" >/dev/null 2>&1
+chdman createcd -c cdlz,cdfl -i "$work/disc.iso" -o "$work/cdlz-cdfl.chd" >/dev/null 2>&1
+"$native/tests/chd-bench-tool" recode "$work/default.chd" "$work/cdzs.chd" cdzs
+"$native/tesk-extract" -q -o "$work/native" "$work/disc"
+pictures=$(find "$work/native" -type f | wc -l)
+[ "$pictures" = 25 ] || fail "the native run wrote $pictures pictures, not 25"
+
+echo "== the .deb in a fresh Debian root"
+# shellcheck source=fresh-root.sh
+source .ci/fresh-root.sh
+root="$(fresh_root_cache)/packages-root"
+fresh_root_leave "$root" 2>/dev/null || true
+fresh_root_enter "$root"
+# The fresh root's own exit trap took the place of this script's: both run.
+trap 'fresh_root_cleanup || true; cleanup' EXIT
+cp "$deb" "$root/tmp/"
+cp -r "$work/disc" "$root/disc"
+fresh_root_run "$root" "apt-get update -qq && apt-get install -y -qq --no-install-recommends man-db \
+  >/dev/null && dpkg -i /tmp/$(basename "$deb") >/dev/null && man -w tesk-extract && \
+  tesk-extract --version && tesk-extract -q -o /out /disc"
+pictures=$(find "$root/out" -type f | wc -l)
+[ "$pictures" = 25 ] || fail "the installed program wrote $pictures pictures, not 25"
+diff -r "$work/native" "$root/out" >/dev/null || fail "the installed program's pictures differ"
+fresh_root_leave "$root"
+echo "installed and run: 25 pictures, as the build's"
+
+echo "== the zip's program in a clean Wine prefix"
+wine=$(command -v wine64 || command -v wine || true)
+[ -n "$wine" ] || fail "Wine is not installed"
+wine_prefix=$work/wine-prefix
+export WINEPREFIX=$wine_prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+unset DISPLAY WAYLAND_DISPLAY
+timeout 300 "$wine" wineboot --init >/dev/null 2>&1 || true
+codecs=$(cd "$work" && timeout 120 "$wine" win/tesk-extract.exe --version </dev/null | tr -d '\r' | tail -n 1)
+echo "$codecs"
+for codec in cdlz cdzl cdfl cdzs; do
+  grep -qw "$codec" <<<"$codecs" || fail "the zip's program does not read $codec"
+done
+for image in default cdlz-cdfl cdzs; do
+  (cd "$work" && timeout 120 "$wine" win/tesk-extract.exe -q -o "wine-$image" "$image.chd" </dev/null)
+  diff -r "$work/native" "$work/wine-$image" >/dev/null ||
+    fail "the zip's program's pictures from $image.chd differ from the native run's"
+  echo "$image.chd: the pictures equal the native run's"
+done
+
+# Alone on a console (Wine's own, started from a terminal, as a double-click
+# starts it on Windows): the folder's full path, then a wait for Enter. The
+# key is pressed again and again until the program has ended.
+desktop=$(cd "$work" && { while sleep 1; do printf '\r'; done; } |
+  timeout 120 script -qec "'$wine' win/tesk-extract.exe -q -o desk default.chd" /dev/null | tr -d '\r' || true)
+folder="Z:$(tr / '\\' <<<"$work/desk")"
+grep -qF "$folder" <<<"$desktop" && grep -qF "Press Enter to close." <<<"$desktop" ||
+  fail "alone on its console, the program did not name $folder and wait: $desktop"
+echo "alone on its console: named $folder and waited for Enter"
+
+echo "== reproducible: two builds in different folders"
+for where in a/tesk-extract b/elsewhere/sources; do
+  git clone -q "$project" "$work/$where"
+  cmake -S "$work/$where" -B "$work/$where/build-$RANDOM" -DCMAKE_BUILD_TYPE=Release \
+    -DBUILD_TESTING=OFF -DTESK_BUILD_TOOLS=OFF >/dev/null
+  cmake --build "$work/$where"/build-* -j"$jobs" --target tesk-extract >/dev/null
+done
+cmp "$work"/a/tesk-extract/build-*/tesk-extract "$work"/b/elsewhere/sources/build-*/tesk-extract ||
+  fail "two builds of the same sources differ"
+echo "tesk-extract: the same bytes from both ($(stat -c %s "$work"/a/tesk-extract/build-*/tesk-extract) bytes)"
+echo "packages: passed"

@@ -1,0 +1,78 @@
+// The options as --help, the manual page, the README and the bash completion
+// list them: the same set everywhere, so that none drifts from the others.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "support/run.h"
+
+namespace {
+
+using testing_support::run_program;
+using testing_support::temp_dir;
+
+std::string source_file(const std::string& name) {
+  std::ifstream in(std::string(TESK_SOURCE_DIR) + "/" + name, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Every "-x" and "--name" that pattern's first two groups capture in the
+// lines of text that line_pattern matches.
+std::set<std::string> options_in(const std::string& text, const std::string& line_pattern) {
+  std::set<std::string> found;
+  const std::regex line(line_pattern);
+  const std::regex option(R"((?:^|[^\w\\-])(?:\\?-){1,2}[a-zA-Z][a-z]*(?:\\?-[a-z]+)*)");
+  std::istringstream lines(text);
+  std::string l;
+  while (std::getline(lines, l)) {
+    if (!std::regex_search(l, line)) continue;
+    for (auto it = std::sregex_iterator(l.begin(), l.end(), option); it != std::sregex_iterator();
+         ++it) {
+      std::string o = it->str();
+      if (!o.empty() && o[0] != '-' && o[0] != '\\') o.erase(0, 1);
+      o = std::regex_replace(o, std::regex(R"(\\-)"), "-");
+      found.insert(o);
+    }
+  }
+  return found;
+}
+
+// The part of text from the first line that starts with from up to the next
+// that starts with to.
+std::string part(const std::string& text, const std::string& from, const std::string& to) {
+  const size_t start = text.find("\n" + from);
+  if (start == std::string::npos) return std::string();
+  const size_t end = text.find("\n" + to, start + 1);
+  return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+TEST(DocumentedOptions, HelpManualReadmeAndCompletionAgree) {
+  temp_dir work;
+  const std::string help = run_program(TESK_EXE, "", work.path(), {}, {"--help"}).out;
+  const std::set<std::string> from_help = options_in(help, R"(^  -[a-zA-Z], --)");
+  ASSERT_GE(from_help.size(), 2u) << help;
+
+  const std::string manual = part(source_file("doc/tesk-extract.1"), ".SH OPTIONS", ".SH ");
+  EXPECT_EQ(options_in(manual, R"(^\.BR \\-[a-zA-Z] ", ")"), from_help) << "doc/tesk-extract.1";
+
+  const std::string readme = part(source_file("README.md"), "## Command line", "## ");
+  EXPECT_EQ(options_in(readme, R"(^\| `-)"), from_help) << "README.md";
+
+  // The completion's word list for a word that starts with "-".
+  const std::string completion =
+      part(source_file("doc/completion/tesk-extract"), "  if [[ $cur == -* ]]", "    [[");
+  const size_t at = completion.find("-W \"");
+  ASSERT_NE(at, std::string::npos) << completion;
+  const size_t words = at + 4;
+  EXPECT_EQ(options_in(completion.substr(words, completion.find('"', words) - words), ""),
+            from_help)
+      << "doc/completion/tesk-extract";
+}
+
+}  // namespace

@@ -1,0 +1,84 @@
+// The progress line of the command line, seen on a terminal: standard error
+// on a pseudo-terminal that script(1) (util-linux) gives the tool.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::find_program;
+using testing_support::run_program;
+using testing_support::run_result;
+using testing_support::temp_dir;
+
+// What the terminal got when the tool ran with args, its standard output
+// thrown away.
+std::string terminal_bytes(const fs::path& script, const fs::path& cwd,
+                           const std::vector<std::string>& args) {
+  std::string command = "'" TESK_EXE "'";
+  for (const std::string& a : args) command += " '" + a + "'";
+  command += " >/dev/null";
+  const run_result r = run_program(script.string(), "", cwd, {}, {"-qec", command, "/dev/null"});
+  return r.out;
+}
+
+struct progress_case {
+  const char* name;
+  std::vector<std::string> args;
+  bool line_kept;
+};
+
+TEST(ProgressLine, OnATerminalOnlyForSeveralSourcesUnlessQuiet) {
+  const fs::path script = find_program("script");
+  if (script.empty()) GTEST_SKIP() << "script not found (Debian: bsdutils)";
+  temp_dir work;
+  fs::create_directories(work / "first");
+  fs::create_directories(work / "second");
+  const progress_case cases[] = {
+      {"two sources", {"-o", "out", "first", "second/"}, true},
+      {"quiet", {"-q", "-o", "out", "first", "second"}, false},
+      {"one source", {"-o", "out", "first"}, false},
+  };
+  for (const progress_case& c : cases) {
+    const std::string out = terminal_bytes(script, work.path(), c.args);
+    const size_t first = out.find("disc 1/2: first");
+    const size_t second = out.find("disc 2/2: second");
+    if (!c.line_kept) {
+      EXPECT_EQ(out.find("disc "), std::string::npos) << c.name << ": " << out;
+      continue;
+    }
+    ASSERT_NE(first, std::string::npos) << c.name << ": " << out;
+    ASSERT_NE(second, std::string::npos) << c.name << ": " << out;
+    EXPECT_LT(first, second) << c.name;
+    // Each message starts a line of its own: the progress text is erased
+    // before it (script turns the line ends into CR LF).
+    size_t at = 0;
+    while ((at = out.find("first: ", at)) != std::string::npos) {
+      ASSERT_GT(at, 0u);
+      EXPECT_TRUE(out[at - 1] == '\r' || out[at - 1] == '\n') << c.name << ": " << out;
+      ++at;
+    }
+    // Cleared at the end: blanks over it and the cursor back at the start.
+    const size_t last = out.rfind("disc 2/2: second");
+    const std::string tail = out.substr(last + std::string("disc 2/2: second").size());
+    EXPECT_EQ(tail.back(), '\r') << c.name;
+    EXPECT_NE(tail.find("\r" + std::string(16, ' ') + "\r"), std::string::npos) << c.name;
+  }
+}
+
+TEST(ProgressLine, NeverToAPipe) {
+  temp_dir work;
+  fs::create_directories(work / "first");
+  fs::create_directories(work / "second");
+  const run_result r = run_program(TESK_EXE, "", work.path(), {}, {"-o", "out", "first", "second"});
+  EXPECT_NE(r.err.find("first: "), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("disc 1/2"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find('\r'), std::string::npos) << r.err;
+}
+
+}  // namespace
