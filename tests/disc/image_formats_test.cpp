@@ -234,6 +234,15 @@ const refusal kRefusals[] = {
     {"nrg_tao_length_past_the_chunks", "nrg_nero_tao_2048", ".nrg",
      [](bytes& b) { put32(b, nrg_chunk(b, "ETNF") + 8 + 4, 0x7FFFF800, true); },
      "a Nero track lies outside the image's sectors"},
+    {"nrg_endless_chain", "nrg_ner5_dao_2048", ".nrg",
+     [](bytes& b) {
+       bytes filler;
+       for (int i = 0; i < 70000; ++i)
+         filler.insert(filler.end(), {'F', 'I', 'L', 'L', 0, 0, 0, 0});
+       b.insert(b.begin() + static_cast<std::ptrdiff_t>(nrg_chunk(b, "END!")), filler.begin(),
+                filler.end());
+     },
+     "the Nero chunk chain does not end"},
     {"nrg_only_audio", "nrg_ner5_dao_audio_after", ".nrg",
      [](bytes& b) { b[nrg_chunk(b, "DAOX") + 8 + 22 + 14] = 0x07; },
      "the Nero image has no data track"},
@@ -252,6 +261,8 @@ const refusal kRefusals[] = {
     {"cdi_no_index_entries", "cdi_v35_2336", ".cdi",
      [](bytes& b) { b[cdi_after_name(b) + 19 + 4] = 0; },
      "a DiscJuggler track has a wrong index count"},
+    {"cdi_zero_length", "cdi_v35_2336", ".cdi",
+     [](bytes& b) { put32(b, cdi_after_name(b) + 19 + 4 + 2 + 4, 0); }, "the data track is empty"},
     {"cdi_unknown_mode", "cdi_v35_2336", ".cdi",
      [](bytes& b) { b[cdi_after_name(b) + 19 + 4 + 2 + 8 + 4 + 2] = 3; },
      "unknown DiscJuggler track mode"},
