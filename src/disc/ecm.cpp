@@ -131,6 +131,8 @@ bool ecm_bytes::index(bool verify, std::string* why) {
     *why = reason;
     return false;
   };
+  // Reads never need more than the index pass's window: no allocation after this.
+  window_.reserve(kIndexWindow);
   record r;
   r.header = sizeof kEcmMagic;
   uint32_t edc = 0;
@@ -271,6 +273,11 @@ std::unique_ptr<image_bytes> open_ecm(std::unique_ptr<image_bytes> file, bool ve
     *why = "out of memory";
     return nullptr;
   }
-  if (!stream->index(verify, why)) return nullptr;
+  try {
+    if (!stream->index(verify, why)) return nullptr;
+  } catch (const std::bad_alloc&) {
+    *why = "out of memory";
+    return nullptr;
+  }
   return stream;
 }

@@ -182,7 +182,11 @@ probe settle_track(disc_sectors& sectors, const track_place& place, iso_extent* 
   return probe::found;
 }
 
-probe open_image_format(const std::filesystem::path& path, disc_image* disc, std::string* why) {
+namespace {
+
+// The format's reader: the descriptors and the names they give take
+// allocations, whose failure leaves the image unreadable.
+probe open_format(const std::filesystem::path& path, disc_image* disc, std::string* why) {
   image_bytes& file = disc->sectors->bytes();
   uint8_t head[4] = {};
   if (file.size() >= sizeof head && file.read(0, head, sizeof head) && head[0] == 'E' &&
@@ -196,4 +200,13 @@ probe open_image_format(const std::filesystem::path& path, disc_image* disc, std
   if (kind == probe::other) kind = tailed_track(disc, why);
   if (kind == probe::other) kind = content_track(*disc->sectors, &disc->root, false);
   return kind;
+}
+}  // namespace
+
+probe open_image_format(const std::filesystem::path& path, disc_image* disc, std::string* why) {
+  try {
+    return open_format(path, disc, why);
+  } catch (const std::bad_alloc&) {
+    return damage_as(why, "out of memory");
+  }
 }
