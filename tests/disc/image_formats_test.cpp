@@ -155,7 +155,7 @@ const refusal kRefusals[] = {
     {"mds_count_far_too_large", "mds_2352_mode1", ".mds",
      [](bytes& b) { put32(b, get32(b, kMdsTrack + 12) + 4, 0xFFFFFFF0); },
      "the data file is shorter than its track", source_outcome::unreadable},
-    {"mdf_truncated", "mds_2352_mode1", ".mdf", [](bytes& b) { b.resize(b.size() - 2352); },
+    {"mdf_truncated", "mds_2352_mode1", ".mdf", [](bytes& b) { b.erase(b.end() - 2352, b.end()); },
      "the data file is shorter than its track", source_outcome::unreadable},
     {"mds_cut_short", "mds_2352_mode1", ".mds", [](bytes& b) { b.resize(60); },
      "the MDS descriptor is cut short"},
@@ -203,7 +203,7 @@ const refusal kRefusals[] = {
        b.insert(b.end(), more.begin(), more.end());
      },
      "the CCD descriptor has too many entries"},
-    {"img_truncated", "ccd_mode1", ".img", [](bytes& b) { b.resize(b.size() - 2352); },
+    {"img_truncated", "ccd_mode1", ".img", [](bytes& b) { b.erase(b.end() - 2352, b.end()); },
      "the data file is shorter than its track", source_outcome::unreadable},
     // Nero
     {"nrg_no_end_chunk", "nrg_ner5_dao_2048", ".nrg",
@@ -290,7 +290,7 @@ const refusal kRefusals[] = {
      "ECM Reloaded (ecmtool) files are not supported"},
     {"ecm_truncated", "ecm_mode1", ".ecm", [](bytes& b) { b.resize(b.size() / 2); },
      "the ECM file is cut short", source_outcome::unreadable},
-    {"ecm_no_end_marker", "ecm_mode1", ".ecm", [](bytes& b) { b.resize(b.size() - 9); },
+    {"ecm_no_end_marker", "ecm_mode1", ".ecm", [](bytes& b) { b.erase(b.end() - 9, b.end()); },
      "the ECM file is cut short", source_outcome::unreadable},
     {"ecm_bytes_after_the_end", "ecm_mode1", ".ecm", [](bytes& b) { b.push_back(0); },
      "the ECM file has bytes after its end", source_outcome::unreadable},
