@@ -39,6 +39,9 @@ if [ -x "$root/tools/make-sample-disc" ]; then
     { printf '\001'; tail -c +$((16 * 2048 + 1)) "$root/fuzz.iso"; } >"$seeds/image_reader/iso"
     { printf '\007FILE "track.bin" BINARY\nTRACK 01 MODE1/2048\nINDEX 01 00:00:00\n\000'
       tail -c +$((16 * 2048 + 1)) "$root/fuzz.iso"; } >"$seeds/image_reader/cue"
+    # The same ISO in each of the older image formats (Alcohol, CloneCD,
+    # Nero, DiscJuggler, loose sectors, ECM).
+    "$root/fuzz/make-image-seeds" "$root/fuzz.iso" "$seeds/image_reader" >/dev/null
     # The CHD reader starts from that ISO made into CHD files by chdman: each
     # CD codec, each generic one and stored hunks, one frame per hunk, and a
     # raw mode 1 track in hunks of four frames.

@@ -46,26 +46,11 @@ fi
 for needed in chdman strace; do
   command -v "$needed" >/dev/null || { echo "$0: needs $needed" >&2; exit 1; }
 done
-if command -v genisoimage >/dev/null; then
-  master=(genisoimage)
-elif command -v xorriso >/dev/null; then
-  master=(xorriso -as mkisofs)
-else
-  echo "$0: needs genisoimage or xorriso" >&2
-  exit 1
-fi
+bench_master
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-"$build/tools/make-sample-disc" "$work/sample" >/dev/null
-cp -R "$work/sample" "$work/large"
-python3 - "$work/large/ZPADDING.DAT" "$padding" <<'PYTHON'
-import os
-import sys
-with open(sys.argv[1], "w") as out:
-    for _ in range(int(sys.argv[2])):
-        out.write(os.urandom(512 * 1024).hex())
-PYTHON
+bench_sample_discs "$build" "$work" "$padding"
 
 # disc.bin (raw mode 1 sectors), disc.cue and the CHD images, in $work/$1.
 make_images() {

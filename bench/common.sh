@@ -44,3 +44,33 @@ bench_require() {
 bench_python() {
   PYTHONPATH=$bench_dir${PYTHONPATH:+:$PYTHONPATH} PYTHONDONTWRITEBYTECODE=1 python3 - "$@"
 }
+
+# bench_master: sets the array master to the ISO mastering command
+# (genisoimage, or xorriso in its mkisofs mode); ends the script when there
+# is neither.
+bench_master() {
+  if command -v genisoimage >/dev/null; then
+    master=(genisoimage)
+  elif command -v xorriso >/dev/null; then
+    master=(xorriso -as mkisofs)
+  else
+    echo "$0: needs genisoimage or xorriso" >&2
+    exit 1
+  fi
+}
+
+# bench_sample_discs BUILD_DIR WORK PADDING_MB: the sample disc in WORK/sample,
+# and in WORK/large the same with a padding file of PADDING_MB hexadecimal
+# text of random bytes (about as compressible as game data), named to sort
+# last so that the mastering tool puts it after the game files.
+bench_sample_discs() {
+  "$1/tools/make-sample-disc" "$2/sample" >/dev/null
+  cp -R "$2/sample" "$2/large"
+  python3 - "$2/large/ZPADDING.DAT" "$3" <<'PYTHON'
+import os
+import sys
+with open(sys.argv[1], "w") as out:
+    for _ in range(int(sys.argv[2])):
+        out.write(os.urandom(512 * 1024).hex())
+PYTHON
+}

@@ -9,7 +9,7 @@
 #include "disc/chd_header.h"
 #include "support/chd_baseline.h"
 #ifdef TESK_CHD
-#include "disc/chd_ecc.h"
+#include "disc/cd_parity.h"
 #endif
 
 namespace {
@@ -38,7 +38,7 @@ void BM_restore_sector(benchmark::State& state) {
       if (plain)
         baseline_restore_sector(sectors.data() + at);
       else
-        chd_restore_sector(sectors.data() + at);
+        cd_restore_parity(sectors.data() + at);
     }
     benchmark::ClobberMemory();
   }

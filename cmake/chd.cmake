@@ -60,7 +60,6 @@ set(TESK_CHD_ENABLED ${TESK_CHD})
 if(TESK_CHD_ENABLED)
   target_sources(tesk PRIVATE
     src/disc/chd_codecs.cpp
-    src/disc/chd_ecc.cpp
     src/disc/chd_image.cpp
     src/disc/chd_inflate.cpp
     src/disc/chd_map.cpp

@@ -9,7 +9,11 @@
 //                raw sector);
 //             3: a cue sheet and a track file: the sheet is the rest up to its
 //                first NUL byte, track.bin the bytes after it, behind sixteen
-//                empty sectors of 2048 bytes (bit 2) or 2352 bytes (bit 3).
+//                empty sectors of 2048 bytes (bit 2) or 2352 bytes (bit 3);
+//                with bit 4, a descriptor and its data file instead: a 32-bit
+//                little-endian length, that many bytes of disc.mds (when they
+//                start "MEDIA DESCRIPTOR") or disc.ccd, and the rest as
+//                disc.mdf or disc.img, beside it.
 // Every file found is read whole and in pieces that cross sector boundaries,
 // and the two must agree; reads far past the end must come back empty.
 #include <algorithm>
@@ -49,6 +53,22 @@ void write_behind_lead(const std::string& path, size_t sector, const uint8_t* da
   fuzz_support::write_file(path, file.data(), file.size());
 }
 
+// A descriptor and its data file; returns the descriptor's path.
+std::string lay_out_descriptor(const uint8_t* rest, size_t size) {
+  const fuzz_support::scratch_dir& dir = scratch();
+  size_t length = 0;
+  for (size_t i = 0; i < 4 && i < size; ++i) length |= size_t{rest[i]} << (8 * i);
+  const size_t head = std::min<size_t>(size, 4);
+  length = std::min(length, size - head);
+  const uint8_t* descriptor = rest + head;
+  const bool mds = length >= 16 && std::memcmp(descriptor, "MEDIA DESCRIPTOR", 16) == 0;
+  const std::string path = dir / (mds ? "disc.mds" : "disc.ccd");
+  fuzz_support::write_file(path, descriptor, length);
+  fuzz_support::write_file(dir / (mds ? "disc.mdf" : "disc.img"), descriptor + length,
+                           size - head - length);
+  return path;
+}
+
 // Lays the input out as files and returns the path that drive q: names.
 std::string lay_out(const uint8_t* data, size_t size) {
   const fuzz_support::scratch_dir& dir = scratch();
@@ -68,6 +88,7 @@ std::string lay_out(const uint8_t* data, size_t size) {
       write_behind_lead(image, kRaw, rest, rest_size);
       return image;
     default: {
+      if ((how & 0x10) != 0) return lay_out_descriptor(rest, rest_size);
       const uint8_t* nul = static_cast<const uint8_t*>(std::memchr(rest, 0, rest_size));
       const size_t text = nul != nullptr ? static_cast<size_t>(nul - rest) : rest_size;
       const std::string sheet = dir / "disc.cue";

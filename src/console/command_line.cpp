@@ -8,7 +8,7 @@
 
 namespace {
 
-enum class option_id { groups, output, format, no_clobber, quiet, help, version };
+enum class option_id { groups, output, format, no_clobber, check_ecm, quiet, help, version };
 
 struct known_option {
   option_id id;
@@ -18,9 +18,13 @@ struct known_option {
 };
 
 constexpr known_option kOptions[] = {
-    {option_id::groups, 'g', "groups", true},    {option_id::output, 'o', "output", true},
-    {option_id::format, 'f', "format", true},    {option_id::no_clobber, 'n', "no-clobber", false},
-    {option_id::quiet, 'q', "quiet", false},     {option_id::help, 'h', "help", false},
+    {option_id::groups, 'g', "groups", true},
+    {option_id::output, 'o', "output", true},
+    {option_id::format, 'f', "format", true},
+    {option_id::no_clobber, 'n', "no-clobber", false},
+    {option_id::check_ecm, 'c', "check-ecm", false},
+    {option_id::quiet, 'q', "quiet", false},
+    {option_id::help, 'h', "help", false},
     {option_id::version, 'V', "version", false},
 };
 
@@ -110,6 +114,7 @@ bool take_option_value(const known_option& o, const std::string& shown, bool glu
 // Sets a flag; help and version end the parse.
 cli_action take_flag(const known_option& o, cli_options* options) {
   if (o.id == option_id::no_clobber) options->no_clobber = true;
+  if (o.id == option_id::check_ecm) options->check_ecm = true;
   if (o.id == option_id::quiet) options->quiet = true;
   if (o.id == option_id::help) return cli_action::help;
   if (o.id == option_id::version) return cli_action::version;

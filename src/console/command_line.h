@@ -13,6 +13,7 @@ struct cli_options {
   std::string output;                 // folder as given (UTF-8)
   picture_format format = picture_format::bmp;
   bool no_clobber = false;
+  bool check_ecm = false;  // ECM images decoded whole once to check their checksum
   bool quiet = false;
   std::vector<std::string> sources;  // as given (UTF-8)
 };

@@ -183,6 +183,7 @@ int run_all(const cli_options& options) {
   picture_target target;
   target.format = options.format;
   target.no_clobber = options.no_clobber;
+  set_ecm_check(options.check_ecm);
   picture_out_set_target(&target);
   desktop_set_output(options.output);
   bool ok = true;

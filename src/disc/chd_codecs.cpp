@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "disc/cd_parity.h"
 #include "disc/chd_bits.h"
-#include "disc/chd_ecc.h"
 #include "disc/chd_header.h"
 #include "disc/chd_inflate.h"
 #ifdef TESK_CHD_LZMA
@@ -227,7 +227,7 @@ struct chd_decoder::state {
       return false;
     interleave(out);
     for (uint32_t f = 0; f < frames; ++f) {
-      if ((block[f / 8] >> (f % 8) & 1) != 0) chd_restore_sector(out + size_t{f} * kChdFrame);
+      if ((block[f / 8] >> (f % 8) & 1) != 0) cd_restore_parity(out + size_t{f} * kChdFrame);
     }
     return true;
   }

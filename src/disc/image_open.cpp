@@ -8,6 +8,7 @@
 
 #include "disc/chd_header.h"
 #include "disc/cue.h"
+#include "disc/image_formats.h"
 #include "disc/names.h"
 #include "platform/path_text.h"
 #ifdef TESK_CHD
@@ -17,46 +18,11 @@
 
 namespace {
 
-constexpr uint64_t kProbeSector = 16;  // the primary volume descriptor's
-constexpr uint8_t kSync[12] = {0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-                               0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00};
-constexpr size_t kModeByte = 15;
-constexpr size_t kSubmodeByte = 18;  // of the mode 2 subheader
-constexpr uint8_t kSubmodeForm2 = 0x20;
-constexpr uint32_t kMode1Data = 16;
-constexpr uint32_t kMode2Data = 24;
-constexpr uint32_t kMode2Header = 16;  // sync and header, which a 2336-byte sector lacks
-constexpr uint32_t kMode2Stored = 2336;
-
-// The layout of raw sectors from start, told by the sync pattern and mode
-// byte of the probe sector. False when that is no mode 1 or mode 2 form 1 sector.
-bool raw_layout(disc_sectors& sectors, uint64_t start, sector_layout* layout) {
-  uint8_t head[kMode2Data];
-  if (!sectors.read_bytes(start + kProbeSector * kRawSector, head, sizeof head)) return false;
-  if (std::memcmp(head, kSync, sizeof kSync) != 0) return false;
-  layout->start = start;
-  layout->size = kRawSector;
-  if (head[kModeByte] == 1) {
-    layout->data_offset = kMode1Data;
-  } else if (head[kModeByte] == 2 && (head[kSubmodeByte] & kSubmodeForm2) == 0) {
-    layout->data_offset = kMode2Data;
-  } else {
-    return false;
-  }
-  return true;
-}
-
-// Takes layout for the sectors when it shows an ISO 9660 volume there.
-bool try_layout(disc_sectors& sectors, const sector_layout& layout, iso_extent* root) {
-  sectors.set_layout(layout);
-  return iso_root(sectors, root);
-}
-
-// The layouts an image file may have with its data track at start.
+// Takes the layout of sectors of sector_size bytes from start when it shows
+// an ISO 9660 volume there.
 bool find_layout(disc_sectors& sectors, uint64_t start, uint32_t sector_size, iso_extent* root) {
-  if (sector_size == kSectorData) return try_layout(sectors, {start, kSectorData, 0}, root);
-  sector_layout raw;
-  return raw_layout(sectors, start, &raw) && try_layout(sectors, raw, root);
+  std::string ignored;
+  return settle_track(sectors, {{}, start, sector_size}, root, &ignored) == probe::found;
 }
 
 bool open_sectors(const std::filesystem::path& path, disc_image* disc) {
@@ -158,13 +124,8 @@ source_outcome open_chd_track(const std::filesystem::path& path, disc_image* dis
     *why = "out of memory";
     return source_outcome::unreadable;
   }
-  const uint32_t size = track.sector_size();
-  // Mode 2 sectors without sync and header: the subheader, then the data.
-  const bool found =
-      size == kMode2Stored
-          ? try_layout(*disc->sectors, {0, size, kMode2Data - kMode2Header}, &disc->root)
-          : find_layout(*disc->sectors, 0, size, &disc->root);
-  if (found) return source_outcome::opened;
+  if (find_layout(*disc->sectors, 0, track.sector_size(), &disc->root))
+    return source_outcome::opened;
   // A hunk that the volume descriptor lies in and that cannot be decoded.
   if (*track.fault() != '\0') {
     *why = track.fault();
@@ -192,6 +153,16 @@ source_outcome open_disc(const std::filesystem::path& path, disc_image* disc, st
     uint8_t tag[sizeof kChdTag];
     if (disc->sectors->read_bytes(0, tag, sizeof tag) && chd_has_tag(tag, sizeof tag))
       return open_chd_track(path, disc, &reason);
+    switch (open_image_format(path, disc, &reason)) {
+      case probe::found:
+        return source_outcome::opened;
+      case probe::refused:
+        return source_outcome::not_disc;
+      case probe::damaged:
+        return source_outcome::unreadable;
+      case probe::other:
+        break;
+    }
     if (find_layout(*disc->sectors, 0, kSectorData, &disc->root)) return source_outcome::opened;
     if (find_layout(*disc->sectors, 0, kRawSector, &disc->root)) return source_outcome::opened;
     const source_outcome sheet = open_cue_track(path, disc, &reason);
@@ -205,9 +176,11 @@ source_outcome open_disc(const std::filesystem::path& path, disc_image* disc, st
 
 const char* disc_image_kinds() {
 #ifdef TESK_CHD
-  static const std::string kinds = std::string("ISO, BIN, CUE, CHD (") + chd_codec_names() + ")";
+  static const std::string kinds =
+      std::string("ISO, BIN, CUE, MDS/MDF, CCD/IMG, NRG, CDI, ECM, CHD (") + chd_codec_names() +
+      ")";
   return kinds.c_str();
 #else
-  return "ISO, BIN, CUE (no CHD)";
+  return "ISO, BIN, CUE, MDS/MDF, CCD/IMG, NRG, CDI, ECM (no CHD)";
 #endif
 }

@@ -28,6 +28,11 @@ bool disc_sectors::read_data(uint64_t lba, uint64_t offset, void* out, size_t le
   }
   uint64_t sector = lba + offset / kSectorData;
   uint32_t within = static_cast<uint32_t>(offset % kSectorData);
+  // A track that ends before its file (chunks or a descriptor follow it)
+  // holds no sector past its end.
+  if (layout_.count != 0 && length > 0 &&
+      sector + (within + uint64_t{length} - 1) / kSectorData >= layout_.count)
+    return false;
   // Cooked sectors lie back to back: the whole run is one read.
   if (layout_.size == kSectorData && layout_.data_offset == 0)
     return read_bytes(layout_.start + sector * kSectorData + within, out, length);

@@ -17,12 +17,16 @@ struct sector_layout {
   uint64_t start = 0;           // byte offset of logical sector 0 (the data track's start)
   uint32_t size = kSectorData;  // bytes stored per sector
   uint32_t data_offset = 0;     // offset of the user data within a stored sector
+  uint64_t count = 0;           // sectors of the data track; 0 when only the file bounds it
 };
 
 class disc_sectors {
 public:
   explicit disc_sectors(std::unique_ptr<image_bytes> bytes) : bytes_(std::move(bytes)) {}
   uint64_t file_size() const { return bytes_->size(); }
+  image_bytes& bytes() { return *bytes_; }
+  // Hands the bytes over (to a reader that wraps them); the sectors are empty after.
+  std::unique_ptr<image_bytes> take_bytes() { return std::move(bytes_); }
 
   void set_layout(const sector_layout& layout) { layout_ = layout; }
   const sector_layout& layout() const { return layout_; }

@@ -9,7 +9,7 @@
 #include "disc/chd_header.h"
 #include "support/chd_baseline.h"
 #ifdef TESK_CHD
-#include "disc/chd_ecc.h"
+#include "disc/cd_parity.h"
 #endif
 
 namespace {
@@ -36,7 +36,7 @@ TEST(ChdChecks, RestoredSectorsMatchThePlainChains) {
     if (n < 8) std::fill(sector.begin() + 16, sector.end(), n % 2 == 0 ? 0x00 : 0xFF);
     bytes expected = sector;
     baseline_restore_sector(expected.data());
-    chd_restore_sector(sector.data());
+    cd_restore_parity(sector.data());
     ASSERT_EQ(sector, expected) << "sector " << n << ", mode byte " << int{sector[15]};
   }
 }

@@ -255,7 +255,7 @@ TEST_F(ImageTest, ChdIsRefusedWhenNotBuiltIn) {
   std::string why;
   EXPECT_EQ(open_disc(path, &disc, &why), source_outcome::not_disc);
   EXPECT_EQ(why, "CHD support is not built in");
-  EXPECT_STREQ(disc_image_kinds(), "ISO, BIN, CUE (no CHD)");
+  EXPECT_STREQ(disc_image_kinds(), "ISO, BIN, CUE, MDS/MDF, CCD/IMG, NRG, CDI, ECM (no CHD)");
 }
 
 #endif

@@ -5,7 +5,7 @@
 
 #include "chd_writer.h"
 #ifdef TESK_CHD
-#include "disc/chd_ecc.h"
+#include "disc/cd_parity.h"
 #include "disc/image_open.h"
 #endif
 #include "disc_builder.h"
@@ -58,7 +58,7 @@ fs::path write_source(source kind, const fs::path& folder) {
     if (parity) {
       // Sectors whose parity is right, which chdman stores without it.
       bytes raw = testing_support::read_file(folder / "disc.bin");
-      for (size_t at = 0; at < raw.size(); at += kRaw) chd_restore_sector(raw.data() + at);
+      for (size_t at = 0; at < raw.size(); at += kRaw) cd_restore_parity(raw.data() + at);
       testing_support::write_file(folder / "disc.bin", raw);
     }
     const std::string sheet =
@@ -156,7 +156,8 @@ void PrintTo(const chdman_case& c, std::ostream* os) { *os << c.name; }
 class ChdReadTest : public ::testing::TestWithParam<chdman_case> {
 protected:
   void SetUp() override {
-    if (chd_writer::chdman().empty()) GTEST_SKIP() << "mame-tools not found: no chdman to make CHD files";
+    if (chd_writer::chdman().empty())
+      GTEST_SKIP() << "mame-tools not found: no chdman to make CHD files";
   }
 };
 
@@ -192,7 +193,8 @@ INSTANTIATE_TEST_SUITE_P(Chdman, ChdReadTest, ::testing::ValuesIn(kCases),
 class ChdWriterTest : public ::testing::TestWithParam<const char*> {
 protected:
   void SetUp() override {
-    if (chd_writer::chdman().empty()) GTEST_SKIP() << "mame-tools not found: no chdman to make CHD files";
+    if (chd_writer::chdman().empty())
+      GTEST_SKIP() << "mame-tools not found: no chdman to make CHD files";
     if (const std::string why = chd_writer::missing_codec(GetParam()); !why.empty())
       GTEST_SKIP() << why;
   }

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 // Writes the sync pattern and the P and Q parity of the 2352-byte raw sector,
-// as chd_restore_sector does.
+// as cd_restore_parity does.
 void baseline_restore_sector(uint8_t* sector);
 
 // CRC-16/CCITT-FALSE, a bit at a time, as chd_crc16.

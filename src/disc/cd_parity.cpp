@@ -1,12 +1,10 @@
-#include "disc/chd_ecc.h"
+#include "disc/cd_parity.h"
 
 #include <array>
 #include <cstring>
 
 namespace {
 
-constexpr uint8_t kSync[12] = {0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-                               0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00};
 // The covered bytes (12 to 2247: header, data, EDC and P parity) as 26 rows
 // of 86: P runs down each of the 86 columns of the first 24 rows, Q along
 // 52 diagonals through all 26 rows.
@@ -51,10 +49,34 @@ inline void finish(const uint8_t* a, const uint8_t* b, int n, uint8_t* out) {
   }
 }
 
+// The EDC, eight bits at a time: the reflected polynomial 0xD8018001.
+struct edc_tables {
+  uint32_t t[8][256]{};
+};
+
+constexpr edc_tables make_edc() {
+  edc_tables e;
+  for (uint32_t i = 0; i < 256; ++i) {
+    uint32_t x = i;
+    for (int k = 0; k < 8; ++k) x = (x >> 1) ^ ((x & 1) != 0 ? 0xD8018001u : 0);
+    e.t[0][i] = x;
+  }
+  // Slices for eight bytes per step.
+  for (int s = 1; s < 8; ++s)
+    for (uint32_t i = 0; i < 256; ++i)
+      e.t[s][i] = (e.t[s - 1][i] >> 8) ^ e.t[0][e.t[s - 1][i] & 0xFF];
+  return e;
+}
+constexpr edc_tables kEdc = make_edc();
+
+void put_le32(uint8_t* p, uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
 }  // namespace
 
-void chd_restore_sector(uint8_t* sector) {
-  std::memcpy(sector, kSync, sizeof kSync);
+void cd_restore_parity(uint8_t* sector) {
+  std::memcpy(sector, kCdSync, sizeof kCdSync);
   // Mode 2 sectors leave their header out of the parity.
   uint8_t header[4];
   std::memcpy(header, sector + 12, 4);
@@ -81,4 +103,32 @@ void chd_restore_sector(uint8_t* sector) {
   }
   finish(qa, qb, kQDiagonals, sector + kQ);
   if (mode2) std::memcpy(sector + 12, header, 4);
+}
+
+uint32_t cd_edc(uint32_t edc, const uint8_t* data, size_t length) {
+  const auto& t = kEdc.t;
+  while (length >= 8) {
+    const uint32_t lo = edc ^ (uint32_t{data[0]} | uint32_t{data[1]} << 8 |
+                               uint32_t{data[2]} << 16 | uint32_t{data[3]} << 24);
+    edc = t[7][lo & 0xFF] ^ t[6][lo >> 8 & 0xFF] ^ t[5][lo >> 16 & 0xFF] ^ t[4][lo >> 24] ^
+          t[3][data[4]] ^ t[2][data[5]] ^ t[1][data[6]] ^ t[0][data[7]];
+    data += 8;
+    length -= 8;
+  }
+  while (length-- > 0) edc = (edc >> 8) ^ t[0][(edc ^ *data++) & 0xFF];
+  return edc;
+}
+
+void cd_rebuild_sector(uint8_t* sector) {
+  std::memcpy(sector, kCdSync, sizeof kCdSync);
+  if (sector[15] == 1) {
+    put_le32(sector + 2064, cd_edc(0, sector, 2064));
+    std::memset(sector + 2068, 0, 8);
+  } else if ((sector[18] & 0x20) != 0) {
+    put_le32(sector + 2348, cd_edc(0, sector + 16, 2332));
+    return;
+  } else {
+    put_le32(sector + 2072, cd_edc(0, sector + 16, 2056));
+  }
+  cd_restore_parity(sector);
 }

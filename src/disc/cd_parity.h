@@ -1,0 +1,24 @@
+// The parts of a raw CD data sector that follow from the rest: the sync
+// pattern, the EDC and the P and Q parity (ECC). CHD codecs and ECM files
+// leave them out; readers compute them again.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+inline constexpr uint8_t kCdSync[12] = {0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                        0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00};
+
+// Writes the sync pattern and the P and Q parity of the 2352-byte raw sector
+// (mode 1 or mode 2 form 1) from its header, data and EDC.
+void cd_restore_parity(uint8_t* sector);
+
+// The EDC of length bytes continued from edc (0 to begin): the CD's 32-bit
+// cyclic code, least significant bit first.
+uint32_t cd_edc(uint32_t edc, const uint8_t* data, size_t length);
+
+// Rebuilds the 2352-byte raw sector from its header (bytes 12..15) and
+// payload: mode 1 takes its user data at 16, mode 2 its subheader at 16 and
+// data at 24 (form 1 or form 2 as the subheader's submode says). Writes the
+// sync, the EDC and, but for form 2, the parity.
+void cd_rebuild_sector(uint8_t* sector);

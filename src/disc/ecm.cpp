@@ -1,0 +1,283 @@
+#include "disc/ecm.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "disc/byte_order.h"
+#include "disc/cd_parity.h"
+#include "disc/track_place.h"
+
+namespace {
+
+constexpr uint64_t kEndMarker = 0xFFFFFFFF;  // count - 1 of the record that ends the stream
+constexpr uint64_t kMaxCountLess1 = 0x7FFFFFFF;
+constexpr int kMaxHeaderBytes = 5;
+constexpr size_t kWindow = 1 << 16;       // bytes of the file read at once by reads
+constexpr size_t kIndexWindow = 1 << 20;  // by the index pass, which reads the file through
+constexpr uint64_t kRecordsPerMark = 32;  // the index keeps every 32nd record's start
+constexpr size_t kSector = 2352;
+
+// The four record types: bytes stored per item, bytes produced per item, and
+// how many leading bytes of the product need neither EDC nor ECC.
+struct record_type {
+  uint32_t stored;
+  uint32_t produced;
+  uint32_t plain;
+};
+constexpr record_type kTypes[4] = {
+    {1, 1, 1},           // literal bytes
+    {2051, 2352, 2064},  // mode 1: address and user data
+    {2052, 2336, 2056},  // mode 2 form 1 without sync and header: subheader and user data
+    {2328, 2336, 2332},  // mode 2 form 2 likewise: subheader and data
+};
+
+struct record {
+  uint64_t out = 0;      // where its product begins in the stream
+  uint64_t header = 0;   // position of its header in the file
+  uint64_t payload = 0;  // position of its stored bytes
+  uint64_t count = 0;
+  uint8_t type = 0;
+  uint64_t produced() const { return count * kTypes[type].produced; }
+  uint64_t next() const { return payload + count * kTypes[type].stored; }
+};
+
+class ecm_bytes final : public image_bytes {
+public:
+  explicit ecm_bytes(std::unique_ptr<image_bytes> file) : file_(std::move(file)) {}
+
+  // The index pass; false with *why when the file is damaged.
+  bool index(bool verify, std::string* why);
+
+  uint64_t size() const override { return total_; }
+  bool read(uint64_t position, void* out, size_t length) override;
+  const char* fault() const override { return fault_; }
+
+private:
+  struct mark {
+    uint64_t out;
+    uint64_t header;
+  };
+
+  // count bytes of the file from position, through the window; nullptr past its end.
+  const uint8_t* bytes_at(uint64_t position, size_t count);
+  // The record whose header is at *r's header, its product starting at r->out.
+  bool parse(record* r);
+  // The record that holds stream byte position.
+  bool locate(uint64_t position);
+
+  // Item item of the current record rebuilt into sector_ (whole when full).
+  bool rebuild(uint64_t item, bool full);
+
+  std::unique_ptr<image_bytes> file_;
+  std::vector<mark> marks_;
+  uint64_t total_ = 0;
+  uint64_t end_ = 0;  // position of the end marker
+  record current_;
+  bool have_current_ = false;
+  std::vector<uint8_t> window_;
+  uint64_t window_at_ = 0;
+  uint8_t sector_[kSector] = {};
+  uint64_t sector_item_ = ~uint64_t{0};  // item of current_ in sector_
+  uint64_t sector_record_ = ~uint64_t{0};
+  bool sector_full_ = false;
+  bool cut_ = false;  // a header ran past the end of the file
+  const char* fault_ = "";
+  size_t window_size_ = kIndexWindow;
+};
+
+const uint8_t* ecm_bytes::bytes_at(uint64_t position, size_t count) {
+  if (!fits(position, count, file_->size())) return nullptr;
+  if (position >= window_at_ && position - window_at_ + count <= window_.size())
+    return window_.data() + (position - window_at_);
+  const size_t length = static_cast<size_t>(
+      std::min<uint64_t>(std::max(count, window_size_), file_->size() - position));
+  window_.resize(length);
+  window_at_ = position;
+  if (!file_->read(position, window_.data(), length)) {
+    window_.clear();
+    return nullptr;
+  }
+  return window_.data();
+}
+
+bool ecm_bytes::parse(record* r) {
+  const uint64_t left = file_->size() - std::min(r->header, file_->size());
+  const size_t available = static_cast<size_t>(std::min<uint64_t>(kMaxHeaderBytes, left));
+  const uint8_t* b = available > 0 ? bytes_at(r->header, available) : nullptr;
+  if (b == nullptr) {
+    cut_ = available == 0;
+    return false;
+  }
+  r->type = b[0] & 3;
+  uint64_t value = b[0] >> 2 & 0x1F;
+  size_t n = 1;
+  for (int shift = 5; (b[n - 1] & 0x80) != 0; shift += 7, ++n) {
+    if (n == available) {
+      // A header runs past the end of the file, or past five bytes.
+      cut_ = available < kMaxHeaderBytes;
+      return false;
+    }
+    value |= uint64_t{b[n] & 0x7Fu} << shift;
+  }
+  r->payload = r->header + n;
+  r->count = value == kEndMarker ? 0 : value + 1;
+  return value == kEndMarker || value < kMaxCountLess1;
+}
+
+bool ecm_bytes::index(bool verify, std::string* why) {
+  const auto fail = [why](const char* reason) {
+    *why = reason;
+    return false;
+  };
+  // Reads never need more than the index pass's window: no allocation after this.
+  window_.reserve(kIndexWindow);
+  record r;
+  r.header = sizeof kEcmMagic;
+  uint32_t edc = 0;
+  for (uint64_t n = 0;; ++n) {
+    if (!parse(&r)) return fail(cut_ ? "the ECM file is cut short" : "the ECM file is damaged");
+    if (r.count == 0) break;  // the end marker
+    if (r.next() > file_->size()) return fail("the ECM file is cut short");
+    if (n % kRecordsPerMark == 0) marks_.push_back({r.out, r.header});
+    if (verify) {
+      current_ = r;
+      have_current_ = true;
+      if (r.type == 0) {
+        for (uint64_t done = 0; done < r.count;) {
+          const size_t piece = static_cast<size_t>(std::min<uint64_t>(kWindow, r.count - done));
+          const uint8_t* p = bytes_at(r.payload + done, piece);
+          if (p == nullptr) return fail("the ECM file cannot be read");
+          edc = cd_edc(edc, p, piece);
+          done += piece;
+        }
+      } else {
+        const uint32_t skip = r.type == 1 ? 0 : 16;
+        for (uint64_t item = 0; item < r.count; ++item) {
+          if (!rebuild(item, true)) return fail("the ECM file cannot be read");
+          edc = cd_edc(edc, sector_ + skip, kSector - skip);
+        }
+      }
+    }
+    r.out += r.produced();
+    r.header = r.next();
+  }
+  end_ = r.header;
+  total_ = r.out;
+  window_size_ = kWindow;
+  if (r.payload + 4 > file_->size()) return fail("the ECM file is cut short");
+  if (r.payload + 4 < file_->size()) return fail("the ECM file has bytes after its end");
+  const uint8_t* stored = bytes_at(r.payload, 4);
+  if (stored == nullptr) return fail("the ECM file cannot be read");
+  if (verify && le32(stored) != edc) return fail("ECM checksum mismatch");
+  have_current_ = false;
+  return true;
+}
+
+bool ecm_bytes::locate(uint64_t position) {
+  if (have_current_ && position >= current_.out && position - current_.out < current_.produced())
+    return true;
+  const auto after = std::upper_bound(marks_.begin(), marks_.end(), position,
+                                      [](uint64_t p, const mark& m) { return p < m.out; });
+  if (after == marks_.begin()) return false;
+  const mark& from = *(after - 1);
+  record r;
+  // Forward from the current record when it lies between that mark and the
+  // position (reads mostly run forward), else from the mark.
+  if (have_current_ && current_.out >= from.out && position >= current_.out) {
+    r.header = current_.next();
+    r.out = current_.out + current_.produced();
+  } else {
+    r.header = from.header;
+    r.out = from.out;
+  }
+  // The next mark lies past the position: at most a mark's worth of records.
+  for (uint64_t n = 0; n <= kRecordsPerMark; ++n) {
+    if (r.header >= end_ || !parse(&r) || r.count == 0) return false;
+    if (position - r.out < r.produced()) {
+      current_ = r;
+      have_current_ = true;
+      return true;
+    }
+    r.out += r.produced();
+    r.header = r.next();
+  }
+  return false;
+}
+
+bool ecm_bytes::rebuild(uint64_t item, bool full) {
+  if (sector_record_ == current_.header && sector_item_ == item && (sector_full_ || !full))
+    return true;
+  const record_type& t = kTypes[current_.type];
+  const uint8_t* stored = bytes_at(current_.payload + item * t.stored, t.stored);
+  if (stored == nullptr) return false;
+  std::memcpy(sector_, kCdSync, sizeof kCdSync);
+  if (current_.type == 1) {
+    std::memcpy(sector_ + 12, stored, 3);
+    sector_[15] = 1;
+    std::memcpy(sector_ + 16, stored + 3, 2048);
+  } else {
+    std::memset(sector_ + 12, 0, 3);
+    sector_[15] = 2;
+    std::memcpy(sector_ + 16, stored, 4);
+    std::memcpy(sector_ + 20, stored, 4);
+    std::memcpy(sector_ + 24, stored + 4, t.stored - 4);
+  }
+  if (full) cd_rebuild_sector(sector_);
+  sector_record_ = current_.header;
+  sector_item_ = item;
+  sector_full_ = full;
+  return true;
+}
+
+bool ecm_bytes::read(uint64_t position, void* out, size_t length) {
+  if (!fits(position, length, total_)) {
+    fault_ = kImageCutOff;
+    return false;
+  }
+  auto* dest = static_cast<uint8_t*>(out);
+  const auto fail = [this] {
+    // The file changed since it was indexed, or cannot be read.
+    fault_ = *file_->fault() != '\0' ? file_->fault() : "the ECM file is damaged";
+    return false;
+  };
+  while (length > 0) {
+    if (!locate(position)) return fail();
+    const uint64_t within = position - current_.out;
+    size_t piece;
+    if (current_.type == 0) {
+      piece = static_cast<size_t>(std::min<uint64_t>(length, current_.count - within));
+      if (!file_->read(current_.payload + within, dest, piece)) return fail();
+    } else {
+      const record_type& t = kTypes[current_.type];
+      const uint64_t item = within / t.produced;
+      const uint32_t offset = static_cast<uint32_t>(within % t.produced);
+      piece = std::min<size_t>(length, t.produced - offset);
+      if (!rebuild(item, offset + piece > t.plain)) return fail();
+      std::memcpy(dest, sector_ + (kSector - t.produced) + offset, piece);
+    }
+    dest += piece;
+    length -= piece;
+    position += piece;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::unique_ptr<image_bytes> open_ecm(std::unique_ptr<image_bytes> file, bool verify,
+                                      std::string* why) {
+  std::unique_ptr<ecm_bytes> stream(new (std::nothrow) ecm_bytes(std::move(file)));
+  if (stream == nullptr) {
+    *why = "out of memory";
+    return nullptr;
+  }
+  try {
+    if (!stream->index(verify, why)) return nullptr;
+  } catch (const std::bad_alloc&) {
+    *why = "out of memory";
+    return nullptr;
+  }
+  return stream;
+}
