@@ -26,7 +26,11 @@ namespace {
 // time; its level 6 is 2.3% larger, level 8 slower than zlib); on random
 // dots all levels are equal. On small pictures its fast levels lose to zlib
 // (3% to 37% larger below 16 KiB of rows), and there its level 10, a far
-// slower but better parser, costs only tens of microseconds a picture.
+// slower but better parser, costs only tens of microseconds a picture. On
+// the largest pictures (above 128 KiB of rows) level 7 takes 1.5 to 2.3
+// times level 6's time for 0% to 4.5% less, the least it saves for its time
+// on any size: there level 6 makes the set 1.4 times faster to compress and
+// keeps it smaller than zlib's level 6 does.
 constexpr uint8_t kFilterNone = 0;
 
 constexpr uint32_t kMaxDimension = 0x7FFFFFFF;  // a PNG's width and height are below 2^31
@@ -42,9 +46,16 @@ constexpr size_t kMaxHead = sizeof kSignature + kChunkFrame + kIhdrData + kChunk
 // The deflate back end: CRC-32 for the chunks, and the rows compressed as
 // one zlib stream.
 #ifdef TESK_LIBDEFLATE
-constexpr int kLevel = 7;
 constexpr int kSmallLevel = 10;
 constexpr size_t kSmallRows = 16384;  // row bytes up to which kSmallLevel is used
+constexpr int kLevel = 7;
+constexpr int kLargeLevel = 6;
+constexpr size_t kLargeRows = 131072;  // row bytes above which kLargeLevel is used
+
+int level_for(size_t size) {
+  if (size <= kSmallRows) return kSmallLevel;
+  return size <= kLargeRows ? kLevel : kLargeLevel;
+}
 
 uint32_t crc_of(uint32_t crc, const uint8_t* data, size_t size) {
   return libdeflate_crc32(crc, data, size);
@@ -58,7 +69,7 @@ size_t compress_bound(size_t size) {
 // Compresses size bytes of in into out (compress_bound(size) bytes); sets
 // *written. Returns 0 or -503.
 result_t compress_rows(const uint8_t* in, size_t size, uint8_t* out, size_t* written) {
-  libdeflate_compressor* c = libdeflate_alloc_compressor(size <= kSmallRows ? kSmallLevel : kLevel);
+  libdeflate_compressor* c = libdeflate_alloc_compressor(level_for(size));
   if (c == nullptr) return RES_NO_MEMORY;
   *written = libdeflate_zlib_compress(c, in, size, out, compress_bound(size));
   libdeflate_free_compressor(c);
