@@ -28,7 +28,7 @@ namespace {
 // (3% to 37% larger below 16 KiB of rows), and there its level 10, a far
 // slower but better parser, costs only tens of microseconds a picture. On
 // the largest pictures (above 128 KiB of rows) level 7 takes 1.5 to 2.3
-// times level 6's time for 0% to 4.5% less: level 6 there makes the sample
+// times level 6's time for 1.7% to 4.5% less: level 6 there makes the sample
 // pictures 1.4 times faster to compress and leaves them still a little
 // smaller than zlib's level 6 does. Row filters chosen row by row by the
 // usual sum of differences made them larger at every level too.
