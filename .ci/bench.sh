@@ -9,3 +9,4 @@ cmake -S . -B build-ci-bench -DCMAKE_BUILD_TYPE=Release -DTESK_BUILD_BENCH=ON -D
 cmake --build build-ci-bench -j"$(nproc)" --target tesk-bench tesk-floor tesk-extract make-sample-disc
 build-ci-bench/bench/tesk-bench --benchmark_min_time=0.01
 bash bench/whole-run.sh -n 5 build-ci-bench
+bash bench/whole-set.sh -n 3 build-ci-bench

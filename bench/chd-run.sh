@@ -14,7 +14,9 @@
 # chdman createcd: chdman's default codecs, cdzl alone and cdlz alone; the
 # cdzs image is the cdzl one written anew by the tests' CHD writer. The
 # padding file holds PADDING_MB (default 400) of hexadecimal text of random
-# bytes, about as compressible as game data.
+# bytes, about as compressible as game data; its name sorts last, so that it
+# lies after the game files and the hunks a run needs hold what they hold on
+# the sample disc.
 #
 # For each image the script prints the CHD run's and the cue run's median
 # wall time with its spread (min to max), the ratio CHD / cue pair by pair,

@@ -61,11 +61,12 @@ bench_master() {
 
 # bench_sample_discs BUILD_DIR WORK PADDING_MB: the sample disc in WORK/sample,
 # and in WORK/large the same with a padding file of PADDING_MB hexadecimal
-# text of random bytes (about as compressible as game data).
+# text of random bytes (about as compressible as game data), named to sort
+# last so that the mastering tool puts it after the game files.
 bench_sample_discs() {
   "$1/tools/make-sample-disc" "$2/sample" >/dev/null
   cp -R "$2/sample" "$2/large"
-  python3 - "$2/large/PADDING.DAT" "$3" <<'PYTHON'
+  python3 - "$2/large/ZPADDING.DAT" "$3" <<'PYTHON'
 import os
 import sys
 with open(sys.argv[1], "w") as out:

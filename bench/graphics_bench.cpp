@@ -17,11 +17,18 @@
 #include "graphics/colour.h"
 #include "graphics/cut_0img.h"
 #include "graphics/dec_ss_tile.h"
+#include "graphics/dot_image.h"
 #include "graphics/pnb.h"
 #include "graphics/png_out.h"
 
 #if defined(TESK_SAMPLE_PICTURES)
 #include "sample_pictures.h"
+#endif
+#if defined(TESK_BENCH_ZLIB)
+#include <zlib.h>
+#endif
+#if defined(TESK_LIBDEFLATE)
+#include <libdeflate.h>
 #endif
 
 namespace {
@@ -198,7 +205,7 @@ private:
 };
 
 using picture_writer = result_t (*)(const char*, const uint8_t*, const uint8_t*, uint32_t, uint32_t,
-                                    uint16_t);
+                                    uint16_t, picture_commit*);
 
 size_t bmp_file_size(uint32_t width, uint32_t height, uint16_t bits) {
   return 54 + (bits < 16 ? 4u << bits : 0) + (size_t{width} * bits + 31) / 32 * 4 * height;
@@ -220,7 +227,7 @@ void bench_writer(benchmark::State& state, picture_writer writer, const char* na
   quiet_stdout quiet;
   const bench_time started = bench_now();
   for (auto _ : state) {
-    if (writer(path.c_str(), table.data(), dots.data(), width, height, bits) != 0) {
+    if (writer(path.c_str(), table.data(), dots.data(), width, height, bits, nullptr) != 0) {
       state.SkipWithError("the writer failed");
       break;
     }
@@ -240,42 +247,79 @@ void writer_sizes(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_bmp_out)->Apply(writer_sizes);
 BENCHMARK(BM_png_out)->Apply(writer_sizes);
 
+// A dot image as the writers take it.
+struct dot_picture {
+  std::string name;  // BMP file name
+  uint32_t width, height;
+  uint16_t bits;
+  bytes table;
+  bytes dots;
+};
+
+// The 25 pictures of the sample disc, drawn art rather than noise; none
+// where the tools are not built.
+const std::vector<dot_picture>& sample_dot_pictures() {
+  static const std::vector<dot_picture> made = [] {
+    std::vector<dot_picture> pictures;
 #if defined(TESK_SAMPLE_PICTURES)
-// The 25 pictures of the sample disc, drawn art rather than noise, written
-// one after another as BMP (0) or PNG (1); bytes/s counts their BMP sizes.
+    for (const sample_picture& p : sample_pictures()) {
+      const size_t row = (size_t{p.width} * p.bits + 31) / 32 * 4;
+      bytes dots(row * p.height, 0);
+      for (size_t y = 0; y < p.height; ++y) {
+        for (size_t x = 0; x < p.width; ++x) {
+          const uint8_t index = p.indices[y * p.width + x];
+          if (p.bits == 8)
+            dots[y * row + x] = index;
+          else
+            dots[y * row + x / 2] |= static_cast<uint8_t>(x % 2 ? index : index << 4);
+        }
+      }
+      pictures.push_back({p.file, p.width, p.height, p.bits, p.colour_table, std::move(dots)});
+    }
+#endif
+    return pictures;
+  }();
+  return made;
+}
+
+// High-entropy pictures: random dots at the writer benchmarks' sizes.
+const std::vector<dot_picture>& random_dot_pictures() {
+  static const std::vector<dot_picture> made = [] {
+    std::vector<dot_picture> pictures;
+    const uint32_t kSizes[][3] = {{1024, 512, 4}, {704, 512, 8}, {48, 40, 8}};
+    uint32_t seed = 3;
+    for (const auto& size : kSizes) {
+      const size_t row = (size_t{size[0]} * size[2] + 31) / 32 * 4;
+      pictures.push_back({"RANDOM" + std::to_string(seed) + ".BMP", size[0], size[1],
+                          static_cast<uint16_t>(size[2]), random_bytes(1024, seed + 100),
+                          random_bytes(row * size[1], seed)});
+      ++seed;
+    }
+    return pictures;
+  }();
+  return made;
+}
+
+#if defined(TESK_SAMPLE_PICTURES)
+// The sample disc's pictures written one after another as BMP (0) or PNG
+// (1); bytes/s counts their BMP sizes.
 void BM_sample_pictures(benchmark::State& state) {
   const bool png = state.range(0) != 0;
-  struct picture {
-    std::string path;
-    const sample_picture* source;
-    bytes dots;
-  };
   const bench_folder folder;
-  std::vector<picture> pictures;
+  std::vector<std::string> paths;
   size_t total = 0;
-  for (const sample_picture& p : sample_pictures()) {
-    const size_t row = (size_t{p.width} * p.bits + 31) / 32 * 4;
-    bytes dots(row * p.height, 0);
-    for (size_t y = 0; y < p.height; ++y) {
-      for (size_t x = 0; x < p.width; ++x) {
-        const uint8_t index = p.indices[y * p.width + x];
-        if (p.bits == 8)
-          dots[y * row + x] = index;
-        else
-          dots[y * row + x / 2] |= static_cast<uint8_t>(x % 2 ? index : index << 4);
-      }
-    }
-    const std::string name = p.file.substr(0, p.file.size() - 4) + (png ? ".PNG" : ".BMP");
-    pictures.push_back({folder.file(name), &p, std::move(dots)});
+  for (const dot_picture& p : sample_dot_pictures()) {
+    paths.push_back(folder.file(p.name.substr(0, p.name.size() - 4) + (png ? ".PNG" : ".BMP")));
     total += bmp_file_size(p.width, p.height, p.bits);
   }
   const picture_writer writer = png ? png_out : bmp_out;
   quiet_stdout quiet;
   const bench_time started = bench_now();
   for (auto _ : state) {
-    for (const picture& p : pictures) {
-      if (writer(p.path.c_str(), p.source->colour_table.data(), p.dots.data(), p.source->width,
-                 p.source->height, p.source->bits) != 0) {
+    for (size_t i = 0; i < paths.size(); ++i) {
+      const dot_picture& p = sample_dot_pictures()[i];
+      if (writer(paths[i].c_str(), p.table.data(), p.dots.data(), p.width, p.height, p.bits,
+                 nullptr) != 0) {
         state.SkipWithError("the writer failed");
         return;
       }
@@ -285,5 +329,94 @@ void BM_sample_pictures(benchmark::State& state) {
 }
 BENCHMARK(BM_sample_pictures)->ArgName("png")->Arg(0)->Arg(1)->UseRealTime();
 #endif
+
+// The PNG deflate back ends on the same rows, the bytes that png_out
+// compresses: zlib (0) and libdeflate (1) at a level, on the sample
+// pictures (0) or the random ones (1), one picture after another.
+// png_bytes is the compressed size of the whole set, x_zlib6 that size over
+// zlib level 6's; bytes/s counts the rows.
+enum deflate_backend { kZlib, kLibdeflate };
+
+using rows_set = std::vector<bytes>;
+
+const rows_set& rows_of(int set) {
+  static rows_set made[2];
+  rows_set& rows = made[set];
+  if (rows.empty()) {
+    for (const dot_picture& p : set == 0 ? sample_dot_pictures() : random_dot_pictures()) {
+      dot_layout layout;
+      if (check_dot_image("", p.table.data(), p.dots.data(), p.width, p.height, p.bits, &layout) !=
+          RES_OK)
+        continue;
+      bytes r(png_rows_size(layout, p.height));
+      png_put_rows(p.dots.data(), layout, p.width, p.height, p.bits, r.data());
+      rows.push_back(std::move(r));
+    }
+  }
+  return rows;
+}
+
+// Compresses in as one zlib stream into out (resized to fit); 0 when the
+// back end is not built in or fails.
+size_t deflate_with(deflate_backend backend, int level, const bytes& in, bytes& out) {
+#if defined(TESK_BENCH_ZLIB)
+  if (backend == kZlib) {
+    out.resize(compressBound(static_cast<uLong>(in.size())));
+    uLongf length = static_cast<uLongf>(out.size());
+    return compress2(out.data(), &length, in.data(), static_cast<uLong>(in.size()), level) == Z_OK
+               ? length
+               : 0;
+  }
+#endif
+#if defined(TESK_LIBDEFLATE)
+  if (backend == kLibdeflate) {
+    libdeflate_compressor* c = libdeflate_alloc_compressor(level);
+    if (c == nullptr) return 0;
+    out.resize(libdeflate_zlib_compress_bound(c, in.size()));
+    const size_t length = libdeflate_zlib_compress(c, in.data(), in.size(), out.data(), out.size());
+    libdeflate_free_compressor(c);
+    return length;
+  }
+#endif
+  (void)backend, (void)level, (void)in, (void)out;
+  return 0;
+}
+
+void BM_png_deflate(benchmark::State& state) {
+  const auto backend = static_cast<deflate_backend>(state.range(0));
+  const int level = static_cast<int>(state.range(1));
+  const rows_set& rows = rows_of(static_cast<int>(state.range(2)));
+  if (rows.empty()) {
+    state.SkipWithError("no pictures (the sample pictures come with the tools)");
+    return;
+  }
+  bytes out;
+  size_t total = 0, packed = 0, zlib6 = 0;
+  for (const bytes& r : rows) {
+    total += r.size();
+    packed += deflate_with(backend, level, r, out);
+    zlib6 += deflate_with(kZlib, 6, r, out);
+  }
+  if (packed == 0) {
+    state.SkipWithError("back end not built in");
+    return;
+  }
+  const bench_time started = bench_now();
+  for (auto _ : state) {
+    for (const bytes& r : rows) benchmark::DoNotOptimize(deflate_with(backend, level, r, out));
+  }
+  state.counters["png_bytes"] = static_cast<double>(packed);
+  if (zlib6 != 0) state.counters["x_zlib6"] = static_cast<double>(packed) / zlib6;
+  report_throughput(state, total, started);
+}
+void deflate_levels(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"libdeflate", "level", "random"});
+  for (int set = 0; set < 2; ++set) {
+    for (int level : {1, 6, 9}) b->Args({kZlib, level, set});
+    for (int level : {1, 5, 6, 7, 8, 9, 10, 12}) b->Args({kLibdeflate, level, set});
+  }
+  b->UseRealTime();
+}
+BENCHMARK(BM_png_deflate)->Apply(deflate_levels);
 
 }  // namespace

@@ -7,7 +7,8 @@
 # the way the tool must: under a temporary name created exclusively, renamed
 # over the target once written. The programs run in turn, run for run; the
 # script prints each one's median wall and CPU time with its spread (min to
-# max) and the median and spread of the time ratios pair by pair.
+# max), the median and spread of the time ratios pair by pair, and the PNG
+# run's time over the BMP run's, all measured in the same rounds.
 #
 #   bench/whole-set.sh [-n RUNS] BUILD_DIR
 #
@@ -59,6 +60,9 @@ READS = ([("RESULT.PRG", 0, 0), ("RESULT.PRG", 0, 7000)]
 
 print("%d counted runs of each program, after %d warm-up runs, interleaved"
       % (runs, timing.WARMUPS))
+# BMP and PNG, each with its floors, all in the same rounds, so that the PNG
+# to BMP ratio is measured run for run.
+setups = []
 for fmt in ("bmp", "png"):
     # Each run starts from an empty folder and writes into its subfolder out.
     cwd = os.path.join(work, fmt)
@@ -82,10 +86,17 @@ for fmt in ("bmp", "png"):
             total += size
             count += 1
     argv_s = [floor, "-s"] + argv_b[1:]
-    a, b, c = timing.interleaved(runs, [lambda argv=argv: timing.run(argv, cwd)
-                                        for argv in (argv_a, argv_b, argv_s)], fmt)
+    setups.append((fmt, cwd, (argv_a, argv_b, argv_s), count, total))
+commands = [lambda argv=argv, cwd=cwd: timing.run(argv, cwd)
+            for _, cwd, argvs, _, _ in setups for argv in argvs]
+results = timing.interleaved(runs, commands, "whole set")
+tools = []
+for n, (fmt, _, _, count, total) in enumerate(setups):
+    a, b, c = results[3 * n:3 * n + 3]
+    tools.append(a)
     print("%s: 5 discs, %d pictures, %d bytes written" % (fmt.upper(), count, total))
     timing.print_times([("tesk-extract", a), ("tesk-floor", b), ("staged floor", c)], 13)
     for label, floor_runs in (("floor", b), ("staged floor", c)):
         print("  ratio to %-13s %s" % (label, timing.ratios(a, floor_runs)))
+print("PNG to BMP, tesk-extract  %s" % timing.ratios(tools[1], tools[0]))
 PYTHON

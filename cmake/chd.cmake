@@ -1,7 +1,8 @@
-# CHD images (compressed hunks of data). zlib, which the tool links anyway,
-# gives cdzl (every CD codec deflates its subcode); liblzma, libFLAC and
-# libzstd each add the codecs that use them. Where a library's static archive exists,
-# that is linked, so tesk-extract needs none of them at run time.
+# CHD images (compressed hunks of data). The deflate back end, which the tool
+# links anyway (deflate.cmake), gives cdzl (every CD codec deflates its
+# subcode); liblzma, libFLAC and libzstd each add the codecs that use them.
+# Where a library's static archive exists, that is linked, so tesk-extract
+# needs none of them at run time.
 #
 #   TESK_CHD=ON    CHD support with the codecs whose libraries are found (the default)
 #   TESK_CHD=OFF   no CHD support: a .chd is refused with a note saying so
@@ -60,6 +61,7 @@ if(TESK_CHD_ENABLED)
   target_sources(tesk PRIVATE
     src/disc/chd_codecs.cpp
     src/disc/chd_image.cpp
+    src/disc/chd_inflate.cpp
     src/disc/chd_map.cpp
     src/disc/chd_tracks.cpp)
   target_compile_definitions(tesk PUBLIC TESK_CHD)
@@ -107,9 +109,19 @@ else()
   message(STATUS "CHD images: not built in")
 endif()
 if(TESK_CHD_ENABLED)
-  tesk_feature("CHD codec cdlz (LZMA)" "${TESK_CHD_LZMA_ON}" liblzma-dev)
-  tesk_feature("CHD codec cdfl (FLAC)" "${TESK_CHD_FLAC_ON}" libflac-dev)
-  tesk_feature("CHD codec cdzs (Zstandard)" "${TESK_CHD_ZSTD_ON}" libzstd-dev)
+  # A cross-build takes its codec libraries from the MinGW-w64 line's prefix,
+  # which no native package fills.
+  set(tesk_lzma_package liblzma-dev)
+  set(tesk_flac_package libflac-dev)
+  set(tesk_zstd_package libzstd-dev)
+  if(CMAKE_CROSSCOMPILING)
+    set(tesk_lzma_package "")
+    set(tesk_flac_package "")
+    set(tesk_zstd_package "")
+  endif()
+  tesk_feature("CHD codec cdlz (LZMA)" "${TESK_CHD_LZMA_ON}" "${tesk_lzma_package}")
+  tesk_feature("CHD codec cdfl (FLAC)" "${TESK_CHD_FLAC_ON}" "${tesk_flac_package}")
+  tesk_feature("CHD codec cdzs (Zstandard)" "${TESK_CHD_ZSTD_ON}" "${tesk_zstd_package}")
 else()
   tesk_feature("CHD images" OFF "")
 endif()

@@ -1,7 +1,5 @@
 #include "disc/chd_codecs.h"
 
-#include <zlib.h>
-
 #include <cstring>
 #include <new>
 #include <utility>
@@ -10,6 +8,7 @@
 #include "disc/cd_parity.h"
 #include "disc/chd_bits.h"
 #include "disc/chd_header.h"
+#include "disc/chd_inflate.h"
 #ifdef TESK_CHD_LZMA
 #include <lzma.h>
 #endif
@@ -91,8 +90,7 @@ struct chd_decoder::state {
   uint32_t frames = 0;
   std::vector<uint8_t> base;  // frames * 2352
   std::vector<uint8_t> sub;   // frames * 96
-  z_stream zs{};
-  bool zs_ready = false;
+  chd_inflater inflater;
   chd_huffman<6> small_code;  // of the huff codec's code lengths
   chd_huffman<16> byte_code;  // of its bytes
 #ifdef TESK_CHD_LZMA
@@ -106,7 +104,6 @@ struct chd_decoder::state {
 #endif
 
   ~state() {
-    if (zs_ready) inflateEnd(&zs);
 #ifdef TESK_CHD_LZMA
     lzma_end(&lz);
 #endif
@@ -117,12 +114,7 @@ struct chd_decoder::state {
 
   // A raw deflate stream that must decode to exactly size bytes.
   bool inflate_exact(const uint8_t* in, size_t length, uint8_t* out, size_t size) {
-    if (inflateReset(&zs) != Z_OK) return false;
-    zs.next_in = const_cast<Bytef*>(in);
-    zs.avail_in = static_cast<uInt>(length);
-    zs.next_out = out;
-    zs.avail_out = static_cast<uInt>(size);
-    return inflate(&zs, Z_FINISH) == Z_STREAM_END && zs.total_out == size;
+    return inflater.exact(in, length, out, size);
   }
 
 #ifdef TESK_CHD_LZMA
@@ -284,8 +276,7 @@ std::unique_ptr<chd_decoder> chd_decoder::make(uint32_t hunk_bytes) {
     s->frames = hunk_bytes / kChdFrame;
     s->base.resize(size_t{s->frames} * kChdFrameData);
     s->sub.resize(size_t{s->frames} * kSubcode);
-    if (inflateInit2(&s->zs, -MAX_WBITS) != Z_OK) return nullptr;
-    s->zs_ready = true;
+    if (!s->inflater.ready()) return nullptr;
     return std::unique_ptr<chd_decoder>(new chd_decoder(std::move(s)));
   } catch (const std::bad_alloc&) {
     return nullptr;

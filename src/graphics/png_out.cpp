@@ -1,10 +1,15 @@
 #include "graphics/png_out.h"
 
-#define ZLIB_CONST
+#ifdef TESK_LIBDEFLATE
+#include <libdeflate.h>
+#else
 #include <zlib.h>
+#endif
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 
 #include "graphics/dot_image.h"
 #include "graphics/heap_block.h"
@@ -12,16 +17,19 @@
 
 namespace {
 
-// zlib's default level and no row filter, as measured on the sample disc's
-// pictures: the filters (which predict a byte from its neighbours, a poor
-// guess for palette indices) made the files larger at every level; level 6
-// gives half the size of level 1, and level 9 only 7% less for three times
-// the time.
-constexpr int kLevel = 6;
+// No row filter, as measured on the sample disc's pictures: the filters
+// (which predict a byte from its neighbours, a poor guess for palette
+// indices) made the files larger at every level. zlib's default level 6
+// gives half the size of level 1, and its level 9 only 7% less for three
+// times the time. libdeflate's level 7 is the fastest that makes the sample
+// pictures no larger than zlib's level 6 does (1.6% smaller, in 0.7 of the
+// time; its level 6 is 2.3% larger, level 8 slower than zlib); on random
+// dots all levels are equal. On small pictures its fast levels lose to zlib
+// (3% to 37% larger below 16 KiB of rows), and there its level 10, a far
+// slower but better parser, costs only tens of microseconds a picture.
 constexpr uint8_t kFilterNone = 0;
 
 constexpr uint32_t kMaxDimension = 0x7FFFFFFF;  // a PNG's width and height are below 2^31
-constexpr size_t kBatchSize = 32768;            // row bytes handed to deflate at a time
 constexpr size_t kChunkData = 65536;            // compressed bytes in one full IDAT chunk
 constexpr size_t kChunkFrame = 12;              // length, type and CRC around a chunk's data
 
@@ -30,6 +38,61 @@ constexpr uint8_t kColourIndexed = 3;
 constexpr uint8_t kColourRgb = 2;
 constexpr size_t kIhdrData = 13;
 constexpr size_t kMaxHead = sizeof kSignature + kChunkFrame + kIhdrData + kChunkFrame + 3 * 256;
+
+// The deflate back end: CRC-32 for the chunks, and the rows compressed as
+// one zlib stream.
+#ifdef TESK_LIBDEFLATE
+constexpr int kLevel = 7;
+constexpr int kSmallLevel = 10;
+constexpr size_t kSmallRows = 16384;  // row bytes up to which kSmallLevel is used
+
+uint32_t crc_of(uint32_t crc, const uint8_t* data, size_t size) {
+  return libdeflate_crc32(crc, data, size);
+}
+
+size_t compress_bound(size_t size) {
+  if (size > SIZE_MAX / 4) return SIZE_MAX;
+  return libdeflate_zlib_compress_bound(nullptr, size);
+}
+
+// Compresses size bytes of in into out (compress_bound(size) bytes); sets
+// *written. Returns 0 or -503.
+result_t compress_rows(const uint8_t* in, size_t size, uint8_t* out, size_t* written) {
+  libdeflate_compressor* c = libdeflate_alloc_compressor(size <= kSmallRows ? kSmallLevel : kLevel);
+  if (c == nullptr) return RES_NO_MEMORY;
+  *written = libdeflate_zlib_compress(c, in, size, out, compress_bound(size));
+  libdeflate_free_compressor(c);
+  return *written != 0 ? RES_OK : RES_WRITE_FAILED;
+}
+#else
+constexpr int kLevel = 6;
+
+uint32_t crc_of(uint32_t crc, const uint8_t* data, size_t size) {
+  while (size > 0) {
+    const uInt take = size < 0x40000000 ? static_cast<uInt>(size) : 0x40000000;
+    crc = static_cast<uint32_t>(crc32(crc, data, take));
+    data += take;
+    size -= take;
+  }
+  return crc;
+}
+
+// zlib counts in uLong, which may be narrower than size_t: larger pictures
+// are refused as too large for memory.
+size_t compress_bound(size_t size) {
+  if (size > std::numeric_limits<uLong>::max() / 2) return SIZE_MAX;
+  return compressBound(static_cast<uLong>(size));
+}
+
+result_t compress_rows(const uint8_t* in, size_t size, uint8_t* out, size_t* written) {
+  uLongf length = static_cast<uLongf>(compress_bound(size));
+  const int done = compress2(out, &length, in, static_cast<uLong>(size), kLevel);
+  if (done == Z_MEM_ERROR) return RES_NO_MEMORY;
+  if (done != Z_OK) return RES_WRITE_FAILED;
+  *written = length;
+  return RES_OK;
+}
+#endif
 
 void put32(uint8_t* at, uint32_t value) {
   at[0] = static_cast<uint8_t>(value >> 24);
@@ -44,8 +107,7 @@ void put32(uint8_t* at, uint32_t value) {
 size_t seal_chunk(uint8_t* chunk, const char* type, size_t length) {
   put32(chunk, static_cast<uint32_t>(length));
   std::memcpy(chunk + 4, type, 4);
-  put32(chunk + 8 + length,
-        static_cast<uint32_t>(crc32(0, chunk + 4, static_cast<uInt>(4 + length))));
+  put32(chunk + 8 + length, crc_of(0, chunk + 4, 4 + length));
   return kChunkFrame + length;
 }
 
@@ -77,124 +139,58 @@ size_t put_head(uint8_t* head, const uint8_t* table, uint32_t width, uint32_t he
   return static_cast<size_t>(at - head);
 }
 
-// The compressed image data on its way to the file: deflate fills the data of
-// one IDAT chunk at a time, and every full chunk is written at once. The head
-// goes out with the first write, and IEND with the last.
-class idat_stream {
-public:
-  idat_stream(staged_file& file, const uint8_t* head, size_t head_size, uint8_t* chunk)
-      : file_(file), head_(head), head_size_(head_size), chunk_(chunk) {}
-  ~idat_stream() {
-    if (open_) deflateEnd(&z_);
-  }
-  idat_stream(const idat_stream&) = delete;
-  idat_stream& operator=(const idat_stream&) = delete;
-
-  // Returns 0, or -503 when zlib has no memory for its state.
-  result_t open() {
-    const int opened = deflateInit(&z_, kLevel);
-    if (opened == Z_MEM_ERROR) return RES_NO_MEMORY;
-    if (opened != Z_OK) return RES_WRITE_FAILED;
-    open_ = true;
-    z_.next_out = chunk_ + 8;
-    z_.avail_out = kChunkData;
-    return RES_OK;
-  }
-
-  // Compresses size bytes; false when a write failed.
-  bool add(const uint8_t* data, size_t size) {
-    z_.next_in = data;
-    z_.avail_in = static_cast<uInt>(size);
-    while (z_.avail_in > 0) {
-      if (deflate(&z_, Z_NO_FLUSH) == Z_STREAM_ERROR) return false;
-      if (z_.avail_out == 0 && !write_chunk(nullptr, 0)) return false;
+// The compressed image data as IDAT chunks of at most kChunkData bytes, between
+// the head and IEND, in as few writes as the file's pieces allow. frames holds
+// kChunkFrame bytes for each chunk's length, type and CRC. False when a write
+// failed.
+bool write_chunks(staged_file& file, const uint8_t* head, size_t head_size, const uint8_t* data,
+                  size_t size, uint8_t* frames) {
+  staged_file::piece pieces[staged_file::kMaxPieces];
+  size_t n = 0;
+  pieces[n++] = {head, head_size};
+  for (size_t at = 0; at < size; at += kChunkData, frames += kChunkFrame) {
+    const size_t length = size - at < kChunkData ? size - at : kChunkData;
+    put32(frames, static_cast<uint32_t>(length));
+    std::memcpy(frames + 4, "IDAT", 4);
+    put32(frames + 8, crc_of(crc_of(0, frames + 4, 4), data + at, length));
+    if (n + 3 > staged_file::kMaxPieces) {
+      if (!file.write(pieces, n)) return false;
+      n = 0;
     }
-    return true;
+    pieces[n++] = {frames, 8};
+    pieces[n++] = {data + at, length};
+    pieces[n++] = {frames + 8, 4};
   }
-
-  // Ends the stream and writes the last chunk and IEND; false when a write failed.
-  bool finish() {
-    z_.next_in = nullptr;
-    z_.avail_in = 0;
-    while (deflate(&z_, Z_FINISH) != Z_STREAM_END) {
-      if (z_.avail_out != 0 || !write_chunk(nullptr, 0)) return false;  // stuck, or a failed write
-    }
-    uint8_t end[kChunkFrame];
-    return write_chunk(end, seal_chunk(end, "IEND", 0));
+  uint8_t end[kChunkFrame];
+  if (n == staged_file::kMaxPieces) {
+    if (!file.write(pieces, n)) return false;
+    n = 0;
   }
-
-private:
-  // Writes the chunk filled so far (none when it is empty), then the given
-  // bytes, and starts a new chunk.
-  bool write_chunk(const uint8_t* more, size_t more_size) {
-    staged_file::piece pieces[3];
-    size_t n = 0;
-    if (head_size_ > 0) pieces[n++] = {head_, head_size_};
-    const size_t filled = kChunkData - z_.avail_out;
-    if (filled > 0) pieces[n++] = {chunk_, seal_chunk(chunk_, "IDAT", filled)};
-    if (more_size > 0) pieces[n++] = {more, more_size};
-    head_size_ = 0;
-    z_.next_out = chunk_ + 8;
-    z_.avail_out = kChunkData;
-    return n == 0 || file_.write(pieces, n);
-  }
-
-  staged_file& file_;
-  const uint8_t* head_;
-  size_t head_size_;
-  uint8_t* chunk_;
-  z_stream z_{};
-  bool open_ = false;
-};
-
-// Rows as PNG stores them, gathered into batches for the stream: a filter
-// byte, then the dots, red first for 24 bits, with the unused low bits of a
-// last, partly filled byte cleared.
-class row_batch {
-public:
-  row_batch(idat_stream& idat, uint8_t* batch) : idat_(idat), batch_(batch) {}
-
-  // False when a write failed.
-  bool put_row(const uint8_t* row, size_t line, uint32_t width, uint16_t bits) {
-    if (!make_room(1)) return false;
-    batch_[used_++] = kFilterNone;
-    if (bits == 24) {
-      for (size_t at = 0; at < line; at += 3) {
-        if (!make_room(3)) return false;
-        batch_[used_++] = row[at + 2];
-        batch_[used_++] = row[at + 1];
-        batch_[used_++] = row[at];
-      }
-      return true;
-    }
-    for (size_t at = 0; at < line;) {
-      if (!make_room(1)) return false;
-      const size_t take = line - at < kBatchSize - used_ ? line - at : kBatchSize - used_;
-      std::memcpy(batch_ + used_, row + at, take);
-      at += take;
-      used_ += take;
-    }
-    if (const uint32_t spare = uint64_t{width} * bits % 8; spare != 0)
-      batch_[used_ - 1] &= static_cast<uint8_t>(0xFF << (8 - spare));
-    return true;
-  }
-
-  // Hands the rest to the stream; false when a write failed.
-  bool flush() {
-    const size_t size = used_;
-    used_ = 0;
-    return idat_.add(batch_, size);
-  }
-
-private:
-  bool make_room(size_t size) { return kBatchSize - used_ >= size || flush(); }
-
-  idat_stream& idat_;
-  uint8_t* batch_;
-  size_t used_ = 0;
-};
+  pieces[n++] = {end, seal_chunk(end, "IEND", 0)};
+  return file.write(pieces, n);
+}
 
 }  // namespace
+
+void png_put_rows(const uint8_t* dots, const dot_layout& layout, uint32_t width, uint32_t height,
+                  uint16_t bits, uint8_t* rows) {
+  const uint32_t spare = uint64_t{width} * bits % 8;
+  for (uint32_t y = 0; y < height; ++y) {
+    const uint8_t* row = dots + size_t{y} * layout.row_size;
+    *rows++ = kFilterNone;
+    if (bits == 24) {
+      for (size_t at = 0; at < layout.line_size; at += 3, rows += 3) {
+        rows[0] = row[at + 2];
+        rows[1] = row[at + 1];
+        rows[2] = row[at];
+      }
+      continue;
+    }
+    std::memcpy(rows, row, layout.line_size);
+    rows += layout.line_size;
+    if (spare != 0) rows[-1] &= static_cast<uint8_t>(0xFF << (8 - spare));
+  }
+}
 
 result_t png_out(const char* path, const uint8_t* table, const uint8_t* dots, uint32_t width,
                  uint32_t height, uint16_t bits, picture_commit* commit) {
@@ -206,24 +202,25 @@ result_t png_out(const char* path, const uint8_t* table, const uint8_t* dots, ui
   uint8_t head[kMaxHead];
   const size_t head_size = put_head(head, table, width, height, bits);
 
-  // The rows in batches, and the compressed data of one chunk in its frame.
-  heap_block buffers(kBatchSize + kChunkFrame + kChunkData);
+  // One block: the rows as PNG stores them, their compressed form and the
+  // frames of its chunks. A BMP file below 4 GiB keeps every size in range.
+  const size_t rows_size = png_rows_size(layout, height);
+  const size_t bound = compress_bound(rows_size);
+  const size_t frames_size = (bound / kChunkData + 1) * kChunkFrame;
+  if (bound > SIZE_MAX / 2 - rows_size - frames_size) return RES_NO_MEMORY;
+  heap_block buffers(rows_size + bound + frames_size);
   if (!buffers) return RES_NO_MEMORY;
-  uint8_t* batch = buffers.get();
-  uint8_t* chunk = batch + kBatchSize;
+  uint8_t* rows = buffers.get();
+  uint8_t* compressed = rows + rows_size;
+  png_put_rows(dots, layout, width, height, bits, rows);
+  size_t compressed_size = 0;
+  const result_t compressed_ok = compress_rows(rows, rows_size, compressed, &compressed_size);
+  if (compressed_ok != RES_OK) return compressed_ok;
 
   staged_file file;
-  idat_stream idat(file, head, head_size, chunk);
-  const result_t opened = idat.open();
-  if (opened != RES_OK) return opened;
   const result_t created = file.create(path);
   if (created != RES_OK) return finish_picture(file, path, created, commit);
-
-  row_batch rows(idat, batch);
-  for (uint32_t y = 0; y < height; ++y) {
-    if (!rows.put_row(dots + size_t{y} * layout.row_size, layout.line_size, width, bits))
-      return finish_picture(file, path, RES_WRITE_FAILED, commit);
-  }
-  const bool written = rows.flush() && idat.finish();
+  const bool written =
+      write_chunks(file, head, head_size, compressed, compressed_size, compressed + bound);
   return finish_picture(file, path, written ? RES_OK : RES_WRITE_FAILED, commit);
 }

@@ -84,9 +84,13 @@ void install_once() {
   // a full disk, not the end of the process.
   ::signal(SIGXFSZ, SIG_IGN);
   for (int number : kSignals) {
-    // A signal ignored from the start (nohup, a background job) stays ignored.
+    // Only signals left to their default action: one ignored from the start
+    // (nohup, a background job) stays ignored, and a handler that a host
+    // process installed (a fuzzer's timer among them) stays its own.
     struct sigaction old;
-    if (::sigaction(number, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) continue;
+    if (::sigaction(number, nullptr, &old) != 0 || (old.sa_flags & SA_SIGINFO) != 0 ||
+        old.sa_handler != SIG_DFL)
+      continue;
     ::sigaction(number, &action, nullptr);
   }
 }
