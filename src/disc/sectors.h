@@ -1,6 +1,7 @@
 // The sectors of a disc image: cooked images store the 2048 user data bytes
-// of each sector alone, raw images whole 2352-byte sectors with the user data
-// at an offset that the sector's mode decides.
+// of each sector alone, raw images whole 2352-byte sectors (some with 16 or 96
+// bytes of subchannel after each, some without their 16 bytes of sync and
+// header) with the user data at an offset that the sector's mode decides.
 #pragma once
 
 #include <cstddef>
