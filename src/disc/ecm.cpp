@@ -47,10 +47,23 @@ class ecm_bytes final : public image_bytes {
 public:
   explicit ecm_bytes(std::unique_ptr<image_bytes> file) : file_(std::move(file)) {}
 
-  // The index pass; false with *why when the file is damaged.
-  bool index(bool verify, std::string* why);
+  // The checks made on opening: the file's last bytes, the first records,
+  // and with verify the whole stream and its checksum. Later records are
+  // indexed as reads reach them. False with *why when
+  // the file is damaged.
+  bool open(bool verify, std::string* why);
 
-  uint64_t size() const override { return total_; }
+  // The whole stream's size indexes it to its end; a stream found damaged on
+  // the way ends where the damage begins (its reads fail).
+  uint64_t size() const override {
+    auto* self = const_cast<ecm_bytes*>(this);
+    self->index_to(~uint64_t{0});
+    return self->frontier_.out;
+  }
+  bool holds(uint64_t end) override {
+    if (end > 0) index_to(end - 1);
+    return end <= frontier_.out;
+  }
   bool read(uint64_t position, void* out, size_t length) override;
   const char* fault() const override { return fault_; }
 
@@ -64,6 +77,11 @@ private:
   const uint8_t* bytes_at(uint64_t position, size_t count);
   // The record whose header is at *r's header, its product starting at r->out.
   bool parse(record* r);
+  // One record more in the index; false at the end of the stream or at damage.
+  bool index_one();
+  // The index carried on until it covers stream byte position, or as far as
+  // the stream goes.
+  void index_to(uint64_t position);
   // The record that holds stream byte position.
   bool locate(uint64_t position);
 
@@ -72,8 +90,12 @@ private:
 
   std::unique_ptr<image_bytes> file_;
   std::vector<mark> marks_;
-  uint64_t total_ = 0;
-  uint64_t end_ = 0;  // position of the end marker
+  record frontier_;               // the next record to index; its out is the indexed size
+  uint64_t indexed_ = 0;          // records indexed
+  bool ended_ = false;            // the end marker was reached
+  const char* damage_ = nullptr;  // what stopped the index before the end
+  bool verify_ = false;
+  uint32_t edc_ = 0;  // checksum of the stream so far, when verifying
   record current_;
   bool have_current_ = false;
   std::vector<uint8_t> window_;
@@ -84,7 +106,7 @@ private:
   bool sector_full_ = false;
   bool cut_ = false;  // a header ran past the end of the file
   const char* fault_ = "";
-  size_t window_size_ = kIndexWindow;
+  size_t window_size_ = kWindow;
 };
 
 const uint8_t* ecm_bytes::bytes_at(uint64_t position, size_t count) {
@@ -126,56 +148,93 @@ bool ecm_bytes::parse(record* r) {
   return value == kEndMarker || value < kMaxCountLess1;
 }
 
-bool ecm_bytes::index(bool verify, std::string* why) {
-  const auto fail = [why](const char* reason) {
-    *why = reason;
+bool ecm_bytes::index_one() {
+  if (ended_ || damage_ != nullptr) return false;
+  const auto fail = [this](const char* reason) {
+    damage_ = reason;
     return false;
   };
-  // Reads never need more than the index pass's window: no allocation after this.
-  window_.reserve(kIndexWindow);
-  record r;
-  r.header = sizeof kEcmMagic;
-  uint32_t edc = 0;
-  for (uint64_t n = 0;; ++n) {
-    if (!parse(&r)) return fail(cut_ ? "the ECM file is cut short" : "the ECM file is damaged");
-    if (r.count == 0) break;  // the end marker
-    if (r.next() > file_->size()) return fail("the ECM file is cut short");
-    if (n % kRecordsPerMark == 0) marks_.push_back({r.out, r.header});
-    if (verify) {
-      current_ = r;
-      have_current_ = true;
-      if (r.type == 0) {
-        for (uint64_t done = 0; done < r.count;) {
-          const size_t piece = static_cast<size_t>(std::min<uint64_t>(kWindow, r.count - done));
-          const uint8_t* p = bytes_at(r.payload + done, piece);
-          if (p == nullptr) return fail("the ECM file cannot be read");
-          edc = cd_edc(edc, p, piece);
-          done += piece;
-        }
-      } else {
-        const uint32_t skip = r.type == 1 ? 0 : 16;
-        for (uint64_t item = 0; item < r.count; ++item) {
-          if (!rebuild(item, true)) return fail("the ECM file cannot be read");
-          edc = cd_edc(edc, sector_ + skip, kSector - skip);
-        }
+  record r = frontier_;
+  if (!parse(&r)) return fail(cut_ ? "the ECM file is cut short" : "the ECM file is damaged");
+  if (r.count == 0) {  // the end marker, then the checksum
+    if (r.payload + 4 > file_->size()) return fail("the ECM file is cut short");
+    if (r.payload + 4 < file_->size()) return fail("the ECM file has bytes after its end");
+    const uint8_t* stored = bytes_at(r.payload, 4);
+    if (stored == nullptr) return fail("the ECM file cannot be read");
+    if (verify_ && le32(stored) != edc_) return fail("ECM checksum mismatch");
+    ended_ = true;
+    return false;
+  }
+  if (r.next() > file_->size()) return fail("the ECM file is cut short");
+  if (indexed_ % kRecordsPerMark == 0) marks_.push_back({r.out, r.header});
+  if (verify_) {
+    current_ = r;
+    have_current_ = true;
+    if (r.type == 0) {
+      for (uint64_t done = 0; done < r.count;) {
+        const size_t piece = static_cast<size_t>(std::min<uint64_t>(kWindow, r.count - done));
+        const uint8_t* p = bytes_at(r.payload + done, piece);
+        if (p == nullptr) return fail("the ECM file cannot be read");
+        edc_ = cd_edc(edc_, p, piece);
+        done += piece;
+      }
+    } else {
+      const uint32_t skip = r.type == 1 ? 0 : 16;
+      for (uint64_t item = 0; item < r.count; ++item) {
+        if (!rebuild(item, true)) return fail("the ECM file cannot be read");
+        edc_ = cd_edc(edc_, sector_ + skip, kSector - skip);
       }
     }
-    r.out += r.produced();
-    r.header = r.next();
   }
-  end_ = r.header;
-  total_ = r.out;
+  ++indexed_;
+  frontier_.out = r.out + r.produced();
+  frontier_.header = r.next();
+  return true;
+}
+
+void ecm_bytes::index_to(uint64_t position) {
+  // The index reads the file through in large windows.
+  window_size_ = kIndexWindow;
+  while (position >= frontier_.out && index_one()) {
+  }
   window_size_ = kWindow;
-  if (r.payload + 4 > file_->size()) return fail("the ECM file is cut short");
-  if (r.payload + 4 < file_->size()) return fail("the ECM file has bytes after its end");
-  const uint8_t* stored = bytes_at(r.payload, 4);
-  if (stored == nullptr) return fail("the ECM file cannot be read");
-  if (verify && le32(stored) != edc) return fail("ECM checksum mismatch");
+}
+
+bool ecm_bytes::open(bool verify, std::string* why) {
+  // Reads never need more than the index's window: no allocation after this.
+  window_.reserve(kIndexWindow);
+  frontier_.header = sizeof kEcmMagic;
+  // The end marker and checksum close the file: a file cut short or with
+  // bytes after its end is refused here, before the index reaches its end.
+  static constexpr uint8_t kEnd[kMaxHeaderBytes] = {0xFC, 0xFF, 0xFF, 0xFF, 0x3F};
+  const uint64_t size = file_->size();
+  uint8_t tail[kMaxHeaderBytes + 4 + 1] = {};
+  const size_t tail_length = static_cast<size_t>(std::min<uint64_t>(sizeof tail, size));
+  if (!file_->read(size - tail_length, tail, tail_length)) {
+    *why = "the ECM file cannot be read";
+    return false;
+  }
+  const uint8_t* last = tail + tail_length;
+  if (size < sizeof kEcmMagic + sizeof kEnd + 4 ||
+      std::memcmp(last - 4 - sizeof kEnd, kEnd, sizeof kEnd) != 0) {
+    const bool extra = tail_length == sizeof tail && std::memcmp(tail, kEnd, sizeof kEnd) == 0;
+    *why = extra ? "the ECM file has bytes after its end" : "the ECM file is cut short";
+    return false;
+  }
+  verify_ = verify;
+  index_to(verify ? ~uint64_t{0} : kRecordsPerMark * kSector);
   have_current_ = false;
+  if (damage_ != nullptr) {
+    *why = damage_;
+    return false;
+  }
+  verify_ = false;
   return true;
 }
 
 bool ecm_bytes::locate(uint64_t position) {
+  if (position >= frontier_.out) index_to(position);
+  if (position >= frontier_.out) return false;
   if (have_current_ && position >= current_.out && position - current_.out < current_.produced())
     return true;
   const auto after = std::upper_bound(marks_.begin(), marks_.end(), position,
@@ -194,7 +253,7 @@ bool ecm_bytes::locate(uint64_t position) {
   }
   // The next mark lies past the position: at most a mark's worth of records.
   for (uint64_t n = 0; n <= kRecordsPerMark; ++n) {
-    if (r.header >= end_ || !parse(&r) || r.count == 0) return false;
+    if (r.header >= frontier_.header || !parse(&r) || r.count == 0) return false;
     if (position - r.out < r.produced()) {
       current_ = r;
       have_current_ = true;
@@ -232,8 +291,10 @@ bool ecm_bytes::rebuild(uint64_t item, bool full) {
 }
 
 bool ecm_bytes::read(uint64_t position, void* out, size_t length) {
-  if (!fits(position, length, total_)) {
-    fault_ = kImageCutOff;
+  const uint64_t end = position + length;
+  if (end < position || !holds(end)) {
+    // Damage found by the index where the stream was to go on.
+    fault_ = damage_ != nullptr && end >= position ? damage_ : kImageCutOff;
     return false;
   }
   auto* dest = static_cast<uint8_t*>(out);
@@ -274,7 +335,7 @@ std::unique_ptr<image_bytes> open_ecm(std::unique_ptr<image_bytes> file, bool ve
     return nullptr;
   }
   try {
-    if (!stream->index(verify, why)) return nullptr;
+    if (!stream->open(verify, why)) return nullptr;
   } catch (const std::bad_alloc&) {
     *why = "out of memory";
     return nullptr;

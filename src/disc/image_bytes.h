@@ -14,6 +14,9 @@ class image_bytes {
 public:
   virtual ~image_bytes() = default;
   virtual uint64_t size() const = 0;
+  // Whether the image is at least end bytes long. Images that learn their
+  // size only by reading through themselves read no further than end.
+  virtual bool holds(uint64_t end) { return end <= size(); }
   // Copies length bytes from position; false when the image does not hold
   // them all or they cannot be read.
   virtual bool read(uint64_t position, void* out, size_t length) = 0;

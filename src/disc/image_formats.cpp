@@ -141,14 +141,15 @@ probe ecm_track(disc_image* disc, std::string* why) {
   std::unique_ptr<image_bytes> stream = open_ecm(disc->sectors->take_bytes(), ecm_check, why);
   if (stream == nullptr) return probe::damaged;
   uint8_t head[4];
-  if (stream->size() >= 4 && stream->read(0, head, 4) && head[0] == 'E' && head[1] == 'C' &&
-      head[2] == 'M')
+  if (stream->read(0, head, 4) && head[0] == 'E' && head[1] == 'C' && head[2] == 'M')
     return refuse_as(why, "ECM inside ECM is not supported");
   disc->sectors.reset(new (std::nothrow) disc_sectors(std::move(stream)));
   if (disc->sectors == nullptr) return refuse_as(why, "out of memory");
+  // Sectors from byte 0 first: a footer is found only from the stream's
+  // end, which the index reaches only by reading the whole file.
+  if (content_track(*disc->sectors, &disc->root, true) == probe::found) return probe::found;
   const probe kind = tailed_track(disc, why);
   if (kind != probe::other) return kind;
-  if (content_track(*disc->sectors, &disc->root, true) == probe::found) return probe::found;
   return refuse_as(why, "the ECM file holds no disc image with an ISO 9660 volume");
 }
 
@@ -159,14 +160,25 @@ void set_ecm_check(bool check) { ecm_check = check; }
 probe settle_track(disc_sectors& sectors, const track_place& place, iso_extent* root,
                    std::string* why) {
   if (!known_stride(place.stride)) return refuse_as(why, "unknown sector size");
-  const uint64_t end = place.end != 0 ? place.end : sectors.file_size();
-  if (end > sectors.file_size() || place.start > end)
-    return refuse_as(why, "the data track lies past the end of its file");
-  const uint64_t held = (end - place.start) / place.stride;
-  if (place.count > held) return damage_as(why, "the data file is shorter than its track");
-  const uint64_t count = place.count != 0 ? place.count : held;
-  if (count < kMinSectors) return refuse_as(why, "the data track is too short for a volume");
-  sector_layout layout{place.start, place.stride, 0, count};
+  image_bytes& file = sectors.bytes();
+  sector_layout layout{place.start, place.stride, 0, 0};
+  if (place.end == 0 && place.count == 0) {
+    // A track that runs to the end of its file: its size is not needed,
+    // which spares a stream that learns it only by reading through.
+    if (!file.holds(place.start))
+      return refuse_as(why, "the data track lies past the end of its file");
+    if (!file.holds(place.start + uint64_t{kMinSectors} * place.stride))
+      return refuse_as(why, "the data track is too short for a volume");
+  } else {
+    const uint64_t end = place.end != 0 ? place.end : file.size();
+    if (end > file.size() || place.start > end)
+      return refuse_as(why, "the data track lies past the end of its file");
+    const uint64_t held = (end - place.start) / place.stride;
+    if (place.count > held) return damage_as(why, "the data file is shorter than its track");
+    layout.count = place.count != 0 ? place.count : held;
+    if (layout.count < kMinSectors)
+      return refuse_as(why, "the data track is too short for a volume");
+  }
   const probe kind = data_offset(sectors, place.start + kProbeSector * place.stride, place.stride,
                                  &layout.data_offset, why);
   if (kind != probe::found) return kind;
@@ -177,7 +189,7 @@ probe settle_track(disc_sectors& sectors, const track_place& place, iso_extent* 
   uint8_t space[4];
   if (place.count != 0 &&
       (!sectors.read_data(kProbeSector, kVolumeSpaceSize, space, sizeof space) ||
-       le32(space) > count))
+       le32(space) > layout.count))
     return refuse_as(why, "the volume is larger than its data track");
   return probe::found;
 }

@@ -3,26 +3,24 @@
 #include <algorithm>
 
 bool disc_sectors::read_bytes(uint64_t position, void* out, size_t length) {
-  const bool held = length == 0 ? position <= bytes_->size() : bytes_->read(position, out, length);
+  const bool held = length == 0 ? bytes_->holds(position) : bytes_->read(position, out, length);
   if (!held) fault_ = *bytes_->fault() != '\0' && length != 0 ? bytes_->fault() : kImageCutOff;
   return held;
 }
 
-bool disc_sectors::holds(uint64_t lba, uint32_t bytes) const {
+bool disc_sectors::holds(uint64_t lba, uint32_t bytes) {
   if (bytes == 0) return true;
   // Both below 2^33: the last byte's position cannot overflow.
   if (lba >> 33 != 0) return false;
+  // The last sector whole: a track's sectors are read whole or not at all.
   const uint64_t sector = lba + (bytes - 1) / kSectorData;
-  const uint64_t last =
-      layout_.start + sector * layout_.size + layout_.data_offset + (bytes - 1) % kSectorData;
-  return last < bytes_->size();
+  return bytes_->holds(layout_.start + (sector + 1) * layout_.size);
 }
 
 bool disc_sectors::read_data(uint64_t lba, uint64_t offset, void* out, size_t length) {
-  // Sector numbers come from the image itself; a position past the file (or
-  // one that would overflow) is simply not held by it.
-  const uint64_t max_lba = bytes_->size() / layout_.size + 1;
-  if (lba > max_lba || offset / kSectorData > max_lba) {
+  // Sector numbers come from the image itself; one far past any disc (whose
+  // position could overflow) is simply not held by it.
+  if (lba >> 33 != 0 || offset / kSectorData >> 33 != 0) {
     fault_ = kImageCutOff;
     return false;
   }
@@ -30,12 +28,19 @@ bool disc_sectors::read_data(uint64_t lba, uint64_t offset, void* out, size_t le
   uint32_t within = static_cast<uint32_t>(offset % kSectorData);
   // A track that ends before its file (chunks or a descriptor follow it)
   // holds no sector past its end.
-  if (layout_.count != 0 && length > 0 &&
-      sector + (within + uint64_t{length} - 1) / kSectorData >= layout_.count)
+  const uint64_t last = sector + (within + uint64_t{length} - 1) / kSectorData;
+  if (layout_.count != 0 && length > 0 && last >= layout_.count) return false;
+  // A track that runs to the end of its file holds its last sector only whole.
+  const auto whole = [this, last, length] {
+    if (layout_.count != 0 || length == 0 ||
+        bytes_->holds(layout_.start + (last + 1) * layout_.size))
+      return true;
+    fault_ = kImageCutOff;
     return false;
+  };
   // Cooked sectors lie back to back: the whole run is one read.
   if (layout_.size == kSectorData && layout_.data_offset == 0)
-    return read_bytes(layout_.start + sector * kSectorData + within, out, length);
+    return read_bytes(layout_.start + sector * kSectorData + within, out, length) && whole();
   auto* dest = static_cast<char*>(out);
   while (length > 0) {
     size_t chunk = std::min<size_t>(length, kSectorData - within);
@@ -46,5 +51,5 @@ bool disc_sectors::read_data(uint64_t lba, uint64_t offset, void* out, size_t le
     ++sector;
     within = 0;
   }
-  return true;
+  return whole();
 }

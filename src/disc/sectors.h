@@ -42,7 +42,7 @@ public:
 
   // Whether the image holds every sector of a run of bytes of user data from
   // logical sector lba.
-  bool holds(uint64_t lba, uint32_t bytes) const;
+  bool holds(uint64_t lba, uint32_t bytes);
 
   // Why the last failed read failed, in a few English words.
   const char* fault() const { return fault_; }
