@@ -359,6 +359,52 @@ TEST(EcmVerifyTest, ChecksumCoversThePayload) {
   set_ecm_check(false);
 }
 
+// ECM damage that opening does not reach: the index finds it when a read
+// goes that far, and the game file that lies there is unreadable while the
+// files before it read whole. A file late on the disc reads whole too.
+TEST_F(ImageTest, EcmDamageLateOnTheDiscFailsTheFileThere) {
+  const bytes iso = build_iso({{"EARLY.DAT;1", pattern(3000, 3)},
+                               {"PAD.DAT;1", pattern(400 * kSector, 4)},
+                               {"LATE.DAT;1", pattern(5000, 5)}});
+  const size_t record = record_of(iso, "LATE.DAT;1");
+  const size_t late = iso[record + 2] | iso[record + 3] << 8 | iso[record + 4] << 16;
+  struct damage_case {
+    const char* name;
+    bytes inserted;  // between the records before LATE.DAT's first sector and the rest
+    result_t late_read;
+  } cases[] = {
+      {"none", {}, 0},
+      {"header_of_six_bytes", {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00}, -601},
+      {"count_past_the_end", {0xFD, 0xFF, 0xFF, 0x7F}, -601},
+      {"end_marker_early", {0xFC, 0xFF, 0xFF, 0xFF, 0x3F}, -601},
+  };
+  for (int mode : {1, 2}) {
+    const bytes raw = image_writers::raw_sectors(iso, mode);
+    const bytes first(raw.begin(), raw.begin() + static_cast<ptrdiff_t>(late * kRawSector));
+    const bytes rest(raw.begin() + static_cast<ptrdiff_t>(late * kRawSector), raw.end());
+    for (const damage_case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + " mode " + std::to_string(mode));
+      // Two encoded halves joined where the first's end marker was.
+      bytes file = image_writers::ecm_encode(first);
+      file.resize(file.size() - 9);
+      file.insert(file.end(), c.inserted.begin(), c.inserted.end());
+      const bytes tail = image_writers::ecm_encode(rest);
+      file.insert(file.end(), tail.begin() + 4, tail.end());
+      const fs::path path = dir_ / (std::string(c.name) + std::to_string(mode) + ".ecm");
+      write_file(path, file);
+      use_disc(path);
+      ASSERT_EQ(read("EARLY.DAT", 0, 3000, 0), 0);
+      EXPECT_TRUE(std::equal(buffer_.begin(), buffer_.begin() + 3000, pattern(3000, 3).begin()));
+      std::string printed;
+      EXPECT_EQ(read("LATE.DAT", 0, 5000, 0, &printed), c.late_read) << printed;
+      if (c.late_read == 0) {
+        EXPECT_TRUE(std::equal(buffer_.begin(), buffer_.begin() + 5000, pattern(5000, 5).begin()));
+      }
+      EXPECT_EQ(printed.find("見つかりません"), std::string::npos) << printed;
+    }
+  }
+}
+
 // The writers' sectors against the reader's own EDC and parity code, and the
 // ECM decoder's rebuild of every sector against the raw image it came from.
 TEST(ImageWriterTest, EcmDecodesToTheRawImageByteForByte) {
