@@ -17,7 +17,8 @@
 # time with its spread (min to max) and the ratio image / cue pair by pair
 # (goals: at most 1.10 for the uncompressed formats, 1.50 for ECM, its
 # indexing included). For the ECM images of the large disc it also prints the
-# indexing pass alone and the pass with the checksum check (--check-ecm).
+# indexing pass carried through the whole file alone (a run indexes only as
+# far as its reads go) and the pass with the checksum check (--check-ecm).
 # RUNS counted runs of each (default 11) follow two warm-up runs, interleaved.
 set -euo pipefail
 

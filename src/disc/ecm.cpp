@@ -166,7 +166,14 @@ bool ecm_bytes::index_one() {
     return false;
   }
   if (r.next() > file_->size()) return fail("the ECM file is cut short");
-  if (indexed_ % kRecordsPerMark == 0) marks_.push_back({r.out, r.header});
+  if (indexed_ % kRecordsPerMark == 0) {
+    // Reads grow the index too: no exception may leave them.
+    try {
+      marks_.push_back({r.out, r.header});
+    } catch (const std::bad_alloc&) {
+      return fail("out of memory");
+    }
+  }
   if (verify_) {
     current_ = r;
     have_current_ = true;
@@ -204,25 +211,17 @@ bool ecm_bytes::open(bool verify, std::string* why) {
   // Reads never need more than the index's window: no allocation after this.
   window_.reserve(kIndexWindow);
   frontier_.header = sizeof kEcmMagic;
-  // The end marker and checksum close the file: a file cut short or with
-  // bytes after its end is refused here, before the index reaches its end.
+  // The end marker and checksum close the file. A file that does not end so
+  // (cut short, or with bytes after its end) is indexed whole at once to
+  // name its damage; any other is indexed as far as its first records.
   static constexpr uint8_t kEnd[kMaxHeaderBytes] = {0xFC, 0xFF, 0xFF, 0xFF, 0x3F};
   const uint64_t size = file_->size();
-  uint8_t tail[kMaxHeaderBytes + 4 + 1] = {};
-  const size_t tail_length = static_cast<size_t>(std::min<uint64_t>(sizeof tail, size));
-  if (!file_->read(size - tail_length, tail, tail_length)) {
-    *why = "the ECM file cannot be read";
-    return false;
-  }
-  const uint8_t* last = tail + tail_length;
-  if (size < sizeof kEcmMagic + sizeof kEnd + 4 ||
-      std::memcmp(last - 4 - sizeof kEnd, kEnd, sizeof kEnd) != 0) {
-    const bool extra = tail_length == sizeof tail && std::memcmp(tail, kEnd, sizeof kEnd) == 0;
-    *why = extra ? "the ECM file has bytes after its end" : "the ECM file is cut short";
-    return false;
-  }
+  uint8_t tail[kMaxHeaderBytes + 4] = {};
+  const bool closed = size >= sizeof kEcmMagic + sizeof tail &&
+                      file_->read(size - sizeof tail, tail, sizeof tail) &&
+                      std::memcmp(tail, kEnd, sizeof kEnd) == 0;
   verify_ = verify;
-  index_to(verify ? ~uint64_t{0} : kRecordsPerMark * kSector);
+  index_to(verify || !closed ? ~uint64_t{0} : kRecordsPerMark * kSector);
   have_current_ = false;
   if (damage_ != nullptr) {
     *why = damage_;

@@ -4,14 +4,16 @@
 //                                              test writers' VARIANT (a name
 //                                              from their table, or "cue" for
 //                                              BIN/CUE); prints what to give
-//   image-bench-tool index ECM PASSES          ECM opened PASSES times without
-//                                              and with its checksum check;
+//   image-bench-tool index ECM PASSES          ECM opened and indexed whole
+//                                              PASSES times without and with
+//                                              its checksum check;
 //                                              prints the median seconds of each
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -51,10 +53,13 @@ double median_open(const char* path, bool verify, int passes) {
   for (int pass = 0; pass < passes; ++pass) {
     const auto start = std::chrono::steady_clock::now();
     std::string why;
-    if (open_ecm(open_host_bytes(path), verify, &why) == nullptr) {
+    const std::unique_ptr<image_bytes> stream = open_ecm(open_host_bytes(path), verify, &why);
+    if (stream == nullptr) {
       std::fprintf(stderr, "image-bench-tool: %s: %s\n", path, why.c_str());
       std::exit(1);
     }
+    // The stream's size: the index carried to its end.
+    if (stream->size() == 0) std::exit(1);
     took.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
   std::sort(took.begin(), took.end());
