@@ -194,13 +194,6 @@ void con_printf(const char* format, ...) {
   va_end(args);
 }
 
-void con_eprintf(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  con_vprint(true, format, args);
-  va_end(args);
-}
-
 void con_write_pieces(bool to_err, const con_piece* pieces, unsigned count) {
   progress_aside aside;
   size_t size = 0;

@@ -15,13 +15,6 @@ void con_printf(const char* format, ...)
 #endif
     ;
 
-// The same for standard error.
-void con_eprintf(const char* format, ...)
-#if defined(__GNUC__)
-    __attribute__((format(printf, 1, 2)))
-#endif
-    ;
-
 // A piece of one output line: the tool's own text, converted like the texts
 // of con_printf, or a name the user gave (a path), written as it stands.
 struct con_piece {

@@ -1,4 +1,4 @@
-// Numbers stored in disc image descriptors, in either byte order.
+// Numbers stored in disc image files, in either byte order.
 #pragma once
 
 #include <cstdint>

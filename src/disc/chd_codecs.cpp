@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "disc/byte_order.h"
 #include "disc/cd_parity.h"
 #include "disc/chd_bits.h"
 #include "disc/chd_header.h"
@@ -216,7 +217,7 @@ struct chd_decoder::state {
     const size_t head = ecc_bytes + length_bytes;
     if (length < head) return false;
     const size_t base_length =
-        static_cast<size_t>(chd_be(block + ecc_bytes, static_cast<int>(length_bytes)));
+        static_cast<size_t>(be_bytes(block + ecc_bytes, static_cast<int>(length_bytes)));
     if (base_length > length - head) return false;
     // The base data as the codec says; the subcode deflated, or with zstd for cdzs.
     const uint32_t base_codec = tag == kCdlz ? kLzma : tag == kCdzs ? kZstd : kZlib;

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstring>
 
+#include "disc/byte_order.h"
+
 namespace {
 
 constexpr uint32_t kVersion = 5;
@@ -42,20 +44,20 @@ bool chd_read_header(image_bytes& file, chd_header* header, std::string* why) {
   // Versions 1 to 4 have other headers: the version comes first.
   if (file.size() < 16 || !file.read(0, h, 16)) return refuse(why, "CHD header is cut off");
   if (!chd_has_tag(h, 16)) return refuse(why, "not a CHD file");
-  const uint32_t version = static_cast<uint32_t>(chd_be(h + 12, 4));
+  const uint32_t version = static_cast<uint32_t>(be_bytes(h + 12, 4));
   if (version != kVersion)
     return refuse(why, "CHD version " + std::to_string(version) + " is not supported");
-  if (chd_be(h + 8, 4) != kChdHeaderSize) return refuse(why, "CHD header has a wrong length");
+  if (be_bytes(h + 8, 4) != kChdHeaderSize) return refuse(why, "CHD header has a wrong length");
   if (file.size() < kChdHeaderSize || !file.read(0, h, sizeof h))
     return refuse(why, "CHD header is cut off");
 
   for (int i = 0; i < 4; ++i)
-    header->compressors[i] = static_cast<uint32_t>(chd_be(h + 16 + 4 * i, 4));
-  header->logical_bytes = chd_be(h + 32, 8);
-  header->map_offset = chd_be(h + 40, 8);
-  header->meta_offset = chd_be(h + 48, 8);
-  header->hunk_bytes = static_cast<uint32_t>(chd_be(h + 56, 4));
-  const uint32_t unit_bytes = static_cast<uint32_t>(chd_be(h + 60, 4));
+    header->compressors[i] = static_cast<uint32_t>(be_bytes(h + 16 + 4 * i, 4));
+  header->logical_bytes = be_bytes(h + 32, 8);
+  header->map_offset = be_bytes(h + 40, 8);
+  header->meta_offset = be_bytes(h + 48, 8);
+  header->hunk_bytes = static_cast<uint32_t>(be_bytes(h + 56, 4));
+  const uint32_t unit_bytes = static_cast<uint32_t>(be_bytes(h + 60, 4));
   const uint8_t* parent = h + 104;
   for (int i = 0; i < 20; ++i) {
     if (parent[i] != 0) return refuse(why, kChdNeedsParent);

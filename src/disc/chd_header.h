@@ -23,13 +23,6 @@ constexpr uint32_t chd_tag(const char (&text)[5]) {
          uint32_t{static_cast<uint8_t>(text[2])} << 8 | uint32_t{static_cast<uint8_t>(text[3])};
 }
 
-// The unsigned big-endian number in the count bytes at p (count <= 8).
-inline uint64_t chd_be(const uint8_t* p, int count) {
-  uint64_t value = 0;
-  for (int i = 0; i < count; ++i) value = value << 8 | p[i];
-  return value;
-}
-
 struct chd_header {
   uint32_t compressors[4] = {};  // codec tags of the map's slots; 0 = empty
   uint64_t logical_bytes = 0;

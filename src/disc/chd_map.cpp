@@ -1,5 +1,6 @@
 #include "disc/chd_map.h"
 
+#include "disc/byte_order.h"
 #include "disc/chd_bits.h"
 
 namespace {
@@ -64,7 +65,7 @@ bool read_uncompressed(image_bytes& file, const chd_header& header, std::vector<
   if (!file.read(header.map_offset, raw.data(), raw.size()))
     return refuse(why, "CHD map cannot be read");
   for (uint32_t h = 0; h < header.hunk_count; ++h) {
-    const uint64_t block = chd_be(&raw[size_t{h} * 4], 4);
+    const uint64_t block = be_bytes(&raw[size_t{h} * 4], 4);
     chd_hunk& hunk = (*map)[h];
     if (block == 0) continue;  // zero bytes
     hunk.store = chd_store::raw;
@@ -82,9 +83,9 @@ bool read_compressed(image_bytes& file, const chd_header& header, std::vector<ch
   if (kMapHeader > file.size() - header.map_offset ||
       !file.read(header.map_offset, head, kMapHeader))
     return refuse(why, "CHD map is cut off");
-  const uint64_t map_bytes = chd_be(head, 4);
-  const uint64_t first_offset = chd_be(head + 4, 6);
-  const uint16_t map_crc = static_cast<uint16_t>(chd_be(head + 10, 2));
+  const uint64_t map_bytes = be_bytes(head, 4);
+  const uint64_t first_offset = be_bytes(head + 4, 6);
+  const uint16_t map_crc = static_cast<uint16_t>(be_bytes(head + 10, 2));
   const int length_bits = head[12], self_bits = head[13], parent_bits = head[14];
   if (map_bytes > file.size() - header.map_offset - kMapHeader)
     return refuse(why, "CHD map is cut off");

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "disc/byte_order.h"
+
 namespace {
 
 constexpr uint32_t kEntryHeader = 16;
@@ -95,9 +97,9 @@ bool chd_find_data_track(image_bytes& file, const chd_header& header, chd_track*
     uint8_t head[kEntryHeader];
     if (at > file.size() || kEntryHeader > file.size() - at || !file.read(at, head, sizeof head))
       return refuse(why, "CHD metadata lies outside the file");
-    const uint32_t tag = static_cast<uint32_t>(chd_be(head, 4));
-    const uint32_t length = static_cast<uint32_t>(chd_be(head + 5, 3));
-    const uint64_t next = chd_be(head + 8, 8);
+    const uint32_t tag = static_cast<uint32_t>(be_bytes(head, 4));
+    const uint32_t length = static_cast<uint32_t>(be_bytes(head + 5, 3));
+    const uint64_t next = be_bytes(head + 8, 8);
     if (length > file.size() - at - kEntryHeader)
       return refuse(why, "CHD metadata lies outside the file");
     for (uint32_t other : kOtherLayouts) {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "disc/byte_order.h"
 #include "disc/names.h"
 
 namespace {
@@ -24,12 +25,6 @@ constexpr size_t kName = 33;
 constexpr uint8_t kFlagDirectory = 0x02;
 constexpr uint8_t kFlagAssociated = 0x04;
 constexpr uint8_t kFlagMultiExtent = 0x80;
-
-uint32_t le32(const uint8_t* p) {
-  return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
-}
-
-uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
 }  // namespace
 

@@ -3,7 +3,6 @@
 #include <system_error>
 
 #include "disc/names.h"
-#include "platform/ascii.h"
 #include "platform/path_text.h"
 
 std::filesystem::path file_beside(const std::filesystem::path& descriptor, std::string_view name) {

@@ -118,7 +118,8 @@ INSTANTIATE_TEST_SUITE_P(Formats, ImageFormatTest, ::testing::ValuesIn(kAllForma
 // Images made by an independent mastering tool from a folder read back as
 // the folder's files.
 TEST_F(ImageTest, MasteredImagesGiveTheFolderFiles) {
-  if (mastering_tool().empty()) GTEST_SKIP() << "genisoimage or xorriso not found: no second mastering tool";
+  if (mastering_tool().empty())
+    GTEST_SKIP() << "genisoimage or xorriso not found: no second mastering tool";
   temp_dir folder;
   const std::map<std::string, bytes> files = {
       {"RESULT.PRG", pattern(7000, 1)},
