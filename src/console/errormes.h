@@ -6,6 +6,7 @@
 // names it: "SOURCE: PICTURE: FILE: message".
 #pragma once
 
+#include <cstddef>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -75,6 +76,7 @@ enum class note {
   write_error,
   out_of_memory,
   help,
+  reason,  // rows of the disc layer's reasons (reason_text)
 };
 
 // "SOURCE: FILE: text", text being the note and then ": detail" when detail
@@ -86,6 +88,18 @@ void report_picture_failed(const char* picture, const std::string& reason);
 
 // The text of a note in the language of the messages.
 const char* note_text(note text);
+
+// A reason the disc layer gives (English text) in the language of the
+// messages: English unchanged; Japanese from the row whose English pattern
+// matches, its parts put back (each a reason in turn, or a name or number as
+// given), a text of parts joined by ": " part by part, and an unknown text
+// unchanged. With for_console the tool's words come as con_own_text gives
+// them, ready to be written as they stand.
+std::string reason_text(std::string_view english, bool for_console = false);
+
+// The pattern of the index-th reason row in the language of the messages;
+// nullptr past the last.
+const char* reason_pattern(size_t index);
 
 // The language of the messages from now on (set by errormes_to_stderr too).
 void errormes_set_japanese(bool japanese);

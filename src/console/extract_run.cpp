@@ -138,7 +138,7 @@ bool run_source(const cli_options& options, const planned_source& source, pictur
   const source_outcome opened = bind_drive(kRunLetter, source.path, &why);
   if (opened != source_outcome::opened) {
     report_note(nullptr, opened == source_outcome::not_disc ? note::not_a_disc : note::damaged,
-                why);
+                reason_text(why, true));
     return false;
   }
   if (!source.folder.empty()) {

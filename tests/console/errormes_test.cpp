@@ -87,7 +87,66 @@ TEST(ConOut, EveryJapaneseNoteConverts) {
     for (unsigned char c : utf8) wide += c >= 0xE0 ? 1 : 0;
     EXPECT_EQ(con_own_text(utf8).size(), utf8.size() - wide) << utf8;
   }
+  for (size_t row = 0; reason_pattern(row) != nullptr; ++row) {
+    const std::string utf8 = reason_pattern(row);
+    size_t wide = 0;
+    for (unsigned char c : utf8) wide += c >= 0xE0 ? 1 : 0;
+    EXPECT_GT(wide, 0u) << utf8;
+    EXPECT_EQ(con_own_text(utf8).size(), utf8.size() - wide) << utf8;
+  }
   errormes_set_japanese(false);
+}
+
+// Representative reasons of each reader in Japanese: numbers and names kept,
+// nested reasons and ": " parts rendered in turn, unknown text unchanged.
+TEST(Reasons, JapaneseRendering) {
+  const struct {
+    const char* english;
+    const char* japanese;
+  } cases[] = {
+      {"CHD version 3 is not supported", "CHD の版 3 には対応していません"},
+      {"CHD map is damaged: its CRC does not match",
+       "CHD のマップが壊れています: CRC が合いません"},
+      {"CHD map is damaged: longer than its hunks can need",
+       "CHD のマップが壊れています: ハンクに要る長さを超えています"},
+      {"CHD hunk 23 is damaged: damaged compressed data",
+       "CHD のハンク 23 が壊れています: 圧縮データが壊れています"},
+      {"CHD hunk 7 uses an unknown codec 'abcd'",
+       "CHD のハンク 7 は不明なコーデック 'abcd' を使っています"},
+      {"CHD holds no data track", "CHD にデータトラックがありません"},
+      {"the cue sheet's track file 'x.bin' is missing",
+       "cue シートのトラックファイル 'x.bin' がありません"},
+      {"the cue sheet's track file '../a: b.bin' is refused: it leads out of the sheet's folder",
+       "cue シートのトラックファイル '../a: b.bin' は使えません: "
+       "シートのフォルダーの外を指しています"},
+      {"not a disc image: no ISO 9660 volume, raw data track or readable cue sheet",
+       "ディスクイメージではありません: ISO 9660 のボリュームも、raw のデータトラックも、読める "
+       "cue "
+       "シートもありません"},
+      {"the folder cannot be read", "フォルダーを読めません"},
+      {"the image ends before the file does", "ファイルの途中でイメージが終わっています"},
+      {"the data track holds no ISO 9660 volume",
+       "データトラックに ISO 9660 のボリュームがありません"},
+      {"MDS version 2 is not supported", "MDS の版 2 には対応していません"},
+      {"DVD images are not supported", "DVD のイメージには対応していません"},
+      {"no .img file beside the .ccd", ".ccd の横に .img ファイルがありません"},
+      {"the Nero chunk chain has no END! chunk", "Nero のチャンクの列に END! チャンクがありません"},
+      {"a DiscJuggler track runs into the descriptor",
+       "DiscJuggler のトラックが記述に食い込んでいます"},
+      {"the ECM file is cut short", "ECM ファイルが途中で切れています"},
+      {"ECM checksum mismatch", "ECM のチェックサムが合いません"},
+      {"CHD version x is not supported", "CHD version x is not supported"},
+      {"something new: out of memory", "something new: メモリが確保できません"},
+      {"", ""},
+  };
+  errormes_set_japanese(true);
+  for (const auto& c : cases) EXPECT_EQ(reason_text(c.english), c.japanese) << c.english;
+  con_set_utf8(false);
+  EXPECT_EQ(reason_text("the cue sheet's track file '\xE3\x81\x82.bin' is missing", true),
+            con_own_text("cue シートのトラックファイル '") + "\xE3\x81\x82.bin" +
+                con_own_text("' がありません"));
+  errormes_set_japanese(false);
+  for (const auto& c : cases) EXPECT_EQ(reason_text(c.english), c.english);
 }
 
 TEST(ConOut, AsciiAndUnknownBytesPassUnchanged) {

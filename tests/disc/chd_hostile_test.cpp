@@ -10,6 +10,7 @@
 #include "disc/image_open.h"
 #include "image_fixture.h"
 #include "support/run.h"
+#include "support/text.h"
 
 using namespace disc_builder;
 using namespace image_test;
@@ -210,6 +211,27 @@ TEST_F(ImageTest, CommandLineNamesTheDamagedHunk) {
              std::to_string(file_hunk + 1) + " is damaged: damaged compressed data\n";
   EXPECT_EQ(run.err, lines);
   EXPECT_EQ(run.err.find("not found"), std::string::npos) << run.err;
+}
+
+// Under a Japanese locale the damage is named in Japanese too.
+TEST_F(ImageTest, CommandLineNamesTheDamagedHunkInJapanese) {
+  const bytes iso = small_iso();
+  const uint32_t file_hunk =
+      static_cast<uint32_t>(get_be(iso, record_of(iso, "RESULT.PRG;1") + 6, 4));
+  chd_writer::options o;
+  o.short_hunk = static_cast<int>(file_hunk) + 1;
+  testing_support::write_file(dir_ / "disc.chd",
+                              chd_writer::write_chd(chd_writer::from_iso(iso, 1), o));
+  const testing_support::run_result run = testing_support::run_program(
+      TESK_EXE, "", dir_.path(), {"LC_ALL=", "LC_MESSAGES=", "LANG=ja_JP.UTF-8"},
+      {"-g", "1", "-o", "out", "disc.chd"});
+  EXPECT_EQ(run.status, 1);
+  std::string lines;
+  for (int picture = 1; picture <= 4; ++picture)
+    lines += "disc.chd: RESULT" + std::to_string(picture) + ".BMP: RESULT.PRG: CHD のハンク " +
+             std::to_string(file_hunk + 1) + " が壊れています: 圧縮データが壊れています\n";
+  // UTF-8 where the locale is installed, Shift_JIS otherwise.
+  EXPECT_TRUE(run.err == lines || run.err == testing_support::sjis(lines)) << run.err;
 }
 
 // A source that is damaged where every lookup reads (its map, the hunk of
