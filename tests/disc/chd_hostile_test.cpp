@@ -213,8 +213,9 @@ TEST_F(ImageTest, CommandLineNamesTheDamagedHunk) {
   EXPECT_EQ(run.err.find("not found"), std::string::npos) << run.err;
 }
 
-// Under a Japanese locale the damage is named in Japanese too.
-TEST_F(ImageTest, CommandLineNamesTheDamagedHunkInJapanese) {
+// Under a Japanese locale the damage and why a source is no disc are named
+// in Japanese too.
+TEST_F(ImageTest, CommandLineNamesDamageInJapanese) {
   const bytes iso = small_iso();
   const uint32_t file_hunk =
       static_cast<uint32_t>(get_be(iso, record_of(iso, "RESULT.PRG;1") + 6, 4));
@@ -232,6 +233,31 @@ TEST_F(ImageTest, CommandLineNamesTheDamagedHunkInJapanese) {
              std::to_string(file_hunk + 1) + " が壊れています: 圧縮データが壊れています\n";
   // UTF-8 where the locale is installed, Shift_JIS otherwise.
   EXPECT_TRUE(run.err == lines || run.err == testing_support::sjis(lines)) << run.err;
+
+  // Why a whole source fails: a damaged image, and a cue sheet that is no disc.
+  bytes damaged_map = chd_writer::write_chd(chd_writer::from_iso(iso, 1));
+  damaged_map[map_at(damaged_map) + 10] ^= 0x40;
+  testing_support::write_file(dir_ / "map.chd", damaged_map);
+  const std::string sheet = "FILE \"x.bin\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n";
+  testing_support::write_file(dir_ / "x.cue", bytes(sheet.begin(), sheet.end()));
+  const struct {
+    const char* source;
+    std::string line;
+  } sources[] = {
+      {"map.chd",
+       "map.chd: ディスクイメージが壊れています: CHD のマップが壊れています: CRC が合いません\n"},
+      {"x.cue",
+       "x.cue: ディスクのフォルダーでもイメージでもありません。 cue シートのトラックファイル "
+       "'x.bin' がありません\n"},
+  };
+  for (const auto& c : sources) {
+    SCOPED_TRACE(c.source);
+    const testing_support::run_result failed = testing_support::run_program(
+        TESK_EXE, "", dir_.path(), {"LC_ALL=", "LC_MESSAGES=", "LANG=ja_JP.UTF-8"},
+        {"-g", "1", "-o", "out", c.source});
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_TRUE(failed.err == c.line || failed.err == testing_support::sjis(c.line)) << failed.err;
+  }
 }
 
 // A source that is damaged where every lookup reads (its map, the hunk of
