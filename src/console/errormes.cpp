@@ -427,6 +427,20 @@ std::string own_text(std::string_view text, bool for_console) {
   return for_console ? con_own_text(text) : std::string(text);
 }
 
+// The format with its placeholder number index (%s or %u, kind the letter)
+// replaced by put(index, kind), and its other text as own_text gives it.
+template <typename Put>
+std::string fill_placeholders(std::string_view format, bool for_console, Put put) {
+  std::string text;
+  size_t from = 0;
+  size_t index = 0;
+  for (size_t at; (at = format.find('%', from)) != std::string_view::npos; from = at + 2) {
+    text += own_text(format.substr(from, at - from), for_console);
+    text += put(index++, format.substr(at + 1, 1) == "u" ? 'u' : 's');
+  }
+  return text + own_text(format.substr(from), for_console);
+}
+
 }  // namespace
 
 std::string reason_text(std::string_view english, bool for_console) {
@@ -434,17 +448,10 @@ std::string reason_text(std::string_view english, bool for_console) {
   for (const message& m : kMessages) {
     std::vector<std::string_view> parts;
     if (m.code != 0 || m.id != note::reason || !match_reason(m.english, english, &parts)) continue;
-    const std::string_view format = m.japanese;
-    std::string text;
-    size_t from = 0;
-    auto part = parts.begin();
-    for (size_t at; (at = format.find('%', from)) != std::string_view::npos; from = at + 2) {
-      text += own_text(format.substr(from, at - from), for_console);
-      if (part == parts.end()) break;
-      text += format[at + 1] == 's' ? reason_text(*part, for_console) : std::string(*part);
-      ++part;
-    }
-    return text + own_text(format.substr(from), for_console);
+    return fill_placeholders(m.japanese, for_console, [&](size_t index, char kind) {
+      if (index >= parts.size()) return std::string();
+      return kind == 's' ? reason_text(parts[index], for_console) : std::string(parts[index]);
+    });
   }
   const size_t cut = english.find(": ");
   if (cut == std::string_view::npos) return std::string(english);
@@ -526,15 +533,9 @@ void errormes_to_stderr(bool japanese) {
 void errormes_set_japanese(bool japanese) { g_state.japanese = japanese; }
 
 std::string note_line(note text, std::initializer_list<std::string_view> args) {
-  const std::string_view format = note_text(text);
-  std::string line;
-  const std::string_view* arg = args.begin();
-  size_t from = 0;
-  for (size_t at; (at = format.find("%s", from)) != std::string_view::npos; from = at + 2) {
-    line += con_own_text(format.substr(from, at - from));
-    if (arg != args.end()) line += *arg++;
-  }
-  return line + con_own_text(format.substr(from));
+  return fill_placeholders(note_text(text), true, [&](size_t index, char) {
+    return index < args.size() ? std::string(args.begin()[index]) : std::string();
+  });
 }
 
 void report_set_quiet(bool quiet) { g_state.quiet = quiet; }

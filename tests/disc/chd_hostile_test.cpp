@@ -193,7 +193,8 @@ TEST_F(ImageTest, DamagedHunkInAFileFailsItsRead) {
 }
 
 // On the command line the damage is a failure of each picture it keeps from
-// being made, naming the source, the picture, the game file and the hunk.
+// being made, naming the source, the picture, the game file and the hunk, in
+// the messages' language.
 TEST_F(ImageTest, CommandLineNamesTheDamagedHunk) {
   const bytes iso = small_iso();
   const uint32_t file_hunk =
@@ -202,39 +203,34 @@ TEST_F(ImageTest, CommandLineNamesTheDamagedHunk) {
   o.short_hunk = static_cast<int>(file_hunk) + 1;
   testing_support::write_file(dir_ / "disc.chd",
                               chd_writer::write_chd(chd_writer::from_iso(iso, 1), o));
-  const testing_support::run_result run = testing_support::run_program(
-      TESK_EXE, "", dir_.path(), {}, {"-g", "1", "-o", "out", "disc.chd"});
-  EXPECT_EQ(run.status, 1);
-  std::string lines;
-  for (int picture = 1; picture <= 4; ++picture)
-    lines += "disc.chd: RESULT" + std::to_string(picture) + ".BMP: RESULT.PRG: CHD hunk " +
-             std::to_string(file_hunk + 1) + " is damaged: damaged compressed data\n";
-  EXPECT_EQ(run.err, lines);
-  EXPECT_EQ(run.err.find("not found"), std::string::npos) << run.err;
+  const struct {
+    std::vector<std::string> env;
+    std::string damage;
+  } languages[] = {
+      {{}, "CHD hunk %u is damaged: damaged compressed data"},
+      {{"LC_ALL=", "LC_MESSAGES=", "LANG=ja_JP.UTF-8"},
+       "CHD のハンク %u が壊れています: 圧縮データが壊れています"},
+  };
+  for (const auto& language : languages) {
+    SCOPED_TRACE(language.damage);
+    const testing_support::run_result run = testing_support::run_program(
+        TESK_EXE, "", dir_.path(), language.env, {"-g", "1", "-o", "out", "disc.chd"});
+    EXPECT_EQ(run.status, 1);
+    std::string damage = language.damage;
+    damage.replace(damage.find("%u"), 2, std::to_string(file_hunk + 1));
+    std::string lines;
+    for (int picture = 1; picture <= 4; ++picture)
+      lines += "disc.chd: RESULT" + std::to_string(picture) + ".BMP: RESULT.PRG: " + damage + "\n";
+    // Japanese is UTF-8 where the locale is installed, Shift_JIS otherwise.
+    EXPECT_TRUE(run.err == lines || run.err == testing_support::sjis(lines)) << run.err;
+    EXPECT_EQ(run.err.find("not found"), std::string::npos) << run.err;
+  }
 }
 
-// Under a Japanese locale the damage and why a source is no disc are named
-// in Japanese too.
-TEST_F(ImageTest, CommandLineNamesDamageInJapanese) {
+// Why a whole source fails, in Japanese under a Japanese locale: a damaged
+// image, and a cue sheet that is no disc.
+TEST_F(ImageTest, CommandLineNamesWhyASourceFailsInJapanese) {
   const bytes iso = small_iso();
-  const uint32_t file_hunk =
-      static_cast<uint32_t>(get_be(iso, record_of(iso, "RESULT.PRG;1") + 6, 4));
-  chd_writer::options o;
-  o.short_hunk = static_cast<int>(file_hunk) + 1;
-  testing_support::write_file(dir_ / "disc.chd",
-                              chd_writer::write_chd(chd_writer::from_iso(iso, 1), o));
-  const testing_support::run_result run = testing_support::run_program(
-      TESK_EXE, "", dir_.path(), {"LC_ALL=", "LC_MESSAGES=", "LANG=ja_JP.UTF-8"},
-      {"-g", "1", "-o", "out", "disc.chd"});
-  EXPECT_EQ(run.status, 1);
-  std::string lines;
-  for (int picture = 1; picture <= 4; ++picture)
-    lines += "disc.chd: RESULT" + std::to_string(picture) + ".BMP: RESULT.PRG: CHD のハンク " +
-             std::to_string(file_hunk + 1) + " が壊れています: 圧縮データが壊れています\n";
-  // UTF-8 where the locale is installed, Shift_JIS otherwise.
-  EXPECT_TRUE(run.err == lines || run.err == testing_support::sjis(lines)) << run.err;
-
-  // Why a whole source fails: a damaged image, and a cue sheet that is no disc.
   bytes damaged_map = chd_writer::write_chd(chd_writer::from_iso(iso, 1));
   damaged_map[map_at(damaged_map) + 10] ^= 0x40;
   testing_support::write_file(dir_ / "map.chd", damaged_map);
