@@ -313,6 +313,7 @@ constexpr message kMessages[] = {
      "the MDS track entries lie past its end"},
     {0, note::reason, "MDS のイメージにデータトラックがありません", "",
      "the MDS image has no data track"},
+    {0, note::reason, "MDS の不明な媒体です", "", "unknown MDS medium"},
     {0, note::reason, "MDS の不明なサブチャンネルの種類です", "", "unknown MDS subchannel kind"},
     {0, note::reason, "MDS の不明なセクターサイズです", "", "unknown MDS sector size"},
     {0, note::reason, "MDS のトラックの追加ブロックが記述ファイルの終わりより後にあります", "",
