@@ -146,13 +146,15 @@ grep -qF "$folder" <<<"$desktop" && grep -qF "Press Enter to close." <<<"$deskto
 echo "alone on its console: named $folder and waited for Enter"
 
 echo "== reproducible: two builds in different folders"
+built=()
 for where in a/tesk-extract b/elsewhere/sources; do
   git clone -q "$project" "$work/$where"
-  cmake -S "$work/$where" -B "$work/$where/build-$RANDOM" -DCMAKE_BUILD_TYPE=Release \
+  dir="$work/$where/build-$RANDOM"
+  cmake -S "$work/$where" -B "$dir" -DCMAKE_BUILD_TYPE=Release \
     -DBUILD_TESTING=OFF -DTESK_BUILD_TOOLS=OFF >/dev/null
-  cmake --build "$work/$where"/build-* -j"$jobs" --target tesk-extract >/dev/null
+  cmake --build "$dir" -j"$jobs" --target tesk-extract >/dev/null
+  built+=("$dir/tesk-extract")
 done
-cmp "$work"/a/tesk-extract/build-*/tesk-extract "$work"/b/elsewhere/sources/build-*/tesk-extract ||
-  fail "two builds of the same sources differ"
-echo "tesk-extract: the same bytes from both ($(stat -c %s "$work"/a/tesk-extract/build-*/tesk-extract) bytes)"
+cmp "${built[0]}" "${built[1]}" || fail "two builds of the same sources differ"
+echo "tesk-extract: the same bytes from both ($(stat -c %s "${built[0]}") bytes)"
 echo "packages: passed"
