@@ -176,16 +176,23 @@ TEST_P(ChdHostileTest, RefusesWithItsReason) {
 INSTANTIATE_TEST_SUITE_P(Files, ChdHostileTest, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A damaged hunk that the volume does not need at open fails the read that
-// needs it, not the open.
-TEST_F(ImageTest, DamagedHunkInAFileFailsItsRead) {
+// Writes path as a CHD image of the small disc whose hunk after the first
+// sector of RESULT.PRG is cut short; returns that hunk's number.
+uint32_t write_chd_damaged_in_result(const fs::path& path) {
   const bytes iso = small_iso();
   const uint32_t file_hunk =
       static_cast<uint32_t>(get_be(iso, record_of(iso, "RESULT.PRG;1") + 6, 4));
   chd_writer::options o;
   o.short_hunk = static_cast<int>(file_hunk) + 1;
-  const fs::path path = dir_ / "disc.chd";
   testing_support::write_file(path, chd_writer::write_chd(chd_writer::from_iso(iso, 1), o));
+  return file_hunk + 1;
+}
+
+// A damaged hunk that the volume does not need at open fails the read that
+// needs it, not the open.
+TEST_F(ImageTest, DamagedHunkInAFileFailsItsRead) {
+  const fs::path path = dir_ / "disc.chd";
+  write_chd_damaged_in_result(path);
   use_disc(path);
   EXPECT_EQ(read("RESULT.PRG", 0, 2048, 0), 0);
   EXPECT_EQ(read("RESULT.PRG", 0, 5000, 0), -601);
@@ -196,13 +203,7 @@ TEST_F(ImageTest, DamagedHunkInAFileFailsItsRead) {
 // being made, naming the source, the picture, the game file and the hunk, in
 // the messages' language.
 TEST_F(ImageTest, CommandLineNamesTheDamagedHunk) {
-  const bytes iso = small_iso();
-  const uint32_t file_hunk =
-      static_cast<uint32_t>(get_be(iso, record_of(iso, "RESULT.PRG;1") + 6, 4));
-  chd_writer::options o;
-  o.short_hunk = static_cast<int>(file_hunk) + 1;
-  testing_support::write_file(dir_ / "disc.chd",
-                              chd_writer::write_chd(chd_writer::from_iso(iso, 1), o));
+  const uint32_t damaged_hunk = write_chd_damaged_in_result(dir_ / "disc.chd");
   const struct {
     std::vector<std::string> env;
     std::string damage;
@@ -217,7 +218,7 @@ TEST_F(ImageTest, CommandLineNamesTheDamagedHunk) {
         TESK_EXE, "", dir_.path(), language.env, {"-g", "1", "-o", "out", "disc.chd"});
     EXPECT_EQ(run.status, 1);
     std::string damage = language.damage;
-    damage.replace(damage.find("%u"), 2, std::to_string(file_hunk + 1));
+    damage.replace(damage.find("%u"), 2, std::to_string(damaged_hunk));
     std::string lines;
     for (int picture = 1; picture <= 4; ++picture)
       lines += "disc.chd: RESULT" + std::to_string(picture) + ".BMP: RESULT.PRG: " + damage + "\n";
