@@ -58,10 +58,11 @@ fresh_root_tarball() {
 FRESH_ROOTS=()
 
 fresh_root_cleanup() {
-  local dir
+  local dir status=0
   for dir in "${FRESH_ROOTS[@]}"; do
-    [ -n "$dir" ] && fresh_root_leave "$dir"
+    if [ -n "$dir" ]; then fresh_root_leave "$dir" || status=1; fi
   done
+  return "$status"
 }
 
 fresh_root_enter() {
