@@ -47,8 +47,9 @@ else
   unset DISPLAY WAYLAND_DISPLAY
   timeout 300 "$wine" wineboot --init >/dev/null 2>&1 || true
   if timeout 120 "$wine" cmd /c echo wine-runs 2>/dev/null | grep -q wine-runs; then
-    # A failing test fails CI.
-    ctest --test-dir "$cross" --output-on-failure -j"$jobs"
+    # A failing test fails CI. Each test gets a second try: under load, Wine
+    # now and then fails to start a program at all (no output, a few ms).
+    ctest --test-dir "$cross" --output-on-failure -j"$jobs" --repeat until-pass:2
   else
     echo "Wine cannot run Windows programs here: the unit tests were built, not run"
   fi

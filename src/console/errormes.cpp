@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/con_out.h"
@@ -514,6 +515,18 @@ std::string errormes_take_held() {
   std::string held;
   held.swap(g_state.held);
   return held;
+}
+
+std::string errormes_file() { return g_state.file; }
+
+reporter_aside::reporter_aside(const std::string& file)
+    : held_(errormes_take_held()), file_(g_state.file) {
+  errormes_set_file(file.c_str());
+}
+
+reporter_aside::~reporter_aside() {
+  g_state.held = std::move(held_);
+  errormes_set_file(file_.c_str());
 }
 
 void report_done(const char* path) {

@@ -31,6 +31,25 @@ result_t errormes_system(result_t code, int os_error);
 // is let go; empty when none.
 std::string errormes_take_held();
 
+// The game file in hand (a logical path), or empty.
+std::string errormes_file();
+
+// Sets aside the failure held and the game file in hand, with file in hand
+// meanwhile, and puts them back when it ends: the end of a picture handed
+// over earlier, told after later ones were begun, is reported as in its own
+// time.
+class reporter_aside {
+public:
+  explicit reporter_aside(const std::string& file);
+  ~reporter_aside();
+  reporter_aside(const reporter_aside&) = delete;
+  reporter_aside& operator=(const reporter_aside&) = delete;
+
+private:
+  std::string held_;
+  std::string file_;
+};
+
 // Prints "done > %s\n" with the path of a picture file just written (nothing
 // when quiet).
 void report_done(const char* path);

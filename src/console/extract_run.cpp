@@ -160,16 +160,20 @@ bool run_source(const cli_options& options, const planned_source& source, pictur
   }
   if (!any) report_note(nullptr, note::no_group);
   bool ok = any;
+  source_tally told;
   for (unsigned number = 1; any && number <= kGroupCount; ++number) {
     const picture_group& group = *find_group(number);
     if (!run[number]) {
-      if (options.all_groups)
-        report_note(group.first_file, note::not_on_disc,
-                    std::to_string(number) + " (" + group.name + ")");
+      if (!options.all_groups) continue;
+      // The pictures handed over come first.
+      picture_out_settle();
+      report_note(group.first_file, note::not_on_disc,
+                  std::to_string(number) + " (" + group.name + ")");
       continue;
     }
-    if (!run_group_told(group, kRunRoot, target)) ok = false;
+    if (!run_group_told(group, kRunRoot, target, &told)) ok = false;
   }
+  if (!end_source_told(target, &told)) ok = false;
   unbind_drive(kRunLetter);
   return ok;
 }

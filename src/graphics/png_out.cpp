@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <new>
 
 #include "graphics/dot_image.h"
-#include "graphics/heap_block.h"
 #include "platform/staged_file.h"
 
 namespace {
@@ -42,7 +42,7 @@ constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 constexpr uint8_t kColourIndexed = 3;
 constexpr uint8_t kColourRgb = 2;
 constexpr size_t kIhdrData = 13;
-constexpr size_t kMaxHead = sizeof kSignature + kChunkFrame + kIhdrData + kChunkFrame + 3 * 256;
+static_assert(kPngMaxHead == sizeof kSignature + kChunkFrame + kIhdrData + kChunkFrame + 3 * 256);
 
 // The deflate back end: CRC-32 for the chunks, and the rows compressed as
 // one zlib stream.
@@ -204,35 +204,51 @@ void png_put_rows(const uint8_t* dots, const dot_layout& layout, uint32_t width,
   }
 }
 
-result_t png_out(const char* path, const uint8_t* table, const uint8_t* dots, uint32_t width,
-                 uint32_t height, uint16_t bits, picture_commit* commit) {
+result_t png_prepare(const char* path, const uint8_t* table, const uint8_t* dots, uint32_t width,
+                     uint32_t height, uint16_t bits, png_picture* picture) {
   dot_layout layout;
   const result_t checked = check_dot_image(path, table, dots, width, height, bits, &layout);
   if (checked != RES_OK) return checked;
   if (width > kMaxDimension || height > kMaxDimension) return RES_BAD_ARG;
 
-  uint8_t head[kMaxHead];
-  const size_t head_size = put_head(head, table, width, height, bits);
+  picture->head_size = put_head(picture->head, table, width, height, bits);
+  // A BMP file below 4 GiB keeps every size in range.
+  picture->rows_size = png_rows_size(layout, height);
+  picture->rows.reset(new (std::nothrow) uint8_t[picture->rows_size]);
+  if (!picture->rows) return RES_NO_MEMORY;
+  png_put_rows(dots, layout, width, height, bits, picture->rows.get());
+  return RES_OK;
+}
 
-  // One block: the rows as PNG stores them, their compressed form and the
-  // frames of its chunks. A BMP file below 4 GiB keeps every size in range.
-  const size_t rows_size = png_rows_size(layout, height);
-  const size_t bound = compress_bound(rows_size);
+result_t png_compress(png_picture* picture) {
+  // One block: the compressed rows and the frames of their chunks.
+  const size_t bound = compress_bound(picture->rows_size);
   const size_t frames_size = (bound / kChunkData + 1) * kChunkFrame;
-  if (bound > SIZE_MAX / 2 - rows_size - frames_size) return RES_NO_MEMORY;
-  heap_block buffers(rows_size + bound + frames_size);
-  if (!buffers) return RES_NO_MEMORY;
-  uint8_t* rows = buffers.get();
-  uint8_t* compressed = rows + rows_size;
-  png_put_rows(dots, layout, width, height, bits, rows);
-  size_t compressed_size = 0;
-  const result_t compressed_ok = compress_rows(rows, rows_size, compressed, &compressed_size);
-  if (compressed_ok != RES_OK) return compressed_ok;
+  if (bound > SIZE_MAX / 2 - frames_size) return RES_NO_MEMORY;
+  picture->data.reset(new (std::nothrow) uint8_t[bound + frames_size]);
+  if (!picture->data) return RES_NO_MEMORY;
+  picture->frames_at = bound;
+  const result_t compressed = compress_rows(picture->rows.get(), picture->rows_size,
+                                            picture->data.get(), &picture->data_size);
+  picture->rows.reset();
+  return compressed;
+}
 
+result_t png_write(const char* path, png_picture* picture, picture_commit* commit) {
   staged_file file;
   const result_t created = file.create(path);
   if (created != RES_OK) return finish_picture(file, path, created, commit);
-  const bool written =
-      write_chunks(file, head, head_size, compressed, compressed_size, compressed + bound);
+  uint8_t* data = picture->data.get();
+  const bool written = write_chunks(file, picture->head, picture->head_size, data,
+                                    picture->data_size, data + picture->frames_at);
   return finish_picture(file, path, written ? RES_OK : RES_WRITE_FAILED, commit);
+}
+
+result_t png_out(const char* path, const uint8_t* table, const uint8_t* dots, uint32_t width,
+                 uint32_t height, uint16_t bits, picture_commit* commit) {
+  png_picture picture;
+  result_t result = png_prepare(path, table, dots, width, height, bits, &picture);
+  if (result == RES_OK) result = png_compress(&picture);
+  if (result == RES_OK) result = png_write(path, &picture, commit);
+  return result;
 }

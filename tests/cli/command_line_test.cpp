@@ -533,6 +533,56 @@ TEST_F(CommandLine, LongAndNonAsciiOutputPaths) {
 // Every picture of the sample disc as PNG, read back with Pillow: the same
 // size, pixels and palette (entry by entry, in the BMP table's order) as its
 // BMP, and pngcheck passes it.
+// PNG pictures are compressed on other threads and written later, in order:
+// a PNG run reports every outcome, note and failure as a BMP run does, across
+// the groups and sources in hand.
+TEST_F(CommandLine, PngRunsReportAsBmpRunsDo) {
+  copy_disc(work_ / "whole");
+  copy_disc(work_ / "damaged",
+            [](const std::string& n) { return n != "TITLEJ.SCB" && n != "CHANGE.PRG"; });
+  write_file(work_ / "damaged" / "MENUBK2.BIN", bytes(100, 0));
+  const std::string damaged = (work_ / "damaged").string();
+  const std::string whole = (work_ / "whole").string();
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    bool names_taken;  // out/RESULT2 is a file and out/RESULT3 a folder
+  } cases[] = {
+      {"damage, an absent group, then a whole disc", {"-o", "out", damaged, whole}, false},
+      {"names kept and refused under -n", {"-n", "-o", "out", damaged}, true},
+  };
+  const auto as_png = [](std::string text) {
+    for (size_t at = 0; (at = text.find(".BMP", at)) != std::string::npos; at += 4)
+      text.replace(at, 4, ".PNG");
+    return text;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    run_result runs[2];
+    std::vector<std::string> files[2];
+    const char* formats[2] = {"bmp", "png"};
+    for (int f = 0; f < 2; ++f) {
+      temp_dir cwd;
+      const std::string ext = f == 0 ? ".BMP" : ".PNG";
+      if (c.names_taken) {
+        fs::create_directories(cwd / "out");
+        write_text(cwd / "out" / ("RESULT2" + ext), "mine");
+        fs::create_directories(cwd / "out" / ("RESULT3" + ext));
+      }
+      std::vector<std::string> args = {"-f", formats[f]};
+      args.insert(args.end(), c.args.begin(), c.args.end());
+      runs[f] = run_cli(cwd.path(), args);
+      for (const auto& [name, data] : tree(cwd / "out")) files[f].push_back(name);
+    }
+    EXPECT_NE(runs[0].err, "");
+    EXPECT_EQ(runs[1].status, runs[0].status);
+    EXPECT_EQ(runs[1].out, as_png(runs[0].out));
+    EXPECT_EQ(runs[1].err, as_png(runs[0].err));
+    for (std::string& name : files[0]) name = as_png(name);
+    EXPECT_EQ(files[1], files[0]);
+  }
+}
+
 TEST_F(CommandLine, PngOfEveryPictureMatchesItsBmp) {
   const run_result r = run_cli(work_.path(), {"-f", "png", "-o", "png", disc_.string()});
   ASSERT_EQ(r.status, 0) << r.err;

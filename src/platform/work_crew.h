@@ -1,0 +1,42 @@
+// A few worker threads that run tasks handed to them, first come first
+// served, each task waited for by whoever handed it over. A task that no
+// worker has taken yet when it is waited for runs in the waiting thread, so a
+// crew without threads (where the host has none) runs every task there.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+
+struct crew_task {
+  void (*run)(void* context) = nullptr;
+  void* context = nullptr;
+  // Set by the crew: queued for a worker; run (under the crew's lock while
+  // queued).
+  bool queued = false;
+  bool done = false;
+};
+
+class work_crew {
+public:
+  // Starts up to workers threads, fewer when the system refuses more.
+  explicit work_crew(unsigned workers);
+  // Runs what is still queued, then ends the threads.
+  ~work_crew();
+  work_crew(const work_crew&) = delete;
+  work_crew& operator=(const work_crew&) = delete;
+
+  // The threads started.
+  unsigned workers() const;
+  // Queues task, which must stay in place until it has been waited for.
+  void hand(crew_task* task);
+  // Returns once task has run.
+  void wait(crew_task* task);
+
+  // Threads worth starting beside the one that hands the tasks over: one
+  // less than the host's processors, at most limit.
+  static unsigned spare_processors(unsigned limit);
+
+private:
+  struct state;
+  std::unique_ptr<state> state_;
+};
