@@ -17,7 +17,7 @@ namespace {
 // Worker threads compressing PNG pictures while the jobs go on: at most this
 // many, and at most kPendingPerWorker pictures a worker handed over and not
 // yet ended, which bounds the memory they hold.
-constexpr unsigned kMaxWorkers = 4;
+constexpr unsigned kMaxWorkers = 8;
 constexpr size_t kPendingPerWorker = 2;
 
 const picture_target* g_target = nullptr;

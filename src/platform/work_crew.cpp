@@ -4,6 +4,10 @@
 #include <deque>
 #include <new>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 // libstdc++ built for a host without a thread library (MinGW-w64's win32
 // variant) has no std::thread: the crew then has no workers.
 #if !defined(__GLIBCXX__) || defined(_GLIBCXX_HAS_GTHREADS)
@@ -85,7 +89,20 @@ void work_crew::wait(crew_task* task) {
     std::unique_lock<std::mutex> held(state_->lock);
     const auto waiting = std::find(state_->tasks.begin(), state_->tasks.end(), task);
     if (waiting == state_->tasks.end()) {
-      state_->ran.wait(held, [task] { return task->done; });
+      // A worker has it: meanwhile this thread takes the oldest tasks queued.
+      while (!task->done) {
+        if (state_->tasks.empty()) {
+          state_->ran.wait(held);
+          continue;
+        }
+        crew_task* other = state_->tasks.front();
+        state_->tasks.pop_front();
+        held.unlock();
+        other->run(other->context);
+        held.lock();
+        other->done = true;
+        state_->ran.notify_all();
+      }
       return;
     }
     // Not taken yet: it runs here rather than waiting for a worker.
@@ -96,8 +113,22 @@ void work_crew::wait(crew_task* task) {
   task->done = true;
 }
 
+namespace {
+
+// The processors this process may run on: on Linux those of its affinity
+// mask (taskset, a container's CPU set), elsewhere all the host's.
+unsigned usable_processors() {
+#if defined(__linux__)
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<unsigned>(CPU_COUNT(&set));
+#endif
+  return std::thread::hardware_concurrency();
+}
+
+}  // namespace
+
 unsigned work_crew::spare_processors(unsigned limit) {
-  const unsigned processors = std::thread::hardware_concurrency();
+  const unsigned processors = usable_processors();
   return processors <= 1 ? 0 : std::min(processors - 1, limit);
 }
 #else
