@@ -7,6 +7,10 @@
 #if defined(__linux__)
 #include <sched.h>
 #endif
+#if !defined(_WIN32)
+#include <pthread.h>
+#include <signal.h>
+#endif
 
 // libstdc++ built for a host without a thread library (MinGW-w64's win32
 // variant) has no std::thread: the crew then has no workers.
@@ -47,6 +51,15 @@ struct work_crew::state {
 
 work_crew::work_crew(unsigned workers) : state_(new (std::nothrow) state) {
   if (!state_) return;
+#if !defined(_WIN32)
+  // The workers start with every signal blocked, so that a signal sent to
+  // the process (an interrupt) is handled by the thread that writes the
+  // files and cleans up after them.
+  sigset_t all;
+  sigset_t before;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, &before);
+#endif
   for (unsigned i = 0; i < workers; ++i) {
     try {
       state_->threads.emplace_back([s = state_.get()] { s->work(); });
@@ -54,6 +67,9 @@ work_crew::work_crew(unsigned workers) : state_(new (std::nothrow) state) {
       break;  // the threads started so far do the work
     }
   }
+#if !defined(_WIN32)
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+#endif
 }
 
 work_crew::~work_crew() {

@@ -255,6 +255,49 @@ TEST_F(HostileOutput, InterruptedRunLeavesNoTemporaryFile) {
   ::setrlimit(RLIMIT_CORE, &saved);
 }
 
+// The same for a command-line PNG run, whose pictures are compressed on
+// worker threads: the signal is handled where the files are written, and
+// what was not renamed into place is gone.
+TEST_F(HostileOutput, InterruptedPngRunLeavesNoTemporaryFile) {
+  const fs::path strace = testing_support::find_program("strace");
+  if (strace.empty()) GTEST_SKIP() << "strace not found: no signal can be delivered";
+  temp_dir whole;
+  const std::vector<std::string> run_args = {"-q", "-f", "png", "-g",
+                                             "1",  "-o", "out", disc_.string()};
+  ASSERT_EQ(testing_support::run_program(TESK_EXE, "", whole.path(), {}, run_args).status, 0);
+  const file_map reference = files_in(whole / "out");
+  ASSERT_EQ(reference.size(), order_[1].size());
+  for (const auto& [name, number] : {std::pair<const char*, int>{"SIGINT", SIGINT},
+                                     std::pair<const char*, int>{"SIGTERM", SIGTERM}}) {
+    SCOPED_TRACE(name);
+    temp_dir cwd;
+    fs::create_directory(cwd / "out");
+    file_map older;
+    for (const auto& [picture, data] : reference) {
+      older[picture] = bytes{'o', 'l', 'd'};
+      testing_support::write_file(cwd / "out" / picture, older[picture]);
+    }
+    std::vector<std::string> args = {
+        "-f",    "-o", "/dev/null", "-e", std::string("inject=writev:signal=") + name + ":when=2",
+        TESK_EXE};
+    args.insert(args.end(), run_args.begin(), run_args.end());
+    const run_result run = testing_support::run_program(strace.string(), "", cwd.path(), {}, args);
+    EXPECT_EQ(run.status, 128 + number) << run.err;
+    const file_map left = files_in(cwd / "out");
+    ASSERT_EQ(left.size(), reference.size()) << "a temporary file was left";
+    size_t replaced = 0;
+    for (const auto& [picture, data] : left) {
+      ASSERT_EQ(reference.count(picture), 1u) << picture;
+      if (data == reference.at(picture)) {
+        ++replaced;
+      } else {
+        EXPECT_TRUE(data == older[picture]) << picture << " is neither old nor whole";
+      }
+    }
+    EXPECT_LT(replaced, reference.size()) << "the run was not interrupted";
+  }
+}
+
 // The command line's standard output, when it cannot be written: a full
 // device fails the run with the system's reason on standard error (for the
 // help and version texts too), a pipe closed at the other end ends it by
