@@ -98,17 +98,16 @@ void end_oldest() {
   std::unique_ptr<pending_picture> picture = std::move(g_behind.pending.front());
   g_behind.pending.pop_front();
   g_behind.crew->wait(&picture->task);
-  const bool nested = g_behind.settling;
   g_behind.settling = true;
   {
     reporter_aside aside(picture->game_file);
     picture_commit commit;
     commit.keep_existing = g_target->no_clobber;
     result_t result = picture->compressed;
-    if (result == RES_OK) result = png_write(picture->path.c_str(), &picture->png, &commit);
+    if (result == RES_OK) result = png_write(picture->path.c_str(), picture->png, &commit);
     tell(picture->name.c_str(), outcome_of(result, commit, picture->path));
   }
-  g_behind.settling = nested;
+  g_behind.settling = false;
 }
 
 // Hands a PNG picture to the crew; false (the reason held) when it fails at once.

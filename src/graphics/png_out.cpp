@@ -234,13 +234,13 @@ result_t png_compress(png_picture* picture) {
   return compressed;
 }
 
-result_t png_write(const char* path, png_picture* picture, picture_commit* commit) {
+result_t png_write(const char* path, const png_picture& picture, picture_commit* commit) {
   staged_file file;
   const result_t created = file.create(path);
   if (created != RES_OK) return finish_picture(file, path, created, commit);
-  uint8_t* data = picture->data.get();
-  const bool written = write_chunks(file, picture->head, picture->head_size, data,
-                                    picture->data_size, data + picture->frames_at);
+  uint8_t* data = picture.data.get();
+  const bool written = write_chunks(file, picture.head, picture.head_size, data, picture.data_size,
+                                    data + picture.frames_at);
   return finish_picture(file, path, written ? RES_OK : RES_WRITE_FAILED, commit);
 }
 
@@ -249,6 +249,6 @@ result_t png_out(const char* path, const uint8_t* table, const uint8_t* dots, ui
   png_picture picture;
   result_t result = png_prepare(path, table, dots, width, height, bits, &picture);
   if (result == RES_OK) result = png_compress(&picture);
-  if (result == RES_OK) result = png_write(path, &picture, commit);
+  if (result == RES_OK) result = png_write(path, picture, commit);
   return result;
 }

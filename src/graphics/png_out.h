@@ -35,7 +35,7 @@ struct png_picture {
 result_t png_prepare(const char* path, const uint8_t* table, const uint8_t* dots, uint32_t width,
                      uint32_t height, uint16_t bits, png_picture* picture);
 result_t png_compress(png_picture* picture);
-result_t png_write(const char* path, png_picture* picture, picture_commit* commit = nullptr);
+result_t png_write(const char* path, const png_picture& picture, picture_commit* commit = nullptr);
 
 // The bytes of the rows as a PNG file holds them before compression (the
 // writer's and the benchmarks' input): for each row a filter byte (none),
