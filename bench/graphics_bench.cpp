@@ -13,13 +13,13 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "graphics/bmp_out.h"
 #include "graphics/colour.h"
 #include "graphics/cut_0img.h"
 #include "graphics/dec_ss_tile.h"
-#include "graphics/dot_image.h"
 #include "graphics/pnb.h"
-#include "graphics/png_out.h"
+#include "output/bmp_out.h"
+#include "output/dot_image.h"
+#include "output/png_out.h"
 
 #if defined(TESK_SAMPLE_PICTURES)
 #include "sample_pictures.h"

@@ -10,7 +10,7 @@ option(TESK_CHD "Read CHD images" ON)
 option(TESK_CHD_STATIC "Link the CHD codec libraries statically where possible" ON)
 
 # The header only reads tags and fields; it needs no library.
-target_sources(tesk PRIVATE src/disc/chd_header.cpp)
+target_sources(tesk_disc PRIVATE src/disc/filters/chd/chd_header.cpp)
 
 # Finds library name (static archive first when asked) and the directory of
 # header; sets <var>_LIBRARY and <var>_FOUND. What an earlier configure found
@@ -38,7 +38,7 @@ endfunction()
 function(tesk_chd_static_define var)
   if(ARGC GREATER 1 AND TESK_${var}_LIBRARY MATCHES "${CMAKE_STATIC_LIBRARY_SUFFIX}$"
      AND NOT TESK_${var}_LIBRARY MATCHES "\\.dll\\.a$")
-    target_compile_definitions(tesk PUBLIC ${ARGV1})
+    target_compile_definitions(tesk_disc PUBLIC ${ARGV1})
   endif()
 endfunction()
 
@@ -47,7 +47,7 @@ endfunction()
 macro(tesk_chd_codec var name header define codec)
   tesk_find_chd_library(${var} ${name} ${header})
   if(TESK_${var}_FOUND)
-    target_compile_definitions(tesk PUBLIC ${define})
+    target_compile_definitions(tesk_disc PUBLIC ${define})
     tesk_chd_static_define(${var} ${ARGN})
     list(APPEND chd_libraries ${TESK_${var}_LIBRARY})
     list(APPEND chd_includes ${TESK_${var}_INCLUDE})
@@ -58,13 +58,13 @@ endmacro()
 
 set(TESK_CHD_ENABLED ${TESK_CHD})
 if(TESK_CHD_ENABLED)
-  target_sources(tesk PRIVATE
-    src/disc/chd_codecs.cpp
-    src/disc/chd_image.cpp
-    src/disc/chd_inflate.cpp
-    src/disc/chd_map.cpp
-    src/disc/chd_tracks.cpp)
-  target_compile_definitions(tesk PUBLIC TESK_CHD)
+  target_sources(tesk_disc PRIVATE
+    src/disc/filters/chd/chd_codecs.cpp
+    src/disc/filters/chd/chd_image.cpp
+    src/disc/filters/chd/chd_inflate.cpp
+    src/disc/filters/chd/chd_map.cpp
+    src/disc/filters/chd/chd_tracks.cpp)
+  target_compile_definitions(tesk_disc PUBLIC TESK_CHD)
   set(chd_libraries "")
   set(chd_includes "")
   set(chd_codecs cdzl)
@@ -86,8 +86,8 @@ if(TESK_CHD_ENABLED)
       endif()
     endif()
     if(TESK_FLAC_LIBRARY)
-      target_sources(tesk PRIVATE src/disc/chd_flac.cpp)
-      target_compile_definitions(tesk PUBLIC TESK_CHD_FLAC)
+      target_sources(tesk_disc PRIVATE src/disc/filters/chd/chd_flac.cpp)
+      target_compile_definitions(tesk_disc PUBLIC TESK_CHD_FLAC)
       tesk_chd_static_define(FLAC FLAC__NO_DLL)
       list(APPEND chd_libraries ${flac_libraries})
       list(APPEND chd_includes ${TESK_FLAC_INCLUDE})
@@ -102,8 +102,8 @@ if(TESK_CHD_ENABLED)
     list(APPEND chd_libraries m)
   endif()
   list(REMOVE_DUPLICATES chd_includes)
-  target_include_directories(tesk SYSTEM PRIVATE ${chd_includes})
-  target_link_libraries(tesk PUBLIC ${chd_libraries})
+  target_include_directories(tesk_disc SYSTEM PRIVATE ${chd_includes})
+  target_link_libraries(tesk_disc PUBLIC ${chd_libraries})
   message(STATUS "CHD images: codecs ${chd_codecs}")
 else()
   message(STATUS "CHD images: not built in")

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "disc/chd_image.h"
-#include "disc/image_open.h"
+#include "disc/filters/chd/chd_image.h"
+#include "disc/formats/image_open.h"
 #include "fuzz_support.h"
 
 using fuzz_support::fail;

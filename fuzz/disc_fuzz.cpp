@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "console/dialogue.h"
 #include "fuzz_support.h"
+#include "program/dialogue.h"
 
 using fuzz_support::fail;
 

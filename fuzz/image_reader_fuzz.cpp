@@ -25,9 +25,9 @@
 #include <string>
 #include <vector>
 
-#include "console/fread_chk.h"
-#include "disc/game_file.h"
+#include "disc/source/game_file.h"
 #include "fuzz_support.h"
+#include "reader/fread_chk.h"
 
 using fuzz_support::fail;
 

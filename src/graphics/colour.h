@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "console/result_codes.h"
+#include "common/result_codes.h"
 
 // Writes out[0..2] = blue, green, red of one colour word, each field << 3.
 result_t conv_ss_col(uint16_t value, uint8_t* out);

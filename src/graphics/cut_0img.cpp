@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "graphics/heap_block.h"
+#include "common/heap_block.h"
 
 result_t cut_0img(const void* source, void* destination, uint32_t* width, uint32_t* height,
                   uint32_t columns, uint32_t rows, uint16_t bits_per_entry) {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "console/result_codes.h"
+#include "common/result_codes.h"
 
 // destination is the source itself or a buffer that does not overlap it.
 // width and height may be null. Returns 0, -501 or -503.

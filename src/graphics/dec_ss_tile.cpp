@@ -5,7 +5,7 @@
 #include <cstring>
 #include <functional>
 
-#include "graphics/heap_block.h"
+#include "common/heap_block.h"
 
 namespace {
 

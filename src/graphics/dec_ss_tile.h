@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "console/result_codes.h"
+#include "common/result_codes.h"
 
 // Decodes width x height map entries into a dot image of width * 16 by
 // height * 16 dots (rows of width * 2 * mode bytes). dots may be the buffer

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "console/result_codes.h"
+#include "common/result_codes.h"
 
 // Merges the two stored 32 x 32 pages (4096 bytes) into one 64 x 32 map.
 // Source and destination may overlap.

@@ -1,11 +1,11 @@
 // ENDING.BMP, whose palette lies in the ending window of COMMON.DAT.
 #include <cstdio>
 
-#include "console/errormes.h"
-#include "console/fread_chk.h"
-#include "graphics/heap_block.h"
+#include "common/heap_block.h"
 #include "jobs/job_steps.h"
 #include "jobs/jobs.h"
+#include "reader/fread_chk.h"
+#include "report/errormes.h"
 
 namespace {
 

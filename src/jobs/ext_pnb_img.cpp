@@ -3,14 +3,14 @@
 #include <cstdio>
 #include <cstring>
 
-#include "console/errormes.h"
-#include "console/fread_chk.h"
+#include "common/heap_block.h"
 #include "graphics/colour.h"
-#include "graphics/heap_block.h"
-#include "graphics/picture_out.h"
 #include "graphics/pnb.h"
 #include "jobs/job_steps.h"
 #include "jobs/jobs.h"
+#include "output/picture_out.h"
+#include "reader/fread_chk.h"
+#include "report/errormes.h"
 
 namespace {
 

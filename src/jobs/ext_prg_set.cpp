@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "console/errormes.h"
-#include "console/fread_chk.h"
-#include "graphics/heap_block.h"
+#include "common/heap_block.h"
 #include "jobs/jobs.h"
+#include "reader/fread_chk.h"
+#include "report/errormes.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "console/result_codes.h"
+#include "common/result_codes.h"
 
 // One job of a group and the picture files it writes, in the order it writes them.
 struct picture_job {

@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "console/errormes.h"
 #include "graphics/cut_0img.h"
 #include "graphics/dec_ss_tile.h"
-#include "graphics/picture_out.h"
+#include "output/picture_out.h"
+#include "report/errormes.h"
 
 size_t find_marker(const uint8_t* data, size_t length, const uint8_t* marker, size_t marker_size,
                    size_t step) {

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "console/result_codes.h"
+#include "common/result_codes.h"
 
 // Bytes 51200 to 69631 of COMMON.DAT, searched by ext_menubk2 and ext_save.
 inline constexpr int32_t kMenuWindowOffset = 51200;

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "console/result_codes.h"
+#include "common/result_codes.h"
 
 // One full-screen picture NAME.BMP from NAME.PNB, NAME.SCB and a palette of
 // 256 stored colour words.

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "platform/ascii.h"
+#include "common/ascii.h"
 
 #if defined(_WIN32)
 #include <windows.h>

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "console/result_codes.h"
+#include "common/result_codes.h"
 
 class staged_file {
 public:

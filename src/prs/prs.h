@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "console/result_codes.h"
+#include "common/result_codes.h"
 
 // Scans the block at start, which must lie wholly before end. On success
 // stores the block's length and its decompressed length (either may be null).

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "console/revision.h"
 #include "disc/disc_builder.h"
-#include "disc/image_open.h"
+#include "disc/formats/image_open.h"
+#include "program/revision.h"
 #include "sample_pictures.h"
 #include "support/bmp_check.h"
 #include "support/png_check.h"

@@ -1,10 +1,11 @@
 // The reporter: every code range and its output.
-#include "console/errormes.h"
+#include "report/errormes.h"
 
 #include <gtest/gtest.h>
 
-#include "console/con_out.h"
-#include "platform/ascii.h"
+#include "common/ascii.h"
+#include "program/command_line.h"
+#include "texts/con_out.h"
 
 namespace {
 
@@ -81,8 +82,10 @@ TEST(ConOut, WritesShiftJisBytesByDefault) {
 TEST(ConOut, EveryJapaneseNoteConverts) {
   errormes_set_japanese(true);
   con_set_utf8(false);
-  for (int id = 0; id <= static_cast<int>(note::help); ++id) {
-    const std::string utf8 = note_text(static_cast<note>(id));
+  for (int id = 0; id <= static_cast<int>(note::out_of_memory) + 1; ++id) {
+    const std::string utf8 = id <= static_cast<int>(note::out_of_memory)
+                                 ? note_text(static_cast<note>(id))
+                                 : cli_usage();
     size_t wide = 0;
     for (unsigned char c : utf8) wide += c >= 0xE0 ? 1 : 0;
     EXPECT_EQ(con_own_text(utf8).size(), utf8.size() - wide) << utf8;

@@ -1,5 +1,5 @@
 // The game file reader and the way a drive letter reaches a disc directory.
-#include "console/fread_chk.h"
+#include "reader/fread_chk.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <unistd.h>
 #endif
 
-#include "console/con_out.h"
 #include "platform/path_text.h"
 #include "support/temp_files.h"
+#include "texts/con_out.h"
 
 using namespace testing_support;
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "chd_writer.h"
-#include "disc/chd_image.h"
+#include "disc/filters/chd/chd_image.h"
 #include "support/temp_files.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include <random>
 #include <vector>
 
-#include "disc/chd_header.h"
+#include "disc/filters/chd/chd_header.h"
 #include "support/chd_baseline.h"
 #ifdef TESK_CHD
-#include "disc/cd_parity.h"
+#include "disc/sectors/cd_parity.h"
 #endif
 
 namespace {

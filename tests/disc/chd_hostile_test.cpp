@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "chd_writer.h"
-#include "disc/image_open.h"
+#include "disc/formats/image_open.h"
 #include "image_fixture.h"
 #include "support/run.h"
 #include "support/text.h"

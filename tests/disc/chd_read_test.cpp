@@ -5,8 +5,8 @@
 
 #include "chd_writer.h"
 #ifdef TESK_CHD
-#include "disc/cd_parity.h"
-#include "disc/image_open.h"
+#include "disc/formats/image_open.h"
+#include "disc/sectors/cd_parity.h"
 #endif
 #include "disc_builder.h"
 

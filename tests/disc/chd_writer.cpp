@@ -9,10 +9,10 @@
 #include <map>
 #include <stdexcept>
 
-#include "disc/chd_header.h"
+#include "disc/filters/chd/chd_header.h"
 #ifdef TESK_CHD
-#include "disc/chd_codecs.h"
-#include "disc/chd_image.h"
+#include "disc/filters/chd/chd_codecs.h"
+#include "disc/filters/chd/chd_image.h"
 #endif
 #include "disc_builder.h"
 

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "disc/ecm.h"
+#include "disc/filters/ecm/ecm.h"
 #include "image_writers.h"
 #include "support/temp_files.h"
 

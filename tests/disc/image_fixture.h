@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <string>
 
-#include "console/con_out.h"
-#include "console/fread_chk.h"
 #include "disc_builder.h"
+#include "reader/fread_chk.h"
 #include "support/temp_files.h"
+#include "texts/con_out.h"
 
 namespace image_test {
 

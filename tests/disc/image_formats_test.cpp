@@ -1,7 +1,7 @@
 // Disc images in the formats of the older copying tools, loose sectors of
 // every stored size and ECM files: each gives the files of the ISO image it
 // was written from; broken descriptors are refused with their reason.
-#include "disc/image_formats.h"
+#include "disc/formats/image_formats.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <cstring>
 #include <functional>
 
-#include "disc/image_open.h"
+#include "disc/formats/image_open.h"
 #include "image_fixture.h"
 #include "image_writers.h"
 

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "common/ascii.h"
 #include "disc_builder.h"
-#include "platform/ascii.h"
 #include "support/disc_fixture.h"
 #include "support/run.h"
 

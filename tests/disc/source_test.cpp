@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "disc/drive_binding.h"
+#include "disc/source/drive_binding.h"
 #include "disc_builder.h"
 #include "support/temp_files.h"
 

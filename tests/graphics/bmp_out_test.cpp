@@ -1,4 +1,4 @@
-#include "graphics/bmp_out.h"
+#include "output/bmp_out.h"
 
 #include <gtest/gtest.h>
 

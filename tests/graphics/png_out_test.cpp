@@ -1,4 +1,4 @@
-#include "graphics/png_out.h"
+#include "output/png_out.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "graphics/bmp_out.h"
+#include "output/bmp_out.h"
 #include "support/bmp_check.h"
 #include "support/png_check.h"
 #include "support/temp_files.h"

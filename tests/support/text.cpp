@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "console/con_out.h"
+#include "texts/con_out.h"
 
 namespace testing_support {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "console/result_codes.h"
-#include "graphics/dot_image.h"
+#include "common/result_codes.h"
+#include "output/dot_image.h"
 #include "support/bmp_check.h"
 
 namespace testing_support {

@@ -1,0 +1,170 @@
+#include "disc/filters/chd/chd_image.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "disc/filters/chd/chd_tracks.h"
+
+namespace {
+
+struct cached {
+  uint32_t hunk = UINT32_MAX;
+  std::vector<uint8_t> bytes;
+};
+
+// Decoded hunks kept: the first two that the image decodes (they hold the
+// volume descriptor and the root directory, which every lookup reads), then
+// the one being read and the one before it, for the hunk where one file ends
+// and the next begins.
+struct hunk_cache {
+  cached pinned[2];
+  cached recent[2];
+};
+
+class chd_source final : public chd_image {
+public:
+  uint64_t size() const override { return track_.frames * track_.stored; }
+  uint32_t sector_size() const override { return track_.stored; }
+  const char* fault() const override { return fault_; }
+
+  bool read(uint64_t position, void* out, size_t length) override {
+    if (position > size() || length > size() - position) {
+      fault_[0] = '\0';  // not held: no hunk at fault
+      return false;
+    }
+    auto* dest = static_cast<uint8_t*>(out);
+    while (length > 0) {
+      const uint64_t sector = position / track_.stored;
+      const uint32_t within = static_cast<uint32_t>(position % track_.stored);
+      const size_t chunk = std::min<size_t>(length, track_.stored - within);
+      const uint64_t frame = track_.first_frame + sector;
+      const uint8_t* hunk = decoded(static_cast<uint32_t>(frame / frames_per_hunk_));
+      if (hunk == nullptr) return false;
+      std::memcpy(dest, hunk + (frame % frames_per_hunk_) * kChdFrame + within, chunk);
+      dest += chunk;
+      position += chunk;
+      length -= chunk;
+    }
+    return true;
+  }
+
+  bool open(const std::filesystem::path& path, std::string* why, bool* damaged) {
+    file_ = open_host_bytes(path);
+    if (file_ == nullptr) return fail(why, "cannot be opened as a file");
+    if (!chd_read_header(*file_, &header_, why)) return false;
+    if (!chd_find_data_track(*file_, header_, &track_, why)) return false;
+    if (!chd_read_map(*file_, header_, &map_, why)) {
+      *damaged = *why != kChdNeedsParent;
+      return false;
+    }
+    frames_per_hunk_ = header_.hunk_bytes / kChdFrame;
+    block_.resize(header_.hunk_bytes);
+    for (cached* group : {cache_.pinned, cache_.recent}) {
+      for (int i = 0; i < 2; ++i)
+        group[i] = cached{UINT32_MAX, std::vector<uint8_t>(header_.hunk_bytes)};
+    }
+    decoder_ = chd_decoder::make(header_.hunk_bytes);
+    if (decoder_ == nullptr) return fail(why, "out of memory");
+    return true;
+  }
+
+private:
+  bool fail(std::string* why, const std::string& reason) {
+    *why = reason;
+    return false;
+  }
+
+  // The decoded hunk, from the cache or decoded into a free pinned entry or
+  // the older recent one.
+  const uint8_t* decoded(uint32_t h) {
+    for (cached& c : cache_.pinned) {
+      if (c.hunk == h) return c.bytes.data();
+    }
+    cached* recent = cache_.recent;
+    if (recent[0].hunk == h) return recent[0].bytes.data();
+    std::swap(recent[0], recent[1]);
+    if (recent[0].hunk == h) return recent[0].bytes.data();
+    cached* slot = &recent[0];
+    for (cached& c : cache_.pinned) {
+      if (c.hunk == UINT32_MAX) {
+        slot = &c;
+        break;
+      }
+    }
+    slot->hunk = UINT32_MAX;
+    if (!decode(h, slot->bytes.data())) return nullptr;
+    slot->hunk = h;
+    return slot->bytes.data();
+  }
+
+  bool decode(uint32_t h, uint8_t* out) {
+    // Formatted in place: a read never allocates.
+    const chd_hunk& hunk = map_[h];
+    const uint32_t tag = header_.compressors[hunk.slot];
+    if (hunk.store == chd_store::codec && !chd_codec_known(tag)) {
+      char name[5];
+      chd_tag_text(tag, name);
+      if (chd_codec_of_chdman(tag)) {
+        std::snprintf(fault_, sizeof fault_,
+                      "CHD hunk %u uses the codec '%s', which this build does not decode", h, name);
+      } else {
+        std::snprintf(fault_, sizeof fault_, "CHD hunk %u uses an unknown codec '%s'", h, name);
+      }
+      return false;
+    }
+    const char* reason = nullptr;
+    if (chd_read_hunk(*file_, header_, hunk, *decoder_, block_.data(), out, &reason)) return true;
+    std::snprintf(fault_, sizeof fault_, "CHD hunk %u is damaged: %s", h, reason);
+    return false;
+  }
+
+  std::unique_ptr<image_bytes> file_;
+  chd_header header_;
+  chd_track track_;
+  std::vector<chd_hunk> map_;
+  uint32_t frames_per_hunk_ = 1;
+  std::unique_ptr<chd_decoder> decoder_;
+  std::vector<uint8_t> block_;
+  hunk_cache cache_;
+  char fault_[96] = "";
+};
+
+}  // namespace
+
+bool chd_read_hunk(image_bytes& file, const chd_header& header, const chd_hunk& hunk,
+                   chd_decoder& decoder, uint8_t* block, uint8_t* out, const char** why) {
+  if (hunk.store == chd_store::zero) {
+    std::memset(out, 0, header.hunk_bytes);
+    return true;
+  }
+  if (!file.read(hunk.offset, hunk.store == chd_store::raw ? out : block, hunk.length)) {
+    *why = "it cannot be read";
+    return false;
+  }
+  if (hunk.store == chd_store::codec &&
+      !decoder.decode(header.compressors[hunk.slot], block, hunk.length, out, why))
+    return false;
+  if (hunk.has_crc && chd_crc16(out, header.hunk_bytes) != hunk.crc) {
+    *why = "its CRC does not match";
+    return false;
+  }
+  return true;
+}
+
+std::unique_ptr<chd_image> open_chd(const std::filesystem::path& path, std::string* why,
+                                    bool* damaged) {
+  bool map_damaged = false;
+  if (damaged == nullptr) damaged = &map_damaged;
+  *damaged = false;
+  try {
+    auto source = std::make_unique<chd_source>();
+    if (!source->open(path, why, damaged)) return nullptr;
+    return source;
+  } catch (const std::bad_alloc&) {
+    *why = "out of memory";
+    return nullptr;
+  }
+}

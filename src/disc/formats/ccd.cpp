@@ -1,0 +1,151 @@
+#include "disc/formats/ccd.h"
+
+#include <map>
+#include <vector>
+
+#include "common/ascii.h"
+#include "disc/formats/beside.h"
+
+namespace {
+
+constexpr uint64_t kMaxText = 1u << 20;
+constexpr uint32_t kMaxEntries = 1000;  // Q entries of the lead-in: a few per track
+constexpr uint32_t kStride = 2352;
+constexpr long long kControlData = 0x04;
+constexpr int kLeadOut = 0xA2;
+
+// The lines of the text, split at CR and LF, with spaces trimmed.
+std::vector<std::string_view> text_lines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  while (!text.empty()) {
+    const size_t end = text.find_first_of("\r\n");
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
+    if (!line.empty()) lines.push_back(line);
+  }
+  return lines;
+}
+
+// A decimal or (with 0x) hexadecimal number, with an optional minus sign.
+bool parse_number(std::string_view text, long long* value) {
+  bool negative = false;
+  if (!text.empty() && text[0] == '-') {
+    negative = true;
+    text.remove_prefix(1);
+  }
+  int base = 10;
+  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    base = 16;
+    text.remove_prefix(2);
+  }
+  if (text.empty() || text.size() > 10) return false;
+  long long v = 0;
+  for (char c : text) {
+    int digit;
+    if (ascii_is_digit(c))
+      digit = c - '0';
+    else if (base == 16 && ascii_lower(c) >= 'a' && ascii_lower(c) <= 'f')
+      digit = ascii_lower(c) - 'a' + 10;
+    else
+      return false;
+    v = v * base + digit;
+  }
+  *value = negative ? -v : v;
+  return true;
+}
+
+std::string folded(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = ascii_lower(c);
+  return out;
+}
+
+struct toc_entry {
+  long long session = -1, point = -1, control = -1, plba = -1;
+};
+
+}  // namespace
+
+bool ccd_has_signature(std::string_view text) {
+  if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  while (!text.empty() && (text[0] == ' ' || text[0] == '\r' || text[0] == '\n'))
+    text.remove_prefix(1);
+  return text.size() >= 9 && ascii_equal_folded(text.substr(0, 9), "[CloneCD]");
+}
+
+probe ccd_track(image_bytes& ccd, const std::filesystem::path& path, track_place* place,
+                std::string* why) {
+  std::string text;
+  if (!read_whole(ccd, kMaxText, &text)) return refuse_as(why, "the CCD descriptor is too large");
+  // Sections by folded name; keys by folded name within them.
+  std::map<std::string, std::map<std::string, std::string_view>> sections;
+  std::map<std::string, std::string_view>* current = nullptr;
+  uint32_t entry_sections = 0;
+  for (std::string_view line : text_lines(text)) {
+    if (line.front() == '[') {
+      if (line.back() != ']') return refuse_as(why, "the CCD descriptor has a broken section line");
+      const std::string name = folded(line.substr(1, line.size() - 2));
+      if (name.rfind("entry ", 0) == 0 && ++entry_sections > kMaxEntries)
+        return refuse_as(why, "the CCD descriptor has too many entries");
+      current = &sections[name];
+      continue;
+    }
+    const size_t eq = line.find('=');
+    if (current == nullptr || eq == std::string_view::npos) continue;
+    std::string_view key = line.substr(0, eq);
+    while (!key.empty() && key.back() == ' ') key.remove_suffix(1);
+    std::string_view value = line.substr(eq + 1);
+    while (!value.empty() && value.front() == ' ') value.remove_prefix(1);
+    (*current)[folded(key)] = value;
+  }
+  const auto number = [&sections](const std::string& section, const char* key, long long* value) {
+    const auto s = sections.find(section);
+    if (s == sections.end()) return false;
+    const auto k = s->second.find(key);
+    return k != s->second.end() && parse_number(k->second, value);
+  };
+  if (sections.count("clonecd") == 0 || sections.count("disc") == 0)
+    return refuse_as(why, "the CCD descriptor lacks its [CloneCD] or [Disc] section");
+  long long toc_entries = 0, scrambled = 0;
+  if (!number("disc", "tocentries", &toc_entries) || toc_entries != entry_sections)
+    return refuse_as(why, "the CCD descriptor's entry count is wrong");
+  if (number("disc", "datatracksscrambled", &scrambled) && scrambled != 0)
+    return refuse_as(why, "the data is scrambled");
+  std::vector<toc_entry> entries(entry_sections);
+  for (uint32_t i = 0; i < entry_sections; ++i) {
+    const std::string name = "entry " + std::to_string(i);
+    toc_entry& e = entries[i];
+    if (!number(name, "session", &e.session) || !number(name, "point", &e.point) ||
+        !number(name, "control", &e.control) || !number(name, "plba", &e.plba))
+      return refuse_as(why, "a CCD entry lacks a number");
+  }
+  // The lowest track of the first session, the first data track, and what ends it.
+  const toc_entry* first = nullptr;
+  const toc_entry* data = nullptr;
+  for (const toc_entry& e : entries) {
+    if (e.point < 1 || e.point > 99) continue;
+    if (e.session == 1 && (first == nullptr || e.point < first->point)) first = &e;
+    if ((e.control & kControlData) != 0 && (data == nullptr || e.session < data->session ||
+                                            (e.session == data->session && e.point < data->point)))
+      data = &e;
+  }
+  if (data == nullptr) return refuse_as(why, "the CCD image has no data track");
+  if (data->session != 1) return refuse_as(why, "the data track is in a later session");
+  if (data == first && data->plba != 0)
+    return refuse_as(why, "the first track does not start at LBA 0");
+  if (data->plba < 0) return refuse_as(why, "the data track starts before LBA 0");
+  long long end = -1;
+  for (const toc_entry& e : entries) {
+    if (e.session != 1) continue;
+    const bool later_track = e.point > data->point && e.point <= 99;
+    if ((later_track || e.point == kLeadOut) && e.plba > data->plba && (end < 0 || e.plba < end))
+      end = e.plba;
+  }
+  const std::filesystem::path image = sibling_with_extension(path, ".img");
+  if (image.empty()) return refuse_as(why, "no .img file beside the .ccd");
+  const uint64_t count = end > 0 ? static_cast<uint64_t>(end - data->plba) : 0;
+  *place = {image, static_cast<uint64_t>(data->plba) * kStride, kStride, count, 0};
+  return probe::found;
+}

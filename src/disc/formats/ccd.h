@@ -1,0 +1,16 @@
+// CloneCD images: the .ccd text and the .img of 2352-byte sectors beside it.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "disc/formats/track_place.h"
+
+// True when text (the start of a file) opens with the [CloneCD] section.
+bool ccd_has_signature(std::string_view text);
+
+// The first data track that the descriptor ccd (read from path) describes.
+probe ccd_track(image_bytes& ccd, const std::filesystem::path& path, track_place* place,
+                std::string* why);

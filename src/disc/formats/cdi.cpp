@@ -1,0 +1,162 @@
+#include "disc/formats/cdi.h"
+
+#include <cstring>
+#include <vector>
+
+#include "common/byte_order.h"
+
+namespace {
+
+constexpr uint32_t kVersion2 = 0x80000004;
+constexpr uint32_t kVersion3 = 0x80000005;
+constexpr uint32_t kVersion35 = 0x80000006;  // and 4.x
+constexpr uint64_t kMaxDescriptor = 16u << 20;
+constexpr uint32_t kMaxCount = 99;  // sessions, tracks in a session
+constexpr uint32_t kMaxIndexes = 100;
+constexpr uint32_t kMaxTextBlocks = 99;
+constexpr uint32_t kPregapFrames = 150;
+constexpr uint8_t kStartMark[10] = {0, 0, 1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF};
+constexpr uint32_t kStrides[] = {2048, 2336, 2352, 2352 + 16, 2352 + 96};
+constexpr uint8_t kDvdMedium = 0x38;
+
+// Reads the descriptor front to back; every read is checked against its end.
+class cursor {
+public:
+  explicit cursor(const std::vector<uint8_t>& data) : data_(data) {}
+  bool skip(uint64_t count) {
+    if (!fits(at_, count, data_.size())) return ok_ = false;
+    at_ += count;
+    return true;
+  }
+  const uint8_t* take(uint64_t count) {
+    const uint8_t* p = data_.data() + at_;
+    return skip(count) ? p : nullptr;
+  }
+  uint32_t u32() {
+    const uint8_t* p = take(4);
+    return p != nullptr ? le32(p) : 0;
+  }
+  uint32_t u16() {
+    const uint8_t* p = take(2);
+    return p != nullptr ? le16(p) : 0;
+  }
+  uint32_t u8() {
+    const uint8_t* p = take(1);
+    return p != nullptr ? *p : 0;
+  }
+  bool ok() const { return ok_; }
+
+private:
+  const std::vector<uint8_t>& data_;
+  uint64_t at_ = 0;
+  bool ok_ = true;
+};
+
+struct cdi_record {
+  uint32_t pregap = 0;
+  uint64_t length = 0;  // index 1 onwards
+  uint32_t mode = 0;
+  uint32_t start = 0;  // LBA + 150 of the pregap's first sector
+  uint32_t total = 0;
+  uint32_t stride = 0;
+};
+
+// One track record; false (with *why) when it is malformed.
+bool read_track(cursor& c, uint32_t version, cdi_record* t, std::string* why) {
+  const auto fail = [why](const char* reason) {
+    *why = reason;
+    return false;
+  };
+  if (c.u32() != 0) c.skip(8);
+  const uint8_t* mark = c.take(20);
+  if (mark == nullptr || std::memcmp(mark, kStartMark, 10) != 0 ||
+      std::memcmp(mark + 10, kStartMark, 10) != 0)
+    return fail("a DiscJuggler track record lacks its start mark");
+  c.skip(4);
+  c.skip(c.u8());  // the file name
+  c.skip(19);
+  if (c.u32() == 0x80000000) {
+    c.skip(4);
+    const uint8_t* medium = c.take(4);
+    if (medium != nullptr && medium[2] == kDvdMedium) return fail("DVD images are not supported");
+  }
+  const uint32_t indexes = c.u16();
+  if (!c.ok() || indexes == 0 || indexes > kMaxIndexes)
+    return fail("a DiscJuggler track has a wrong index count");
+  t->pregap = c.u32();
+  t->length = 0;
+  for (uint32_t i = 1; i < indexes; ++i) t->length += c.u32();
+  const uint32_t blocks = c.u32();
+  if (blocks > kMaxTextBlocks) return fail("a DiscJuggler track has a wrong CD-Text count");
+  for (uint32_t b = 0; b < blocks && c.ok(); ++b)
+    for (int field = 0; field < 18 && c.ok(); ++field) c.skip(c.u8());
+  c.skip(2);
+  t->mode = c.u32();
+  c.skip(4 + 4 + 4);  // unknown, session and track numbers
+  t->start = c.u32();
+  t->total = c.u32();
+  c.skip(16);
+  const uint32_t code = c.u32();
+  c.skip(4 + 1 + 4 + 4 + 12 + 4);
+  if (version != kVersion2) {
+    const uint8_t* tail = c.take(9);
+    if (tail != nullptr && le32(tail + 5) == 0xFFFFFFFF) c.skip(78);
+  }
+  if (!c.ok()) return fail("the DiscJuggler descriptor is cut short");
+  if (t->mode > 2) return fail("unknown DiscJuggler track mode");
+  if (code >= sizeof kStrides / sizeof kStrides[0]) return fail("unknown DiscJuggler sector size");
+  t->stride = kStrides[code];
+  if (uint64_t{t->pregap} + t->length > t->total) return fail("a track of the image is cut short");
+  return true;
+}
+
+}  // namespace
+
+probe cdi_track(image_bytes& file, track_place* place, std::string* why) {
+  const uint64_t size = file.size();
+  if (size < 8) return probe::other;
+  uint8_t tail[8];
+  if (!file.read(size - 8, tail, sizeof tail)) return probe::other;
+  const uint32_t version = le32(tail);
+  const uint32_t where = le32(tail + 4);
+  if (version != kVersion2 && version != kVersion3 && version != kVersion35) return probe::other;
+  const uint64_t trailer = size - 8;
+  const uint64_t start = version == kVersion35 ? size - where : where;
+  if (where == 0 || where > size || start >= trailer)
+    return refuse_as(why, "the DiscJuggler descriptor lies outside the file");
+  if (trailer - start > kMaxDescriptor)
+    return refuse_as(why, "the DiscJuggler descriptor is too large");
+  std::vector<uint8_t> data(static_cast<size_t>(trailer - start));
+  if (!file.read(start, data.data(), data.size()))
+    return refuse_as(why, "the DiscJuggler descriptor cannot be read");
+  cursor c(data);
+  const uint32_t sessions = c.u16();
+  if (!c.ok() || sessions == 0 || sessions > kMaxCount)
+    return refuse_as(why, "the DiscJuggler image has a wrong session count");
+  uint64_t position = 0;
+  bool first_track = true;
+  for (uint32_t s = 0; s < sessions; ++s) {
+    const uint32_t tracks = c.u16();
+    if (!c.ok() || tracks > kMaxCount)
+      return refuse_as(why, "a DiscJuggler session has a wrong track count");
+    for (uint32_t n = 0; n < tracks; ++n) {
+      cdi_record t;
+      if (!read_track(c, version, &t, why)) return probe::refused;
+      const uint64_t bytes = uint64_t{t.total} * t.stride;
+      if (!fits(position, bytes, start))
+        return refuse_as(why, "a DiscJuggler track runs into the descriptor");
+      if (t.mode != 0) {
+        if (s != 0) return refuse_as(why, "the data track is in a later session");
+        if (first_track && uint64_t{t.start} + t.pregap != kPregapFrames)
+          return refuse_as(why, "the first track does not start at LBA 0");
+        if (t.length == 0) return refuse_as(why, "the data track is empty");
+        *place = {{}, position + uint64_t{t.pregap} * t.stride, t.stride, t.length, start};
+        return probe::found;
+      }
+      position += bytes;
+      first_track = false;
+    }
+    c.skip(version == kVersion2 ? 12 : 13);
+  }
+  return refuse_as(why, "the DiscJuggler image has no data track");
+}

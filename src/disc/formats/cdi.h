@@ -1,0 +1,11 @@
+// DiscJuggler images: every track's sectors, a descriptor, and a trailer
+// giving the version and where the descriptor lies.
+#pragma once
+
+#include <string>
+
+#include "disc/formats/track_place.h"
+
+// The first data track of the DiscJuggler image file; probe::other without
+// a known version tag at its end.
+probe cdi_track(image_bytes& file, track_place* place, std::string* why);

@@ -1,0 +1,143 @@
+#include "disc/formats/mds.h"
+
+#include <cstring>
+#include <vector>
+
+#include "common/byte_order.h"
+#include "disc/formats/beside.h"
+#include "platform/path_text.h"
+
+namespace {
+
+constexpr uint64_t kHeader = 88;
+constexpr uint64_t kMaxDescriptor = 16u << 20;
+constexpr size_t kVersion = 0x10;
+constexpr size_t kMedium = 0x12;
+constexpr size_t kSessions = 0x14;
+constexpr size_t kSessionOffset = 0x50;
+constexpr size_t kDpmOffset = 0x54;
+constexpr uint64_t kSessionBlock = 24;
+constexpr uint64_t kEntry = 80;
+constexpr uint64_t kFileBlock = 16;
+constexpr uint32_t kMaxCount = 99;
+constexpr uint8_t kSubchannelInterleaved = 0x08;
+constexpr uint8_t kControlData = 0x04;
+constexpr size_t kMaxName = 1024;  // bytes of a data file's name
+
+struct mds_entry {
+  const uint8_t* p;
+  uint8_t point() const { return p[4]; }
+  bool data() const { return (p[2] & kControlData) != 0; }
+};
+
+// The data file's name at offset: a zero-ended run of 8-bit or UTF-16LE
+// characters, before end. The descriptor's "*" stands for its own name.
+std::string file_name(const std::vector<uint8_t>& d, uint64_t offset, bool wide, uint64_t end,
+                      const std::filesystem::path& path) {
+  std::string name;
+  for (uint64_t at = offset; at < end && name.size() < kMaxName;) {
+    uint32_t c = d[at];
+    if (wide) {
+      if (at + 1 >= end) break;
+      c |= uint32_t{d[at + 1]} << 8;
+      at += 2;
+    } else {
+      at += 1;
+    }
+    if (c == 0) break;
+    // UTF-8 for the path; surrogate pairs (names beyond the basic plane) are kept as they come.
+    if (c < 0x80) {
+      name += static_cast<char>(c);
+    } else if (c < 0x800) {
+      name += static_cast<char>(0xC0 | c >> 6);
+      name += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      name += static_cast<char>(0xE0 | c >> 12);
+      name += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+      name += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  if (!name.empty() && name[0] == '*') {
+    const std::string own = platform_path_text(path.stem());
+    name = own + name.substr(1);
+  }
+  return name;
+}
+
+}  // namespace
+
+probe mds_track(image_bytes& mds, const std::filesystem::path& path, track_place* place,
+                std::string* why) {
+  const uint64_t size = mds.size();
+  if (size < kHeader) return refuse_as(why, "the MDS descriptor is cut short");
+  if (size > kMaxDescriptor) return refuse_as(why, "the MDS descriptor is too large");
+  std::vector<uint8_t> d(static_cast<size_t>(size));
+  if (!mds.read(0, d.data(), d.size())) return refuse_as(why, "the MDS descriptor cannot be read");
+  if (d[kVersion] != 1) {
+    *why = "MDS version " + std::to_string(d[kVersion]) + " is not supported";
+    return probe::refused;
+  }
+  if (le16(&d[kMedium]) >= 0x10) return refuse_as(why, "DVD images are not supported");
+  if (le16(&d[kMedium]) > 0x02) return refuse_as(why, "unknown MDS medium");
+  const uint32_t sessions = le16(&d[kSessions]);
+  const uint64_t session_at = le32(&d[kSessionOffset]);
+  if (sessions == 0 || sessions > kMaxCount)
+    return refuse_as(why, "the MDS descriptor has a wrong session count");
+  if (!fits(session_at, sessions * kSessionBlock, size))
+    return refuse_as(why, "the MDS session blocks lie past its end");
+  // The first data track of the first session holding one, by track number.
+  const uint8_t* found = nullptr;
+  bool first_is_data = false;
+  uint32_t found_session = 0;
+  for (uint32_t s = 0; s < sessions && found == nullptr; ++s) {
+    const uint8_t* block = &d[session_at + s * kSessionBlock];
+    const uint64_t entries = block[10];
+    const uint64_t entry_at = le32(block + 20);
+    if (!fits(entry_at, entries * kEntry, size))
+      return refuse_as(why, "the MDS track entries lie past its end");
+    uint8_t lowest = 0xFF;
+    for (uint64_t i = 0; i < entries; ++i) {
+      const mds_entry e{&d[entry_at + i * kEntry]};
+      if (e.point() < 1 || e.point() > 99) continue;
+      if (s == 0 && e.point() < lowest) {
+        lowest = e.point();
+        first_is_data = e.data();
+      }
+      if (e.data() && (found == nullptr || e.point() < found[4])) found = e.p;
+    }
+    found_session = s;
+  }
+  if (found == nullptr) return refuse_as(why, "the MDS image has no data track");
+  if (found_session != 0) return refuse_as(why, "the data track is in a later session");
+  const uint8_t subchannel = found[1];
+  if (subchannel != 0 && subchannel != kSubchannelInterleaved)
+    return refuse_as(why, "unknown MDS subchannel kind");
+  const uint32_t stride = le16(found + 16);
+  const uint32_t main = stride - (subchannel == kSubchannelInterleaved ? 96 : 0);
+  if (stride < 96 || (main != 2048 && main != 2336 && main != 2352))
+    return refuse_as(why, "unknown MDS sector size");
+  if (first_is_data && le32(found + 36) != 0)
+    return refuse_as(why, "the first track does not start at LBA 0");
+  uint64_t count = 0;
+  if (const uint64_t extra = le32(found + 12); extra != 0) {
+    if (!fits(extra, 8, size))
+      return refuse_as(why, "the MDS track's extra block lies past its end");
+    count = le32(&d[extra + 4]);
+    if (count == 0) return refuse_as(why, "the data track is empty");
+  }
+  const uint32_t files = le32(found + 48);
+  if (files == 0) return refuse_as(why, "the MDS descriptor names no data file");
+  if (files > 1) return refuse_as(why, "the track is split over several files");
+  const uint64_t file_block = le32(found + 52);
+  if (!fits(file_block, kFileBlock, size))
+    return refuse_as(why, "the MDS file block lies past its end");
+  const uint64_t name_at = le32(&d[file_block]);
+  const uint64_t dpm = le32(&d[kDpmOffset]);
+  const uint64_t name_end = dpm > name_at && dpm < size ? dpm : size;
+  if (name_at >= size) return refuse_as(why, "the MDS file name lies past its end");
+  const std::string name = file_name(d, name_at, le32(&d[file_block + 4]) != 0, name_end, path);
+  const std::filesystem::path data = file_beside(path, name);
+  if (data.empty()) return refuse_as(why, "no data file of the name the MDS gives beside it");
+  *place = {data, le_bytes(found + 40, 8), stride, count, 0};
+  return probe::found;
+}

@@ -1,0 +1,13 @@
+// Alcohol images: the binary .mds descriptor and the .mdf data file it names.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "disc/formats/track_place.h"
+
+inline constexpr char kMdsSignature[] = "MEDIA DESCRIPTOR";  // 16 bytes at offset 0
+
+// The first data track that the descriptor mds (read from path) describes.
+probe mds_track(image_bytes& mds, const std::filesystem::path& path, track_place* place,
+                std::string* why);

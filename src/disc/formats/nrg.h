@@ -1,0 +1,9 @@
+// Nero images: sectors, then a chain of chunks, then a NERO or NER5 footer.
+#pragma once
+
+#include <string>
+
+#include "disc/formats/track_place.h"
+
+// The first data track of the Nero image file; probe::other without a footer.
+probe nrg_track(image_bytes& file, track_place* place, std::string* why);

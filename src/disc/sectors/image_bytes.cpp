@@ -1,0 +1,40 @@
+#include "disc/sectors/image_bytes.h"
+
+#include <new>
+
+#include "platform/host_file.h"
+
+namespace {
+
+class host_bytes final : public image_bytes {
+public:
+  explicit host_bytes(std::unique_ptr<host_file> file) : file_(std::move(file)) {}
+  uint64_t size() const override { return file_->size(); }
+  bool read(uint64_t position, void* out, size_t length) override {
+    if (position > file_->size() || length > file_->size() - position) {
+      fault_ = kImageCutOff;
+      return false;
+    }
+    size_t got = 0;
+    if (!file_->read_at(position, out, length, &got)) {
+      fault_ = "the image cannot be read";
+      return false;
+    }
+    // Shorter now than when it was opened.
+    if (got != length) fault_ = kImageCutOff;
+    return got == length;
+  }
+  const char* fault() const override { return fault_; }
+
+private:
+  std::unique_ptr<host_file> file_;
+  const char* fault_ = "";
+};
+
+}  // namespace
+
+std::unique_ptr<image_bytes> open_host_bytes(const std::filesystem::path& path) {
+  std::unique_ptr<host_file> file = host_file::open(path);
+  if (file == nullptr) return nullptr;
+  return std::unique_ptr<image_bytes>(new (std::nothrow) host_bytes(std::move(file)));
+}

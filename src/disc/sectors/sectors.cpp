@@ -1,0 +1,55 @@
+#include "disc/sectors/sectors.h"
+
+#include <algorithm>
+
+bool disc_sectors::read_bytes(uint64_t position, void* out, size_t length) {
+  const bool held = length == 0 ? bytes_->holds(position) : bytes_->read(position, out, length);
+  if (!held) fault_ = *bytes_->fault() != '\0' && length != 0 ? bytes_->fault() : kImageCutOff;
+  return held;
+}
+
+bool disc_sectors::holds(uint64_t lba, uint32_t bytes) {
+  if (bytes == 0) return true;
+  // Both below 2^33: the last byte's position cannot overflow.
+  if (lba >> 33 != 0) return false;
+  // The last sector whole: a track's sectors are read whole or not at all.
+  const uint64_t sector = lba + (bytes - 1) / kSectorData;
+  return bytes_->holds(layout_.start + (sector + 1) * layout_.size);
+}
+
+bool disc_sectors::read_data(uint64_t lba, uint64_t offset, void* out, size_t length) {
+  // Sector numbers come from the image itself; one far past any disc (whose
+  // position could overflow) is simply not held by it.
+  if (lba >> 33 != 0 || offset / kSectorData >> 33 != 0) {
+    fault_ = kImageCutOff;
+    return false;
+  }
+  uint64_t sector = lba + offset / kSectorData;
+  uint32_t within = static_cast<uint32_t>(offset % kSectorData);
+  // A track that ends before its file (chunks or a descriptor follow it)
+  // holds no sector past its end.
+  const uint64_t last = sector + (within + uint64_t{length} - 1) / kSectorData;
+  if (layout_.count != 0 && length > 0 && last >= layout_.count) return false;
+  // A track that runs to the end of its file holds its last sector only whole.
+  const auto whole = [this, last, length] {
+    if (layout_.count != 0 || length == 0 ||
+        bytes_->holds(layout_.start + (last + 1) * layout_.size))
+      return true;
+    fault_ = kImageCutOff;
+    return false;
+  };
+  // Cooked sectors lie back to back: the whole run is one read.
+  if (layout_.size == kSectorData && layout_.data_offset == 0)
+    return read_bytes(layout_.start + sector * kSectorData + within, out, length) && whole();
+  auto* dest = static_cast<char*>(out);
+  while (length > 0) {
+    size_t chunk = std::min<size_t>(length, kSectorData - within);
+    uint64_t position = layout_.start + sector * layout_.size + layout_.data_offset + within;
+    if (!read_bytes(position, dest, chunk)) return false;
+    dest += chunk;
+    length -= chunk;
+    ++sector;
+    within = 0;
+  }
+  return whole();
+}

@@ -1,0 +1,54 @@
+// The sectors of a disc image: cooked images store the 2048 user data bytes
+// of each sector alone, raw images whole 2352-byte sectors (some with 16 or 96
+// bytes of subchannel after each, some without their 16 bytes of sync and
+// header) with the user data at an offset that the sector's mode decides.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "disc/sectors/image_bytes.h"
+
+inline constexpr uint32_t kSectorData = 2048;
+inline constexpr uint32_t kRawSector = 2352;
+
+// Where the user data of each logical sector lies in the image.
+struct sector_layout {
+  uint64_t start = 0;           // byte offset of logical sector 0 (the data track's start)
+  uint32_t size = kSectorData;  // bytes stored per sector
+  uint32_t data_offset = 0;     // offset of the user data within a stored sector
+  uint64_t count = 0;           // sectors of the data track; 0 when only the file bounds it
+};
+
+class disc_sectors {
+public:
+  explicit disc_sectors(std::unique_ptr<image_bytes> bytes) : bytes_(std::move(bytes)) {}
+  uint64_t file_size() const { return bytes_->size(); }
+  image_bytes& bytes() { return *bytes_; }
+  // Hands the bytes over (to a reader that wraps them); the sectors are empty after.
+  std::unique_ptr<image_bytes> take_bytes() { return std::move(bytes_); }
+
+  void set_layout(const sector_layout& layout) { layout_ = layout; }
+  const sector_layout& layout() const { return layout_; }
+
+  // Copies length bytes of user data into out, from byte offset of the run of
+  // sectors that begins at logical sector lba. Touches only the sectors that
+  // hold them. False when the image does not hold every byte asked for.
+  bool read_data(uint64_t lba, uint64_t offset, void* out, size_t length);
+
+  // Copies length bytes from byte position of the image itself.
+  bool read_bytes(uint64_t position, void* out, size_t length);
+
+  // Whether the image holds every sector of a run of bytes of user data from
+  // logical sector lba.
+  bool holds(uint64_t lba, uint32_t bytes);
+
+  // Why the last failed read failed, in a few English words.
+  const char* fault() const { return fault_; }
+
+private:
+  std::unique_ptr<image_bytes> bytes_;
+  sector_layout layout_;
+  const char* fault_ = "";
+};

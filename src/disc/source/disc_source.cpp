@@ -1,0 +1,112 @@
+#include "disc/source/disc_source.h"
+
+#include <new>
+#include <system_error>
+
+#include "disc/formats/image_open.h"
+#include "disc/fs/names.h"
+#include "disc/source/image_file.h"
+#include "platform/host_file.h"
+#include "platform/path_text.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A game file in a folder.
+class folder_game_file final : public game_file {
+public:
+  explicit folder_game_file(std::unique_ptr<host_file> file) : file_(std::move(file)) {}
+
+  bool read_at(uint64_t offset, void* buffer, size_t length, size_t* got) override {
+    return file_->read_at(offset, buffer, length, got);
+  }
+  const char* damage() const override { return "the file cannot be read"; }
+
+private:
+  std::unique_ptr<host_file> file_;
+};
+
+std::unique_ptr<game_file> open_host_file(const fs::path& path) {
+  std::unique_ptr<host_file> file = host_file::open(path);
+  if (file == nullptr) return nullptr;
+  return std::unique_ptr<game_file>(new (std::nothrow) folder_game_file(std::move(file)));
+}
+
+game_file_lookup unreadable(const char* damage) {
+  game_file_lookup lookup;
+  lookup.outcome = lookup_outcome::unreadable;
+  lookup.damage = damage;
+  return lookup;
+}
+
+game_file_lookup found(std::unique_ptr<game_file> file) {
+  if (file == nullptr) return unreadable("out of memory");
+  game_file_lookup lookup;
+  lookup.outcome = lookup_outcome::found;
+  lookup.file = std::move(file);
+  return lookup;
+}
+
+class folder_source final : public disc_source {
+public:
+  explicit folder_source(fs::path dir) : dir_(std::move(dir)) {}
+
+  // The exact name first, then the entry that name_choice takes among the
+  // others that are no folders.
+  game_file_lookup find(const char* name) override {
+    if (auto exact = open_host_file(dir_ / platform_path(name))) return found(std::move(exact));
+    bool failed = false;
+    const fs::path chosen = choose_in_directory(dir_, name, &failed);
+    if (failed) return unreadable("the folder cannot be read");
+    if (chosen.empty()) return game_file_lookup{};
+    if (auto file = open_host_file(chosen)) return found(std::move(file));
+    // Something else of that name (a pipe, a device) is no game file; a
+    // regular file that does not open may not be read, or cannot be.
+    std::error_code ec;
+    if (!fs::is_regular_file(chosen, ec)) return game_file_lookup{};
+    return unreadable("the file cannot be opened");
+  }
+
+private:
+  fs::path dir_;
+};
+
+}  // namespace
+
+source_kind kind_of_source(const fs::path& path) {
+  std::error_code ec;
+  const fs::file_status status = fs::status(path, ec);
+  if (fs::is_directory(status)) return source_kind::folder;
+  if (fs::is_regular_file(status)) return source_kind::image;
+  return source_kind::missing;
+}
+
+source_outcome open_source(const fs::path& path, std::unique_ptr<disc_source>* source,
+                           std::string* why) {
+  std::string reason;
+  const source_kind kind = kind_of_source(path);
+  source_outcome outcome = source_outcome::not_disc;
+  if (kind == source_kind::folder) {
+    source->reset(new (std::nothrow) folder_source(path));
+    outcome = *source != nullptr ? source_outcome::opened : source_outcome::unreadable;
+    if (*source == nullptr) reason = "out of memory";
+  } else if (kind == source_kind::image) {
+    disc_image disc;
+    outcome = open_disc(path, &disc, &reason);
+    if (outcome == source_outcome::opened) {
+      *source = image_source(std::move(disc));
+      if (*source == nullptr) {
+        outcome = source_outcome::unreadable;
+        reason = "out of memory";
+      }
+    }
+  }
+  if (why != nullptr) *why = reason;
+  return outcome;
+}
+
+game_file_lookup find_host_file(const fs::path& path) {
+  if (auto file = open_host_file(path)) return found(std::move(file));
+  return game_file_lookup{};
+}

@@ -1,0 +1,32 @@
+// A source of game files opened for reading: a disc folder, or a disc image
+// whose sectors and root directory were read once.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "common/outcome.h"
+#include "disc/source/game_file.h"
+
+class disc_source {
+public:
+  virtual ~disc_source() = default;
+  // Looks the file name up in the source's root, as name_choice matches
+  // names (disc/names.h). The file is opened for this lookup alone.
+  virtual game_file_lookup find(const char* name) = 0;
+};
+
+// What path is now: a folder, a regular file (taken for a disc image) or
+// neither; one look at the file system.
+enum class source_kind { missing, folder, image };
+source_kind kind_of_source(const std::filesystem::path& path);
+
+// Opens path as a disc folder or, for a regular file, as a disc image (told
+// by its contents). Otherwise *why, when given, says why in a few English
+// words (empty when path is neither a folder nor a regular file).
+source_outcome open_source(const std::filesystem::path& path, std::unique_ptr<disc_source>* source,
+                           std::string* why = nullptr);
+
+// The regular file at path as a game file: found or absent.
+game_file_lookup find_host_file(const std::filesystem::path& path);

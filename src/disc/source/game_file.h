@@ -1,0 +1,34 @@
+// The seam between the file reader and the disc: opens a game file by its
+// logical path (drive root and file name) and reads blocks of it.
+//
+// The drive letter L of the logical path names the disc: the directory or
+// disc image given by TESK_DRIVE_<L> when that is set (on Windows too, ahead
+// of the drive itself); otherwise the drive L on Windows and /mnt/<l> elsewhere.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "common/outcome.h"
+
+class game_file {
+public:
+  virtual ~game_file() = default;
+  // Reads up to length bytes from offset into buffer and stores the count in
+  // *got. Returns false on a read or positioning error; a short count at the
+  // end of the file is no error.
+  virtual bool read_at(uint64_t offset, void* buffer, size_t length, size_t* got) = 0;
+  // Why the last failed read failed, in a few English words.
+  virtual const char* damage() const = 0;
+};
+
+struct game_file_lookup {
+  lookup_outcome outcome = lookup_outcome::absent;
+  std::unique_ptr<game_file> file;  // set when found
+  std::string damage;               // when unreadable: what is damaged, in a few English words
+};
+
+// Looks up the game file named by a logical path.
+game_file_lookup find_game_file(const char* logical_path);

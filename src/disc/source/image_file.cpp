@@ -1,0 +1,71 @@
+#include "disc/source/image_file.h"
+
+#include <algorithm>
+#include <new>
+
+#include "disc/fs/iso.h"
+
+namespace {
+
+// A game file: one extent of the image's data track.
+class image_game_file final : public game_file {
+public:
+  image_game_file(std::shared_ptr<disc_sectors> sectors, const iso_extent& extent)
+      : sectors_(std::move(sectors)), extent_(extent) {}
+
+  bool read_at(uint64_t offset, void* buffer, size_t length, size_t* got) override {
+    *got = 0;
+    if (offset >= extent_.size) return true;
+    const size_t count = static_cast<size_t>(std::min<uint64_t>(length, extent_.size - offset));
+    // An extent that the image does not hold whole is a read error, not a short file.
+    if (!sectors_->read_data(extent_.lba, offset, buffer, count)) return false;
+    *got = count;
+    return true;
+  }
+  const char* damage() const override { return sectors_->fault(); }
+
+private:
+  std::shared_ptr<disc_sectors> sectors_;
+  iso_extent extent_;
+};
+
+class image_files final : public disc_source {
+public:
+  image_files(std::shared_ptr<disc_sectors> sectors, const iso_extent& root)
+      : sectors_(std::move(sectors)), root_(root) {}
+
+  game_file_lookup find(const char* name) override {
+    game_file_lookup lookup;
+    iso_extent extent;
+    lookup.outcome = iso_find(*sectors_, root_, name, &extent);
+    if (lookup.outcome == lookup_outcome::unreadable) {
+      lookup.damage = sectors_->fault();
+    } else if (lookup.outcome == lookup_outcome::found &&
+               !sectors_->holds(extent.lba, extent.size)) {
+      lookup.outcome = lookup_outcome::unreadable;
+      lookup.damage = "the image ends before the file does";
+    } else if (lookup.outcome == lookup_outcome::found) {
+      lookup.file.reset(new (std::nothrow) image_game_file(sectors_, extent));
+      if (lookup.file == nullptr) {
+        lookup.outcome = lookup_outcome::unreadable;
+        lookup.damage = "out of memory";
+      }
+    }
+    return lookup;
+  }
+
+private:
+  std::shared_ptr<disc_sectors> sectors_;
+  iso_extent root_;
+};
+
+}  // namespace
+
+std::unique_ptr<disc_source> image_source(disc_image disc) {
+  try {
+    std::shared_ptr<disc_sectors> sectors(std::move(disc.sectors));
+    return std::make_unique<image_files>(std::move(sectors), disc.root);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}

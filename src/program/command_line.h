@@ -1,0 +1,29 @@
+// The command line: options and sources of a run that asks nothing.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "jobs/groups.h"
+#include "output/picture_out.h"
+
+struct cli_options {
+  bool groups[kGroupCount + 1] = {};  // by number; index 0 unused
+  bool all_groups = true;             // every group, a group absent from a disc skipped
+  std::string output;                 // folder as given (UTF-8)
+  picture_format format = picture_format::bmp;
+  bool no_clobber = false;
+  bool check_ecm = false;  // ECM images decoded whole once to check their checksum
+  bool quiet = false;
+  std::vector<std::string> sources;  // as given (UTF-8)
+};
+
+enum class cli_action { run, help, version, usage_error };
+
+// Parses the arguments after the program name. For a usage error *why holds
+// the one-line reason.
+cli_action parse_command_line(const std::vector<std::string>& args, cli_options* options,
+                              std::string* why);
+
+// The usage text of --help.
+const char* cli_usage();

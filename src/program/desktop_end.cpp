@@ -1,0 +1,37 @@
+#include "program/desktop_end.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/console_session.h"
+#include "platform/path_text.h"
+#include "texts/con_out.h"
+
+namespace {
+
+std::string g_output;
+bool g_noted = false;
+
+}  // namespace
+
+void desktop_set_output(const std::string& folder) {
+  g_output = folder.empty() ? "." : folder;
+  g_noted = true;
+}
+
+void desktop_end() {
+  if (!platform_console_alone()) return;
+  if (g_noted) {
+    std::error_code ec;
+    std::filesystem::path full = std::filesystem::absolute(platform_path(g_output), ec);
+    if (ec) full = platform_path(g_output);
+    const std::string text = platform_path_text(full.lexically_normal());
+    const con_piece line[] = {{text.c_str(), true}, {"\n", false}};
+    con_write_pieces(false, line, 2);
+  }
+  con_printf("Press Enter to close.\n");
+  int c = 0;
+  while ((c = std::getchar()) != EOF && c != '\n') {
+  }
+}

@@ -1,0 +1,242 @@
+#include "program/extract_run.h"
+
+#include <filesystem>
+#include <new>
+#include <system_error>
+
+#include "disc/formats/image_open.h"
+#include "disc/source/drive_binding.h"
+#include "disc/source/game_file.h"
+#include "platform/os_error.h"
+#include "platform/path_text.h"
+#include "platform/ui_language.h"
+#include "program/desktop_end.h"
+#include "program/picture_tally.h"
+#include "program/playlist.h"
+#include "program/progress.h"
+#include "program/revision.h"
+#include "report/errormes.h"
+#include "texts/con_out.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The drive root the jobs get; its letter is bound to each source in turn.
+constexpr char kRunLetter = 'q';
+constexpr const char* kRunRoot = "q:\\";
+
+struct planned_source {
+  std::string shown;  // as given, or joined to its playlist's folder
+  fs::path path;
+  source_kind kind;
+  std::string folder;  // where its pictures go, as printed
+};
+
+// Writes "tesk-extract: " and the line, as it stands, on standard error.
+void tool_line(const std::string& line) {
+  const con_piece pieces[] = {{"tesk-extract: ", false}, {line.c_str(), true}, {"\n", false}};
+  con_write_pieces(true, pieces, 3);
+}
+
+// why is a note_line.
+int usage_error(const std::string& why) {
+  tool_line(why);
+  const con_piece pieces[] = {{note_text(note::try_help), false}, {"\n", false}};
+  con_write_pieces(true, pieces, 2);
+  return kExitUsage;
+}
+
+// The subfolder of a source among several: the last component of what was
+// given, a disc image's without its extension (discs/disc1.cue: disc1), a
+// folder's whole (set.1); Q:\ on Windows gives Q. Empty when that leaves no
+// name of a folder inside the output folder.
+std::string subfolder_name(const planned_source& source) {
+  std::string name = source.shown;
+  while (name.size() > 1 && is_path_separator(name.back())) name.pop_back();
+#if defined(_WIN32)
+  if (name.size() == 2 && name[1] == ':') name.pop_back();
+#endif
+  name.erase(0, path_name_start(name));
+  const size_t dot = name.rfind('.');
+  if (source.kind == source_kind::image && dot != std::string::npos && dot > 0) name.erase(dot);
+  if (name.empty() || name == "." || name == "..") return {};
+  return name;
+}
+
+// True when folder is the source folder or lies inside it.
+bool inside(const fs::path& folder, const fs::path& source) {
+  std::error_code ec;
+  const fs::path a = fs::weakly_canonical(folder, ec);
+  const fs::path b = fs::weakly_canonical(source, ec);
+  if (ec || b.empty()) return false;
+  auto i = a.begin();
+  for (auto j = b.begin(); j != b.end(); ++j, ++i) {
+    if (j->empty() && std::next(j) == b.end()) break;  // a trailing separator
+    if (i == a.end() || !same_file_name(platform_path_text(*i), platform_path_text(*j)))
+      return false;
+  }
+  return true;
+}
+
+// The sources after playlists are expanded, each with its folder; a usage
+// error when a source is missing, two subfolder names clash or a folder
+// for pictures lies in a source folder.
+int plan_sources(const cli_options& options, std::vector<planned_source>* plan) {
+  std::vector<std::string> shown;
+  for (const std::string& source : options.sources) {
+    if (!is_playlist(source)) {
+      shown.push_back(source);
+      continue;
+    }
+    std::string why;
+    if (!read_playlist(source, &shown, &why)) return usage_error(why);
+  }
+  const std::string output = host_separators(options.output);
+  for (std::string& s : shown) {
+    s = host_separators(s);
+    planned_source p{s, platform_path(s), source_kind::missing, output};
+#if defined(_WIN32)
+    // A bare drive names its root, not the folder current on that drive.
+    if (s.size() == 2 && s[1] == ':') p.path = platform_path(s + '\\');
+#endif
+    p.kind = kind_of_source(p.path);
+    if (p.kind == source_kind::missing) return usage_error(note_line(note::no_such_source, {s}));
+    if (shown.size() > 1) {
+      const std::string name = subfolder_name(p);
+      if (name.empty()) return usage_error(note_line(note::no_subfolder, {s}));
+      for (const planned_source& q : *plan) {
+        if (same_file_name(std::string_view(q.folder).substr(path_name_start(q.folder)), name))
+          return usage_error(note_line(note::shared_subfolder, {q.shown, s, name}));
+      }
+      p.folder = path_join(output, name);
+    }
+    plan->push_back(std::move(p));
+  }
+  for (const planned_source& p : *plan) {
+    for (const planned_source& q : *plan) {
+      if (q.kind == source_kind::folder &&
+          inside(platform_path(p.folder.empty() ? "." : p.folder), q.path))
+        return usage_error(note_line(note::into_source, {p.shown, q.shown}));
+    }
+  }
+  return kExitOk;
+}
+
+lookup_outcome group_on_disc(const picture_group& group) {
+  std::string path = std::string(kRunRoot) + group.first_file;
+  return find_game_file(path.c_str()).outcome;
+}
+
+// Runs the chosen groups on one source; false when anything failed. With
+// every group asked for, a group whose first file is absent is skipped, but
+// a source without any group fails.
+bool run_source(const cli_options& options, const planned_source& source, picture_target* target) {
+  errormes_set_source(source.shown.c_str());
+  errormes_set_file(nullptr);
+  std::string why;
+  const source_outcome opened = bind_drive(kRunLetter, source.path, &why);
+  if (opened != source_outcome::opened) {
+    report_note(nullptr, opened == source_outcome::not_disc ? note::not_a_disc : note::damaged,
+                reason_text(why, true));
+    return false;
+  }
+  if (!source.folder.empty()) {
+    std::error_code ec;
+    fs::create_directories(platform_path(source.folder), ec);
+    if (ec) {
+      unbind_drive(kRunLetter);
+      report_note(source.folder.c_str(), note::cannot_make_folder, os_error_text(ec));
+      return false;
+    }
+  }
+  target->folder = source.folder;
+  bool run[kGroupCount + 1] = {};
+  bool any = false;
+  for (unsigned number = 1; number <= kGroupCount; ++number) {
+    run[number] = options.all_groups ? group_on_disc(*find_group(number)) != lookup_outcome::absent
+                                     : options.groups[number];
+    any = any || run[number];
+  }
+  if (!any) report_note(nullptr, note::no_group);
+  bool ok = any;
+  source_tally told;
+  for (unsigned number = 1; any && number <= kGroupCount; ++number) {
+    const picture_group& group = *find_group(number);
+    if (!run[number]) {
+      if (!options.all_groups) continue;
+      // The pictures handed over come first.
+      picture_out_settle();
+      report_note(group.first_file, note::not_on_disc,
+                  std::to_string(number) + " (" + group.name + ")");
+      continue;
+    }
+    if (!run_group_told(group, kRunRoot, target, &told)) ok = false;
+  }
+  if (!end_source_told(target, &told)) ok = false;
+  unbind_drive(kRunLetter);
+  return ok;
+}
+
+int run_all(const cli_options& options) {
+  std::vector<planned_source> plan;
+  const int planned = plan_sources(options, &plan);
+  if (planned != kExitOk) return planned;
+
+  report_set_quiet(options.quiet);
+  picture_target target;
+  target.format = options.format;
+  target.no_clobber = options.no_clobber;
+  set_ecm_check(options.check_ecm);
+  picture_out_set_target(&target);
+  desktop_set_output(options.output);
+  bool ok = true;
+  progress_start(plan.size(), options.quiet);
+  for (size_t i = 0; i < plan.size(); ++i) {
+    progress_source(i + 1, plan[i].shown);
+    if (!run_source(options, plan[i], &target)) ok = false;
+  }
+  progress_end();
+  picture_out_set_target(nullptr);
+  return ok ? kExitOk : kExitFailed;
+}
+
+void print_version() {
+  con_printf("tesk-extract 1.01\n");
+  if (*build_revision() != '\0') con_printf("source revision: %s\n", build_revision());
+  con_printf("picture formats: BMP PNG; disc images: %s\n", disc_image_kinds());
+}
+
+}  // namespace
+
+int tesk_command_line(const std::vector<std::string>& args) {
+  con_init_command_line();
+  errormes_to_stderr(platform_japanese_wanted());
+  int status = kExitFailed;
+  try {
+    cli_options options;
+    std::string why;
+    switch (parse_command_line(args, &options, &why)) {
+      case cli_action::help:
+        con_printf("%s", cli_usage());
+        status = kExitOk;
+        break;
+      case cli_action::version:
+        print_version();
+        status = kExitOk;
+        break;
+      case cli_action::usage_error:
+        return usage_error(why);
+      case cli_action::run:
+        status = run_all(options);
+        break;
+    }
+  } catch (const std::exception&) {
+    tool_line(note_line(note::out_of_memory));
+    return kExitFailed;
+  }
+  // What could not reach standard output fails the run, as for any file.
+  if (con_out_error() == 0) return status;
+  tool_line(note_line(note::write_error, {os_error_text(con_out_error())}));
+  return kExitFailed;
+}

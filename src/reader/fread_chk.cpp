@@ -1,0 +1,33 @@
+#include "reader/fread_chk.h"
+
+#include "disc/source/game_file.h"
+#include "report/errormes.h"
+
+result_t fread_chk(const char* path, void* buffer, uint8_t partial, int32_t length,
+                   int32_t offset) {
+  if (path == nullptr || buffer == nullptr || length < 0) return RES_BAD_ARG;
+  errormes_set_file(path);
+  game_file_lookup lookup = find_game_file(path);
+  if (lookup.outcome == lookup_outcome::absent) return errormes(RES_NOT_FOUND, path);
+  // A damaged source fails as a read does, never as a missing file.
+  if (lookup.outcome == lookup_outcome::unreadable) {
+    errormes_hold(RES_READ_FAILED, path, lookup.damage.c_str());
+    return RES_READ_FAILED;
+  }
+  game_file* file = lookup.file.get();
+  size_t got = 0;
+  // A read error or a failed positioning (a negative offset among them) is a
+  // failure, never a short file.
+  if (offset < 0) {
+    errormes_hold(RES_READ_FAILED, path);
+    return RES_READ_FAILED;
+  }
+  if (!file->read_at(static_cast<uint64_t>(offset), buffer, static_cast<size_t>(length), &got)) {
+    errormes_hold(RES_READ_FAILED, path, file->damage());
+    return RES_READ_FAILED;
+  }
+  if (partial != 0) return static_cast<result_t>(got);
+  if (got == static_cast<size_t>(length)) return RES_OK;
+  errormes_hold(RES_READ_FAILED, path);
+  return RES_READ_FAILED;
+}

@@ -1,0 +1,161 @@
+#include "report/errormes.h"
+
+#include <cstring>
+#include <string>
+#include <utility>
+
+#include "common/ascii.h"
+#include "platform/os_error.h"
+#include "texts/con_out.h"
+
+namespace {
+
+struct reporter_state {
+  bool to_stderr = false;
+  bool quiet = false;
+  std::string source;
+  char file[64] = "";
+  std::string held;  // the failure held for the picture in hand
+};
+reporter_state g_state;
+
+// The file name of a logical path (drive root and name); nullptr for any other text.
+const char* logical_file(const char* path) {
+  return ascii_is_letter(path[0]) && path[1] == ':' && path[2] == '\\' && path[3] != '\0' ? path + 3
+                                                                                          : nullptr;
+}
+
+// "SOURCE: FILE: text\n" on standard error; no FILE part for an empty file.
+// The text is the tool's own, converted, unless text_as_given (a note_line).
+void print_line(const char* file, const char* text, bool text_as_given = false) {
+  const bool has_file = file != nullptr && *file != '\0';
+  // A drive (Q:) needs no second colon.
+  const bool drive = !g_state.source.empty() && g_state.source.back() == ':';
+  const con_piece pieces[] = {{g_state.source.c_str(), true}, {drive ? " " : ": ", false},
+                              {has_file ? file : "", true},   {has_file ? ": " : "", false},
+                              {text, text_as_given},          {"\n", false}};
+  con_write_pieces(true, pieces, sizeof pieces / sizeof pieces[0]);
+}
+
+// Holds "FILE: text", the first failure since the held one was taken.
+void hold(const char* file, const std::string& text) {
+  if (!g_state.held.empty()) return;
+  const bool has_file = file != nullptr && *file != '\0';
+  g_state.held = has_file ? std::string(file) + ": " + text : text;
+}
+
+// One command-line failure; label may be nullptr. A label that is a game
+// file's logical path names the file; any other label follows the text.
+void hold_failure(const code_message& m, const char* label) {
+  const char* named = label != nullptr ? logical_file(label) : nullptr;
+  std::string text = code_text(m);
+  if (named == nullptr && label != nullptr)
+    text +=
+        (texts_japanese() ? m.joiner : " (") + std::string(label) + (texts_japanese() ? "" : ")");
+  hold(named != nullptr ? named : g_state.file, text);
+}
+
+}  // namespace
+
+result_t errormes(result_t code, const char* label) {
+  if (code >= RES_REPORTED) return code;
+  if (g_state.to_stderr) {
+    if (code == RES_BAD_DRIVE) {
+      hold_failure(code_message_of(RES_BAD_DRIVE), nullptr);
+    } else if (code > -200) {
+      hold_failure(code_message_of(RES_REPORTED), nullptr);
+    } else if (label == nullptr) {
+      return errormes(RES_BAD_ARG, "errormes");
+    } else {
+      hold_failure(code_message_of(code), label);
+    }
+    return RES_REPORTED;
+  }
+  con_printf("Error!  ");
+  if (code >= -199) {
+    // The short range carries no label; only the drive code has a message.
+    if (code == RES_BAD_DRIVE) con_printf("%s\n", code_message_of(RES_BAD_DRIVE).japanese);
+    return RES_REPORTED;
+  }
+  if (label == nullptr) return errormes(RES_BAD_ARG, "errormes");
+  const code_message& m = code_message_of(code);
+  con_printf("%s%s%s\n", m.japanese, m.joiner, label);
+  return RES_REPORTED;
+}
+
+void errormes_hold(result_t code, const char* file, const char* detail) {
+  if (!g_state.to_stderr || code >= RES_REPORTED) return;
+  const char* named = file != nullptr ? logical_file(file) : nullptr;
+  const bool has_detail = detail != nullptr && *detail != '\0';
+  hold(named != nullptr ? named : file,
+       has_detail ? reason_text(detail) : std::string(code_text(code_message_of(code))));
+}
+
+result_t errormes_system(result_t code, int os_error) {
+  if (g_state.to_stderr) {
+    std::string text = code_text(code_message_of(code));
+    if (os_error != 0) text += (texts_japanese() ? " " : ": ") + os_error_text(os_error);
+    hold(nullptr, text);
+  }
+  return RES_REPORTED;
+}
+
+std::string errormes_take_held() {
+  std::string held;
+  held.swap(g_state.held);
+  return held;
+}
+
+std::string errormes_file() { return g_state.file; }
+
+reporter_aside::reporter_aside(const std::string& file)
+    : held_(errormes_take_held()), file_(g_state.file) {
+  errormes_set_file(file.c_str());
+}
+
+reporter_aside::~reporter_aside() {
+  g_state.held = std::move(held_);
+  errormes_set_file(file_.c_str());
+}
+
+void report_done(const char* path) {
+  if (g_state.quiet) return;
+  if (!g_state.to_stderr) {
+    con_printf("done > %s\n", path);
+    return;
+  }
+  const con_piece pieces[] = {{"done > ", false}, {path, true}, {"\n", false}};
+  con_write_pieces(false, pieces, 3);
+}
+
+void errormes_to_stderr(bool japanese) {
+  g_state.to_stderr = true;
+  texts_set_japanese(japanese);
+}
+
+void errormes_set_japanese(bool japanese) { texts_set_japanese(japanese); }
+
+void report_set_quiet(bool quiet) { g_state.quiet = quiet; }
+
+void errormes_set_source(const char* source) { g_state.source = source; }
+
+void errormes_set_file(const char* name) {
+  const char* file = name != nullptr && logical_file(name) != nullptr ? logical_file(name) : name;
+  if (file == nullptr) file = "";
+  const size_t length = std::strlen(file);
+  const size_t kept = length < sizeof g_state.file ? length : sizeof g_state.file - 1;
+  std::memcpy(g_state.file, file, kept);
+  g_state.file[kept] = '\0';
+}
+
+void report_note(const char* file, note text, const std::string& detail) {
+  // The detail may hold what the user gave (a track file's name).
+  std::string line = note_line(text, {detail});
+  if (std::string_view(note_text(text)).find("%s") == std::string_view::npos && !detail.empty())
+    line += con_own_text(texts_japanese() ? " " : ": ") + detail;
+  print_line(file, line.c_str(), true);
+}
+
+void report_picture_failed(const char* picture, const std::string& reason) {
+  print_line(picture, reason.empty() ? note_text(note::not_written) : reason.c_str());
+}

@@ -1,0 +1,76 @@
+// The reporter: prints the message of a failure code once and turns it into -1.
+//
+// In the dialogue every message goes to standard output at once. In
+// command-line mode (errormes_to_stderr) a failure is held as the reason of
+// the picture being built, and the picture's own line on standard error
+// names it: "SOURCE: PICTURE: FILE: message".
+#pragma once
+
+#include <cstddef>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "common/result_codes.h"
+#include "texts/messages.h"
+
+// Codes of -1 and above pass through unprinted. Every lower code prints
+// "Error!  " and its message (label in place of %s) and gives -1; in
+// command-line mode the message is held instead.
+result_t errormes(result_t code, const char* label);
+
+// Command-line mode: holds the failure of the game file file (a logical
+// path) as errormes would, with detail (the damage found, or nullptr) in
+// place of the code's message when given. The dialogue prints nothing here.
+void errormes_hold(result_t code, const char* file, const char* detail = nullptr);
+
+// Command-line mode: holds the failure code with the system's reason
+// (os_error.h). Returns -1.
+result_t errormes_system(result_t code, int os_error);
+
+// The failure held since the last call ("SAVE.SCB: file not found"), which
+// is let go; empty when none.
+std::string errormes_take_held();
+
+// The game file in hand (a logical path), or empty.
+std::string errormes_file();
+
+// Sets aside the failure held and the game file in hand, with file in hand
+// meanwhile, and puts them back when it ends: the end of a picture handed
+// over earlier, told after later ones were begun, is reported as in its own
+// time.
+class reporter_aside {
+public:
+  explicit reporter_aside(const std::string& file);
+  ~reporter_aside();
+  reporter_aside(const reporter_aside&) = delete;
+  reporter_aside& operator=(const reporter_aside&) = delete;
+
+private:
+  std::string held_;
+  std::string file_;
+};
+
+// Prints "done > %s\n" with the path of a picture file just written (nothing
+// when quiet).
+void report_done(const char* path);
+
+// Command-line mode, English messages unless japanese.
+void errormes_to_stderr(bool japanese);
+// No done lines from now on.
+void report_set_quiet(bool quiet);
+// The source that messages name, as the user gave it.
+void errormes_set_source(const char* source);
+// The game file (a logical path: its drive root is left out) in hand, named
+// by messages whose label names no file.
+void errormes_set_file(const char* name);
+
+// "SOURCE: FILE: text", text being the note and then ": detail" when detail
+// is not empty; no FILE part when file is nullptr.
+void report_note(const char* file, note text, const std::string& detail = std::string());
+
+// "SOURCE: PICTURE: reason", or the note not_written when reason is empty.
+void report_picture_failed(const char* picture, const std::string& reason);
+
+// The language of the messages from now on (set by errormes_to_stderr too).
+void errormes_set_japanese(bool japanese);

@@ -1,0 +1,80 @@
+// The texts users read, in English and Japanese: the messages of the failure
+// codes, the command line's notes and the disc layer's reasons.
+#pragma once
+
+#include <cstddef>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "common/result_codes.h"
+
+// The command line's own notes, each in both languages.
+enum class note {
+  kept,                // the picture's file exists and was kept
+  not_written,         // the picture failed with no reason held
+  not_a_file,          // the picture's name is something other than a file
+  not_on_disc,         // a group's first file is absent: detail is "N (NAME)"
+  no_group,            // not one group on the source
+  not_a_disc,          // the source is neither: detail is why, or empty
+  damaged,             // the source is a damaged disc image: detail is the damage
+  cannot_make_folder,  // detail is the system's reason
+  // Usage errors, with what the user gave in place of each %s.
+  unknown_option,
+  ambiguous_option,
+  bad_groups,
+  bad_format,
+  needs_value,
+  takes_no_value,
+  empty_output,
+  no_source,
+  no_such_source,
+  no_subfolder,
+  shared_subfolder,
+  into_source,
+  playlist_unreadable,
+  playlist_nested,
+  playlist_empty,
+  try_help,
+  // Other lines of the command line's own.
+  write_error,
+  out_of_memory,
+  reason,  // rows of the disc layer's reasons (reason_text)
+};
+
+// The language of the texts from now on (English until set).
+void texts_set_japanese(bool japanese);
+bool texts_japanese();
+
+// A failure code's message: the dialogue's Japanese text, what it puts
+// between the text and the label, and the English text. Codes without a
+// message of their own share one ("failed").
+struct code_message {
+  const char* japanese;
+  const char* joiner;
+  const char* english;
+};
+const code_message& code_message_of(result_t code);
+
+// The code message's text in the language of the texts.
+const char* code_text(const code_message& message);
+
+// The text of a note in the language of the texts.
+const char* note_text(note text);
+
+// The note with each %s replaced by the next of args, the tool's words as
+// con_own_text gives them and args as given: a line ready to be written as
+// it stands.
+std::string note_line(note text, std::initializer_list<std::string_view> args = {});
+
+// A reason the disc layer gives (English text) in the language of the
+// texts: English unchanged; Japanese from the row whose English pattern
+// matches, its parts put back (each a reason in turn, or a name or number as
+// given), a text of parts joined by ": " part by part, and an unknown text
+// unchanged. With for_console the tool's words come as con_own_text gives
+// them, ready to be written as they stand.
+std::string reason_text(std::string_view english, bool for_console = false);
+
+// The pattern of the index-th reason row in the language of the texts;
+// nullptr past the last.
+const char* reason_pattern(size_t index);
