@@ -1,0 +1,35 @@
+// The state of a run, in one place: the program sets it before the run and
+// the layers below read it through run_state(). Nothing here is a file-scope
+// global of its own elsewhere.
+#pragma once
+
+#include <string>
+
+class disc_source;
+struct picture_writer;
+
+struct run_context {
+  // Where and how pictures are written (output). Without a writer, the
+  // dialogue's way: BMP into the current folder, replacing files.
+  std::string output_folder;  // UTF-8; empty: the current folder
+  const picture_writer* writer = nullptr;
+  bool no_clobber = false;  // a file of a picture's name is kept, never replaced
+
+  // What messages are like (report, texts).
+  bool command_line = false;  // messages on standard error, held for the picture in hand
+  bool japanese = false;      // the language of the texts
+  bool quiet = false;         // no done lines and no progress line
+  std::string source_name;    // the source as the user gave it, named by messages
+
+  // What the disc readers check.
+  bool ecm_check = false;  // decode ECM images whole once to check their checksum
+
+  // The source the jobs read their game files from (reader); not owned.
+  disc_source* source = nullptr;
+
+  // The folder the pictures go into, told when a desktop window closes.
+  std::string desktop_folder;
+};
+
+// The run's state. One per process; the program resets it for each run.
+run_context& run_state();

@@ -1,0 +1,338 @@
+#include "texts/reasons.h"
+
+#include <cstddef>
+#include <string_view>
+
+#include "texts/con_out.h"
+#include "texts/messages.h"
+
+namespace {
+
+// Each reason's stable name and texts: %u stands for its number, %s for its
+// name, as given.
+struct reason_row {
+  reason_id id;
+  const char* name;
+  const char* english;
+  const char* japanese;
+};
+
+constexpr reason_row kReasons[] = {
+    {reason_id::none, "none", "", ""},
+    {reason_id::chd_header_cut_off, "chd_header_cut_off", "CHD header is cut off",
+     "CHD のヘッダーが途中で切れています"},
+    {reason_id::chd_not_chd, "chd_not_chd", "not a CHD file", "CHD ファイルではありません"},
+    {reason_id::chd_version_unsupported, "chd_version_unsupported",
+     "CHD version %u is not supported", "CHD の版 %u には対応していません"},
+    {reason_id::chd_header_length, "chd_header_length", "CHD header has a wrong length",
+     "CHD のヘッダーの長さが正しくありません"},
+    {reason_id::chd_hard_disk, "chd_hard_disk", "CHD is a hard-disk image, not a CD",
+     "CHD が CD ではなくハードディスクのイメージです"},
+    {reason_id::chd_hunk_size, "chd_hunk_size", "CHD has an impossible hunk size",
+     "CHD のハンクの大きさがありえない値です"},
+    {reason_id::chd_logical_size, "chd_logical_size", "CHD has an impossible logical size",
+     "CHD の論理サイズがありえない値です"},
+    {reason_id::chd_map_outside, "chd_map_outside", "CHD map lies outside the file",
+     "CHD のマップがファイルの外にあります"},
+    {reason_id::chd_metadata_outside, "chd_metadata_outside", "CHD metadata lies outside the file",
+     "CHD のメタデータがファイルの外にあります"},
+    {reason_id::chd_needs_parent, "chd_needs_parent", "CHD needs a parent file",
+     "CHD に親ファイルが要ります"},
+    {reason_id::chd_map_cut_off, "chd_map_cut_off", "CHD map is cut off",
+     "CHD のマップが途中で切れています"},
+    {reason_id::chd_map_unreadable, "chd_map_unreadable", "CHD map cannot be read",
+     "CHD のマップを読めません"},
+    {reason_id::chd_map_damaged, "chd_map_damaged", "CHD map is damaged",
+     "CHD のマップが壊れています"},
+    {reason_id::chd_map_too_long, "chd_map_too_long", "longer than its hunks can need",
+     "ハンクに要る長さを超えています"},
+    {reason_id::chd_hunk_crc, "chd_hunk_crc", "its CRC does not match", "CRC が合いません"},
+    {reason_id::chd_hunk_past_end, "chd_hunk_past_end", "CHD hunk lies past the end of the file",
+     "CHD のハンクがファイルの終わりより後にあります"},
+    {reason_id::chd_metadata_damaged, "chd_metadata_damaged", "CHD metadata is damaged",
+     "CHD のメタデータが壊れています"},
+    {reason_id::chd_layout_unread, "chd_layout_unread", "CHD holds a disc layout that is not read",
+     "CHD のディスク構成は読めない種類です"},
+    {reason_id::chd_track_list_damaged, "chd_track_list_damaged", "CHD track list is damaged",
+     "CHD のトラック一覧が壊れています"},
+    {reason_id::chd_track_type_unknown, "chd_track_type_unknown",
+     "CHD track list names an unknown track type",
+     "CHD のトラック一覧に不明なトラックの種類があります"},
+    {reason_id::chd_track_list_misfit, "chd_track_list_misfit",
+     "CHD track list does not fit the data", "CHD のトラック一覧がデータと合いません"},
+    {reason_id::chd_no_2048_sectors, "chd_no_2048_sectors",
+     "CHD data track holds no 2048-byte sectors",
+     "CHD のデータトラックに 2048 バイトのセクターがありません"},
+    {reason_id::chd_no_track_list, "chd_no_track_list", "CHD holds no CD track list",
+     "CHD に CD のトラック一覧がありません"},
+    {reason_id::chd_no_data_track, "chd_no_data_track", "CHD holds no data track",
+     "CHD にデータトラックがありません"},
+    {reason_id::chd_no_volume, "chd_no_volume", "CHD data track holds no ISO 9660 volume",
+     "CHD のデータトラックに ISO 9660 のボリュームがありません"},
+    {reason_id::chd_not_built_in, "chd_not_built_in", "CHD support is not built in",
+     "CHD の対応が組み込まれていません"},
+    {reason_id::chd_hunk_damaged, "chd_hunk_damaged", "CHD hunk %u is damaged",
+     "CHD のハンク %u が壊れています"},
+    {reason_id::chd_hunk_codec_not_built, "chd_hunk_codec_not_built",
+     "CHD hunk %u uses the codec '%s', which this build does not decode",
+     "CHD のハンク %u はこのビルドで展開できないコーデック '%s' を使っています"},
+    {reason_id::chd_hunk_codec_unknown, "chd_hunk_codec_unknown",
+     "CHD hunk %u uses an unknown codec '%s'",
+     "CHD のハンク %u は不明なコーデック '%s' を使っています"},
+    {reason_id::compressed_data_damaged, "compressed_data_damaged", "damaged compressed data",
+     "圧縮データが壊れています"},
+    {reason_id::codec_not_built, "codec_not_built", "a codec this build does not decode",
+     "このビルドで展開できないコーデックです"},
+    {reason_id::cannot_read, "cannot_read", "it cannot be read", "読めません"},
+    {reason_id::not_openable_as_file, "not_openable_as_file", "cannot be opened as a file",
+     "ファイルとして開けません"},
+    {reason_id::out_of_memory, "out_of_memory", "out of memory", "メモリが確保できません"},
+    {reason_id::cue_track_missing, "cue_track_missing",
+     "the cue sheet's track file '%s' is missing",
+     "cue シートのトラックファイル '%s' がありません"},
+    {reason_id::cue_track_refused, "cue_track_refused",
+     "the cue sheet's track file '%s' is refused",
+     "cue シートのトラックファイル '%s' は使えません"},
+    {reason_id::cue_track_not_a_file, "cue_track_not_a_file",
+     "the cue sheet's track file '%s' cannot be opened as a file",
+     "cue シートのトラックファイル '%s' をファイルとして開けません"},
+    {reason_id::cue_track_no_volume, "cue_track_no_volume",
+     "the cue sheet's track file '%s' holds no ISO 9660 volume where the sheet says",
+     "cue シートのトラックファイル '%s' のシートが示す位置に ISO 9660 のボリュームがありません"},
+    {reason_id::name_absolute, "name_absolute", "an absolute name", "絶対パスです"},
+    {reason_id::name_leaves_folder, "name_leaves_folder", "it leads out of the sheet's folder",
+     "シートのフォルダーの外を指しています"},
+    {reason_id::name_empty, "name_empty", "an empty name", "名前が空です"},
+    {reason_id::name_missing, "name_missing", "no file name", "ファイル名がありません"},
+    {reason_id::not_a_disc_image, "not_a_disc_image",
+     "not a disc image: no ISO 9660 volume, raw data track or readable cue sheet",
+     "ディスクイメージではありません: ISO 9660 のボリュームも、raw のデータトラックも、読める cue "
+     "シートもありません"},
+    {reason_id::file_unreadable, "file_unreadable", "the file cannot be read",
+     "ファイルを読めません"},
+    {reason_id::folder_unreadable, "folder_unreadable", "the folder cannot be read",
+     "フォルダーを読めません"},
+    {reason_id::file_unopenable, "file_unopenable", "the file cannot be opened",
+     "ファイルを開けません"},
+    {reason_id::image_unreadable, "image_unreadable", "the image cannot be read",
+     "イメージを読めません"},
+    {reason_id::image_cut_off, "image_cut_off", "the image is cut off",
+     "イメージが途中で切れています"},
+    {reason_id::image_ends_in_file, "image_ends_in_file", "the image ends before the file does",
+     "ファイルの途中でイメージが終わっています"},
+    {reason_id::track_cut_short, "track_cut_short", "the data track is cut short",
+     "データトラックが途中で切れています"},
+    {reason_id::track_no_subheader, "track_no_subheader",
+     "the data track's sectors have no mode 2 subheader",
+     "データトラックのセクターに mode 2 のサブヘッダーがありません"},
+    {reason_id::track_form_2, "track_form_2", "the data track is mode 2 form 2",
+     "データトラックが mode 2 form 2 です"},
+    {reason_id::track_no_sync, "track_no_sync", "the data track's sectors have no sync pattern",
+     "データトラックのセクターに同期パターンがありません"},
+    {reason_id::track_mode_unknown, "track_mode_unknown",
+     "the data track's sectors are neither mode 1 nor mode 2",
+     "データトラックのセクターが mode 1 でも mode 2 でもありません"},
+    {reason_id::data_file_unopenable, "data_file_unopenable", "the data file cannot be opened",
+     "データファイルを開けません"},
+    {reason_id::data_file_short, "data_file_short", "the data file is shorter than its track",
+     "データファイルがトラックより短いです"},
+    {reason_id::sector_size_unknown, "sector_size_unknown", "unknown sector size",
+     "不明なセクターサイズです"},
+    {reason_id::track_past_file_end, "track_past_file_end",
+     "the data track lies past the end of its file",
+     "データトラックがそのファイルの終わりより後にあります"},
+    {reason_id::track_too_short, "track_too_short", "the data track is too short for a volume",
+     "データトラックがボリュームには短すぎます"},
+    {reason_id::track_no_volume, "track_no_volume", "the data track holds no ISO 9660 volume",
+     "データトラックに ISO 9660 のボリュームがありません"},
+    {reason_id::volume_past_track, "volume_past_track", "the volume is larger than its data track",
+     "ボリュームがデータトラックより大きいです"},
+    {reason_id::track_later_session, "track_later_session", "the data track is in a later session",
+     "データトラックが後のセッションにあります"},
+    {reason_id::first_track_not_lba_0, "first_track_not_lba_0",
+     "the first track does not start at LBA 0", "最初のトラックが LBA 0 から始まっていません"},
+    {reason_id::track_before_lba_0, "track_before_lba_0", "the data track starts before LBA 0",
+     "データトラックが LBA 0 より前から始まっています"},
+    {reason_id::track_empty, "track_empty", "the data track is empty", "データトラックが空です"},
+    {reason_id::track_split, "track_split", "the track is split over several files",
+     "トラックが複数のファイルに分かれています"},
+    {reason_id::dvd_unsupported, "dvd_unsupported", "DVD images are not supported",
+     "DVD のイメージには対応していません"},
+    {reason_id::data_scrambled, "data_scrambled", "the data is scrambled",
+     "データがスクランブルされています"},
+    {reason_id::ecm_in_ecm, "ecm_in_ecm", "ECM inside ECM is not supported",
+     "ECM の中の ECM には対応していません"},
+    {reason_id::ecm_reloaded, "ecm_reloaded", "ECM Reloaded (ecmtool) files are not supported",
+     "ECM Reloaded (ecmtool) のファイルには対応していません"},
+    {reason_id::ecm_no_volume, "ecm_no_volume",
+     "the ECM file holds no disc image with an ISO 9660 volume",
+     "ECM ファイルに ISO 9660 のボリュームを持つディスクイメージがありません"},
+    {reason_id::ecm_cut_short, "ecm_cut_short", "the ECM file is cut short",
+     "ECM ファイルが途中で切れています"},
+    {reason_id::ecm_damaged, "ecm_damaged", "the ECM file is damaged",
+     "ECM ファイルが壊れています"},
+    {reason_id::ecm_bytes_after_end, "ecm_bytes_after_end", "the ECM file has bytes after its end",
+     "ECM ファイルの終わりの後にバイトがあります"},
+    {reason_id::ecm_unreadable, "ecm_unreadable", "the ECM file cannot be read",
+     "ECM ファイルを読めません"},
+    {reason_id::ecm_checksum, "ecm_checksum", "ECM checksum mismatch",
+     "ECM のチェックサムが合いません"},
+    {reason_id::ccd_too_large, "ccd_too_large", "the CCD descriptor is too large",
+     "CCD の記述ファイルが大きすぎます"},
+    {reason_id::ccd_section_line, "ccd_section_line",
+     "the CCD descriptor has a broken section line",
+     "CCD の記述ファイルのセクション行が壊れています"},
+    {reason_id::ccd_too_many_entries, "ccd_too_many_entries",
+     "the CCD descriptor has too many entries", "CCD の記述ファイルの項目が多すぎます"},
+    {reason_id::ccd_no_section, "ccd_no_section",
+     "the CCD descriptor lacks its [CloneCD] or [Disc] section",
+     "CCD の記述ファイルに [CloneCD] か [Disc] のセクションがありません"},
+    {reason_id::ccd_entry_count, "ccd_entry_count", "the CCD descriptor's entry count is wrong",
+     "CCD の記述ファイルの項目数が正しくありません"},
+    {reason_id::ccd_entry_number, "ccd_entry_number", "a CCD entry lacks a number",
+     "CCD の項目に番号がありません"},
+    {reason_id::ccd_no_data_track, "ccd_no_data_track", "the CCD image has no data track",
+     "CCD のイメージにデータトラックがありません"},
+    {reason_id::ccd_no_img, "ccd_no_img", "no .img file beside the .ccd",
+     ".ccd の横に .img ファイルがありません"},
+    {reason_id::cdi_no_start_mark, "cdi_no_start_mark",
+     "a DiscJuggler track record lacks its start mark",
+     "DiscJuggler のトラック記録に開始の印がありません"},
+    {reason_id::cdi_index_count, "cdi_index_count", "a DiscJuggler track has a wrong index count",
+     "DiscJuggler のトラックのインデックス数が正しくありません"},
+    {reason_id::cdi_cd_text_count, "cdi_cd_text_count",
+     "a DiscJuggler track has a wrong CD-Text count",
+     "DiscJuggler のトラックの CD-Text の数が正しくありません"},
+    {reason_id::cdi_cut_short, "cdi_cut_short", "the DiscJuggler descriptor is cut short",
+     "DiscJuggler の記述が途中で切れています"},
+    {reason_id::cdi_track_mode, "cdi_track_mode", "unknown DiscJuggler track mode",
+     "DiscJuggler の不明なトラックモードです"},
+    {reason_id::cdi_sector_size, "cdi_sector_size", "unknown DiscJuggler sector size",
+     "DiscJuggler の不明なセクターサイズです"},
+    {reason_id::image_track_cut_short, "image_track_cut_short", "a track of the image is cut short",
+     "イメージのトラックが途中で切れています"},
+    {reason_id::cdi_outside_file, "cdi_outside_file",
+     "the DiscJuggler descriptor lies outside the file",
+     "DiscJuggler の記述がファイルの外にあります"},
+    {reason_id::cdi_too_large, "cdi_too_large", "the DiscJuggler descriptor is too large",
+     "DiscJuggler の記述が大きすぎます"},
+    {reason_id::cdi_unreadable, "cdi_unreadable", "the DiscJuggler descriptor cannot be read",
+     "DiscJuggler の記述を読めません"},
+    {reason_id::cdi_session_count, "cdi_session_count",
+     "the DiscJuggler image has a wrong session count",
+     "DiscJuggler のイメージのセッション数が正しくありません"},
+    {reason_id::cdi_track_count, "cdi_track_count", "a DiscJuggler session has a wrong track count",
+     "DiscJuggler のセッションのトラック数が正しくありません"},
+    {reason_id::cdi_track_in_descriptor, "cdi_track_in_descriptor",
+     "a DiscJuggler track runs into the descriptor",
+     "DiscJuggler のトラックが記述に食い込んでいます"},
+    {reason_id::cdi_no_data_track, "cdi_no_data_track", "the DiscJuggler image has no data track",
+     "DiscJuggler のイメージにデータトラックがありません"},
+    {reason_id::mds_cut_short, "mds_cut_short", "the MDS descriptor is cut short",
+     "MDS の記述ファイルが途中で切れています"},
+    {reason_id::mds_too_large, "mds_too_large", "the MDS descriptor is too large",
+     "MDS の記述ファイルが大きすぎます"},
+    {reason_id::mds_unreadable, "mds_unreadable", "the MDS descriptor cannot be read",
+     "MDS の記述ファイルを読めません"},
+    {reason_id::mds_version_unsupported, "mds_version_unsupported",
+     "MDS version %u is not supported", "MDS の版 %u には対応していません"},
+    {reason_id::mds_session_count, "mds_session_count",
+     "the MDS descriptor has a wrong session count",
+     "MDS の記述ファイルのセッション数が正しくありません"},
+    {reason_id::mds_sessions_past_end, "mds_sessions_past_end",
+     "the MDS session blocks lie past its end",
+     "MDS のセッションブロックが記述ファイルの終わりより後にあります"},
+    {reason_id::mds_tracks_past_end, "mds_tracks_past_end",
+     "the MDS track entries lie past its end",
+     "MDS のトラック項目が記述ファイルの終わりより後にあります"},
+    {reason_id::mds_no_data_track, "mds_no_data_track", "the MDS image has no data track",
+     "MDS のイメージにデータトラックがありません"},
+    {reason_id::mds_medium, "mds_medium", "unknown MDS medium", "MDS の不明な媒体です"},
+    {reason_id::mds_subchannel, "mds_subchannel", "unknown MDS subchannel kind",
+     "MDS の不明なサブチャンネルの種類です"},
+    {reason_id::mds_sector_size, "mds_sector_size", "unknown MDS sector size",
+     "MDS の不明なセクターサイズです"},
+    {reason_id::mds_extra_block_past_end, "mds_extra_block_past_end",
+     "the MDS track's extra block lies past its end",
+     "MDS のトラックの追加ブロックが記述ファイルの終わりより後にあります"},
+    {reason_id::mds_no_data_file_name, "mds_no_data_file_name",
+     "the MDS descriptor names no data file",
+     "MDS の記述ファイルにデータファイルの名前がありません"},
+    {reason_id::mds_file_block_past_end, "mds_file_block_past_end",
+     "the MDS file block lies past its end",
+     "MDS のファイルブロックが記述ファイルの終わりより後にあります"},
+    {reason_id::mds_file_name_past_end, "mds_file_name_past_end",
+     "the MDS file name lies past its end",
+     "MDS のファイル名が記述ファイルの終わりより後にあります"},
+    {reason_id::mds_data_file_missing, "mds_data_file_missing",
+     "no data file of the name the MDS gives beside it",
+     "MDS が示す名前のデータファイルが横にありません"},
+    {reason_id::nrg_track_table_size, "nrg_track_table_size",
+     "the Nero track table has a wrong size", "Nero のトラック表の大きさが正しくありません"},
+    {reason_id::nrg_track_mode, "nrg_track_mode", "unknown Nero track mode",
+     "Nero の不明なトラックモードです"},
+    {reason_id::nrg_sector_size, "nrg_sector_size", "unknown Nero sector size",
+     "Nero の不明なセクターサイズです"},
+    {reason_id::nrg_track_outside, "nrg_track_outside",
+     "a Nero track lies outside the image's sectors",
+     "Nero のトラックがイメージのセクターの外にあります"},
+    {reason_id::nrg_track_partial_sector, "nrg_track_partial_sector",
+     "a Nero track is not a whole number of sectors",
+     "Nero のトラックがセクターの整数倍ではありません"},
+    {reason_id::nrg_footer_past_itself, "nrg_footer_past_itself",
+     "the Nero footer points past itself", "Nero のフッターが自身より後を指しています"},
+    {reason_id::nrg_no_end_chunk, "nrg_no_end_chunk", "the Nero chunk chain has no END! chunk",
+     "Nero のチャンクの列に END! チャンクがありません"},
+    {reason_id::nrg_chunk_past_footer, "nrg_chunk_past_footer", "a Nero chunk runs past the footer",
+     "Nero のチャンクがフッターを越えています"},
+    {reason_id::nrg_unreadable, "nrg_unreadable", "the Nero image cannot be read",
+     "Nero のイメージを読めません"},
+    {reason_id::nrg_chain_endless, "nrg_chain_endless", "the Nero chunk chain does not end",
+     "Nero のチャンクの列が終わりません"},
+    {reason_id::nrg_no_data_track, "nrg_no_data_track", "the Nero image has no data track",
+     "Nero のイメージにデータトラックがありません"},
+};
+
+constexpr size_t kReasonCount = sizeof kReasons / sizeof kReasons[0];
+
+// Row i is the reason of id i.
+constexpr bool rows_in_order() {
+  for (size_t i = 0; i < kReasonCount; ++i) {
+    if (static_cast<size_t>(kReasons[i].id) != i) return false;
+  }
+  return true;
+}
+static_assert(rows_in_order(), "the reason rows follow the ids");
+
+const reason_row& row_of(reason_id id) {
+  const size_t index = static_cast<size_t>(id);
+  return index < kReasonCount ? kReasons[index] : kReasons[0];
+}
+
+// The row's text in the language of the texts, its number and name put in.
+std::string fill(const reason_row& row, const reason& r, bool for_console) {
+  const std::string_view text = texts_japanese() ? row.japanese : row.english;
+  std::string out;
+  size_t from = 0;
+  for (size_t at; (at = text.find('%', from)) != std::string_view::npos; from = at + 2) {
+    const std::string_view own = text.substr(from, at - from);
+    out += for_console ? con_own_text(own) : std::string(own);
+    out += text.substr(at + 1, 1) == "u" ? std::to_string(r.number) : r.name;
+  }
+  const std::string_view own = text.substr(from);
+  return out + (for_console ? con_own_text(own) : std::string(own));
+}
+
+}  // namespace
+
+const char* reason_name(reason_id id) { return row_of(id).name; }
+
+std::string reason_text(const reason& r, bool for_console) {
+  std::string text = fill(row_of(r.id), r, for_console);
+  if (r.cause != reason_id::none)
+    text += (for_console ? con_own_text(": ") : std::string(": ")) +
+            fill(row_of(r.cause), reason(), for_console);
+  return text;
+}
+
+size_t reason_count() { return kReasonCount - 1; }
