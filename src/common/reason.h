@@ -156,3 +156,9 @@ struct reason {
   }
   bool empty() const { return id == reason_id::none; }
 };
+
+// Sets *why to r and returns false: how a reader gives up.
+inline bool fail_with(reason* why, reason r) {
+  *why = std::move(r);
+  return false;
+}

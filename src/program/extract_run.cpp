@@ -17,6 +17,7 @@
 #include "program/revision.h"
 #include "report/errormes.h"
 #include "texts/con_out.h"
+#include "texts/reasons.h"
 
 namespace fs = std::filesystem;
 
@@ -134,7 +135,7 @@ lookup_outcome group_on_disc(const picture_group& group) {
 bool run_source(const cli_options& options, const planned_source& source, picture_target* target) {
   errormes_set_source(source.shown.c_str());
   errormes_set_file(nullptr);
-  std::string why;
+  reason why;
   const source_outcome opened = bind_drive(kRunLetter, source.path, &why);
   if (opened != source_outcome::opened) {
     report_note(nullptr, opened == source_outcome::not_disc ? note::not_a_disc : note::damaged,

@@ -11,7 +11,7 @@ result_t fread_chk(const char* path, void* buffer, uint8_t partial, int32_t leng
   if (lookup.outcome == lookup_outcome::absent) return errormes(RES_NOT_FOUND, path);
   // A damaged source fails as a read does, never as a missing file.
   if (lookup.outcome == lookup_outcome::unreadable) {
-    errormes_hold(RES_READ_FAILED, path, lookup.damage.c_str());
+    errormes_hold(RES_READ_FAILED, path, lookup.why);
     return RES_READ_FAILED;
   }
   game_file* file = lookup.file.get();
@@ -23,7 +23,7 @@ result_t fread_chk(const char* path, void* buffer, uint8_t partial, int32_t leng
     return RES_READ_FAILED;
   }
   if (!file->read_at(static_cast<uint64_t>(offset), buffer, static_cast<size_t>(length), &got)) {
-    errormes_hold(RES_READ_FAILED, path, file->damage());
+    errormes_hold(RES_READ_FAILED, path, file->why());
     return RES_READ_FAILED;
   }
   if (partial != 0) return static_cast<result_t>(got);

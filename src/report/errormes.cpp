@@ -7,6 +7,7 @@
 #include "common/ascii.h"
 #include "platform/os_error.h"
 #include "texts/con_out.h"
+#include "texts/reasons.h"
 
 namespace {
 
@@ -83,12 +84,16 @@ result_t errormes(result_t code, const char* label) {
   return RES_REPORTED;
 }
 
-void errormes_hold(result_t code, const char* file, const char* detail) {
+void errormes_hold(result_t code, const char* file, const reason& detail) {
+  errormes_hold(code, file, detail.empty() ? nullptr : reason_text(detail).c_str());
+}
+
+void errormes_hold(result_t code, const char* file, const char* text) {
   if (!g_state.to_stderr || code >= RES_REPORTED) return;
   const char* named = file != nullptr ? logical_file(file) : nullptr;
-  const bool has_detail = detail != nullptr && *detail != '\0';
+  const bool has_text = text != nullptr && *text != '\0';
   hold(named != nullptr ? named : file,
-       has_detail ? reason_text(detail) : std::string(code_text(code_message_of(code))));
+       has_text ? std::string(text) : std::string(code_text(code_message_of(code))));
 }
 
 result_t errormes_system(result_t code, int os_error) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/reason.h"
 #include "common/result_codes.h"
 #include "texts/messages.h"
 
@@ -20,9 +21,13 @@
 result_t errormes(result_t code, const char* label);
 
 // Command-line mode: holds the failure of the game file file (a logical
-// path) as errormes would, with detail (the damage found, or nullptr) in
-// place of the code's message when given. The dialogue prints nothing here.
-void errormes_hold(result_t code, const char* file, const char* detail = nullptr);
+// path) as errormes would, with the text of detail (the damage found) in
+// place of the code's message when it is not none. The dialogue prints
+// nothing here.
+void errormes_hold(result_t code, const char* file, const reason& detail = reason());
+// The same with text (a note's, already in the language of the texts) as
+// the detail, held as it stands.
+void errormes_hold(result_t code, const char* file, const char* text);
 
 // Command-line mode: holds the failure code with the system's reason
 // (os_error.h). Returns -1.

@@ -1,5 +1,6 @@
 // The texts users read, in English and Japanese: the messages of the failure
-// codes, the command line's notes and the disc layer's reasons.
+// codes and the command line's notes (the disc layer's reasons are in
+// reasons.h).
 #pragma once
 
 #include <cstddef>
@@ -39,7 +40,6 @@ enum class note {
   // Other lines of the command line's own.
   write_error,
   out_of_memory,
-  reason,  // rows of the disc layer's reasons (reason_text)
 };
 
 // The language of the texts from now on (English until set).
@@ -66,15 +66,3 @@ const char* note_text(note text);
 // con_own_text gives them and args as given: a line ready to be written as
 // it stands.
 std::string note_line(note text, std::initializer_list<std::string_view> args = {});
-
-// A reason the disc layer gives (English text) in the language of the
-// texts: English unchanged; Japanese from the row whose English pattern
-// matches, its parts put back (each a reason in turn, or a name or number as
-// given), a text of parts joined by ": " part by part, and an unknown text
-// unchanged. With for_console the tool's words come as con_own_text gives
-// them, ready to be written as they stand.
-std::string reason_text(std::string_view english, bool for_console = false);
-
-// The pattern of the index-th reason row in the language of the texts;
-// nullptr past the last.
-const char* reason_pattern(size_t index);

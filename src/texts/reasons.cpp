@@ -5,6 +5,7 @@
 
 #include "texts/con_out.h"
 #include "texts/messages.h"
+#include "texts/placeholders.h"
 
 namespace {
 
@@ -311,16 +312,9 @@ const reason_row& row_of(reason_id id) {
 
 // The row's text in the language of the texts, its number and name put in.
 std::string fill(const reason_row& row, const reason& r, bool for_console) {
-  const std::string_view text = texts_japanese() ? row.japanese : row.english;
-  std::string out;
-  size_t from = 0;
-  for (size_t at; (at = text.find('%', from)) != std::string_view::npos; from = at + 2) {
-    const std::string_view own = text.substr(from, at - from);
-    out += for_console ? con_own_text(own) : std::string(own);
-    out += text.substr(at + 1, 1) == "u" ? std::to_string(r.number) : r.name;
-  }
-  const std::string_view own = text.substr(from);
-  return out + (for_console ? con_own_text(own) : std::string(own));
+  return fill_placeholders(
+      texts_japanese() ? row.japanese : row.english, for_console,
+      [&r](size_t, char kind) { return kind == 'u' ? std::to_string(r.number) : r.name; });
 }
 
 }  // namespace

@@ -3,9 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+#include <string>
+
 #include "common/ascii.h"
 #include "program/command_line.h"
 #include "texts/con_out.h"
+#include "texts/reasons.h"
 
 namespace {
 
@@ -90,66 +95,104 @@ TEST(ConOut, EveryJapaneseNoteConverts) {
     for (unsigned char c : utf8) wide += c >= 0xE0 ? 1 : 0;
     EXPECT_EQ(con_own_text(utf8).size(), utf8.size() - wide) << utf8;
   }
-  for (size_t row = 0; reason_pattern(row) != nullptr; ++row) {
-    const std::string utf8 = reason_pattern(row);
+  for (size_t id = 1; id <= reason_count(); ++id) {
+    const std::string utf8 = reason_text(reason(static_cast<reason_id>(id)));
     size_t wide = 0;
     for (unsigned char c : utf8) wide += c >= 0xE0 ? 1 : 0;
-    EXPECT_GT(wide, 0u) << utf8;
+    EXPECT_GT(wide, 0u) << reason_name(static_cast<reason_id>(id));
     EXPECT_EQ(con_own_text(utf8).size(), utf8.size() - wide) << utf8;
   }
   errormes_set_japanese(false);
 }
 
-// Representative reasons of each reader in Japanese: numbers and names kept,
-// nested reasons and ": " parts rendered in turn, unknown text unchanged.
-TEST(Reasons, JapaneseRendering) {
+// Every id has a stable name of its own (what scripts match) and a text of
+// its own in each language; none has neither.
+TEST(Reasons, EveryIdNamedOnce) {
+  std::set<std::string> names, texts[2];
+  for (size_t id = 1; id <= reason_count(); ++id) {
+    const reason_id r = static_cast<reason_id>(id);
+    const std::string name = reason_name(r);
+    EXPECT_TRUE(!name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+      return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+    })) << name;
+    EXPECT_TRUE(names.insert(name).second) << name;
+    for (bool japanese : {false, true}) {
+      errormes_set_japanese(japanese);
+      const std::string text = reason_text(r);
+      EXPECT_FALSE(text.empty()) << name;
+      EXPECT_TRUE(texts[japanese].insert(text).second) << name << ": " << text;
+    }
+  }
+  errormes_set_japanese(false);
+  EXPECT_STREQ(reason_name(reason_id::none), "none");
+  EXPECT_STREQ(reason_name(reason_id::chd_hunk_crc), "chd_hunk_crc");
+  EXPECT_STREQ(reason_name(reason_id::out_of_memory), "out_of_memory");
+  EXPECT_STREQ(reason_name(reason_id::cue_track_missing), "cue_track_missing");
+}
+
+// Representative reasons in both languages: numbers and names put in as
+// given (a name is never taken for a reason, whatever it says), a cause told
+// after its reason.
+TEST(Reasons, Rendering) {
   const struct {
+    reason given;
     const char* english;
     const char* japanese;
   } cases[] = {
-      {"CHD version 3 is not supported", "CHD の版 3 には対応していません"},
-      {"CHD map is damaged: its CRC does not match",
+      {{reason_id::chd_version_unsupported, 3},
+       "CHD version 3 is not supported",
+       "CHD の版 3 には対応していません"},
+      {reason(reason_id::chd_map_damaged).because(reason_id::chd_hunk_crc),
+       "CHD map is damaged: its CRC does not match",
        "CHD のマップが壊れています: CRC が合いません"},
-      {"CHD map is damaged: longer than its hunks can need",
+      {reason(reason_id::chd_map_damaged).because(reason_id::chd_map_too_long),
+       "CHD map is damaged: longer than its hunks can need",
        "CHD のマップが壊れています: ハンクに要る長さを超えています"},
-      {"CHD hunk 23 is damaged: damaged compressed data",
+      {reason(reason_id::chd_hunk_damaged, 23).because(reason_id::compressed_data_damaged),
+       "CHD hunk 23 is damaged: damaged compressed data",
        "CHD のハンク 23 が壊れています: 圧縮データが壊れています"},
-      {"CHD hunk 7 uses an unknown codec 'abcd'",
+      {[] {
+         reason r(reason_id::chd_hunk_codec_unknown, 7);
+         r.name = "abcd";
+         return r;
+       }(),
+       "CHD hunk 7 uses an unknown codec 'abcd'",
        "CHD のハンク 7 は不明なコーデック 'abcd' を使っています"},
-      {"CHD holds no data track", "CHD にデータトラックがありません"},
-      {"the cue sheet's track file 'x.bin' is missing",
+      {{reason_id::cue_track_missing, "x.bin"},
+       "the cue sheet's track file 'x.bin' is missing",
        "cue シートのトラックファイル 'x.bin' がありません"},
-      {"the cue sheet's track file '../a: b.bin' is refused: it leads out of the sheet's folder",
+      {reason(reason_id::cue_track_refused, "../a: b.bin").because(reason_id::name_leaves_folder),
+       "the cue sheet's track file '../a: b.bin' is refused: it leads out of the sheet's folder",
        "cue シートのトラックファイル '../a: b.bin' は使えません: "
        "シートのフォルダーの外を指しています"},
-      {"not a disc image: no ISO 9660 volume, raw data track or readable cue sheet",
+      {{reason_id::cue_track_missing, "out of memory"},
+       "the cue sheet's track file 'out of memory' is missing",
+       "cue シートのトラックファイル 'out of memory' がありません"},
+      {{reason_id::cue_track_not_a_file, "CHD hunk %u is damaged: %s"},
+       "the cue sheet's track file 'CHD hunk %u is damaged: %s' cannot be opened as a file",
+       "cue シートのトラックファイル 'CHD hunk %u is damaged: %s' をファイルとして開けません"},
+      {reason_id::not_a_disc_image,
+       "not a disc image: no ISO 9660 volume, raw data track or readable cue sheet",
        "ディスクイメージではありません: ISO 9660 のボリュームも、raw のデータトラックも、読める "
-       "cue "
-       "シートもありません"},
-      {"the folder cannot be read", "フォルダーを読めません"},
-      {"the image ends before the file does", "ファイルの途中でイメージが終わっています"},
-      {"the data track holds no ISO 9660 volume",
-       "データトラックに ISO 9660 のボリュームがありません"},
-      {"MDS version 2 is not supported", "MDS の版 2 には対応していません"},
-      {"DVD images are not supported", "DVD のイメージには対応していません"},
-      {"no .img file beside the .ccd", ".ccd の横に .img ファイルがありません"},
-      {"the Nero chunk chain has no END! chunk", "Nero のチャンクの列に END! チャンクがありません"},
-      {"a DiscJuggler track runs into the descriptor",
-       "DiscJuggler のトラックが記述に食い込んでいます"},
-      {"the ECM file is cut short", "ECM ファイルが途中で切れています"},
-      {"ECM checksum mismatch", "ECM のチェックサムが合いません"},
-      {"CHD version x is not supported", "CHD version x is not supported"},
-      {"something new: out of memory", "something new: メモリが確保できません"},
-      {"", ""},
+       "cue シートもありません"},
+      {reason_id::folder_unreadable, "the folder cannot be read", "フォルダーを読めません"},
+      {{reason_id::mds_version_unsupported, 2},
+       "MDS version 2 is not supported",
+       "MDS の版 2 には対応していません"},
+      {reason_id::ecm_checksum, "ECM checksum mismatch", "ECM のチェックサムが合いません"},
+      {reason_id::out_of_memory, "out of memory", "メモリが確保できません"},
+      {reason(), "", ""},
   };
-  errormes_set_japanese(true);
-  for (const auto& c : cases) EXPECT_EQ(reason_text(c.english), c.japanese) << c.english;
+  for (bool japanese : {false, true}) {
+    errormes_set_japanese(japanese);
+    for (const auto& c : cases)
+      EXPECT_EQ(reason_text(c.given), japanese ? c.japanese : c.english) << c.english;
+  }
   con_set_utf8(false);
-  EXPECT_EQ(reason_text("the cue sheet's track file '\xE3\x81\x82.bin' is missing", true),
+  EXPECT_EQ(reason_text({reason_id::cue_track_missing, "\xE3\x81\x82.bin"}, true),
             con_own_text("cue シートのトラックファイル '") + "\xE3\x81\x82.bin" +
                 con_own_text("' がありません"));
   errormes_set_japanese(false);
-  for (const auto& c : cases) EXPECT_EQ(reason_text(c.english), c.english);
 }
 
 TEST(ConOut, AsciiAndUnknownBytesPassUnchanged) {

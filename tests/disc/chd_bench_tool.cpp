@@ -16,6 +16,7 @@
 #include "chd_writer.h"
 #include "disc/filters/chd/chd_image.h"
 #include "support/temp_files.h"
+#include "texts/reasons.h"
 
 namespace {
 
@@ -28,12 +29,12 @@ int recode(const char* in, const char* out, const char* codec) {
 
 int decode(const char* path, const char* list, int passes) {
   std::unique_ptr<image_bytes> file = open_host_bytes(path);
-  std::string why;
+  reason why;
   chd_header header;
   std::vector<chd_hunk> map;
   if (file == nullptr || !chd_read_header(*file, &header, &why) ||
       !chd_read_map(*file, header, &map, &why)) {
-    std::fprintf(stderr, "chd-bench-tool: %s: %s\n", path, why.c_str());
+    std::fprintf(stderr, "chd-bench-tool: %s: %s\n", path, reason_text(why).c_str());
     return 1;
   }
   std::vector<uint32_t> hunks;
@@ -46,9 +47,9 @@ int decode(const char* path, const char* list, int passes) {
   for (int pass = 0; pass < passes; ++pass) {
     const auto start = std::chrono::steady_clock::now();
     for (uint32_t h : hunks) {
-      const char* reason = nullptr;
-      if (!chd_read_hunk(*file, header, map[h], *decoder, block.data(), out.data(), &reason)) {
-        std::fprintf(stderr, "chd-bench-tool: hunk %u: %s\n", h, reason);
+      reason_id cause = reason_id::none;
+      if (!chd_read_hunk(*file, header, map[h], *decoder, block.data(), out.data(), &cause)) {
+        std::fprintf(stderr, "chd-bench-tool: hunk %u: %s\n", h, reason_text(cause).c_str());
         return 1;
       }
     }

@@ -153,7 +153,7 @@ TEST_P(ChdHostileTest, RefusesWithItsReason) {
   testing_support::write_file(path, file);
   disc_image disc;
   std::string why;
-  EXPECT_EQ(open_disc(path, &disc, &why), c.outcome) << why;
+  EXPECT_EQ(open_disc_text(path, &disc, &why), c.outcome) << why;
   use_disc(path);
   std::string printed;
   const result_t r = read("RESULT.PRG", 0, 5000, 0, &printed);
@@ -298,7 +298,7 @@ TEST_F(ImageTest, ChdIsRefusedWhenNotBuiltIn) {
   testing_support::write_file(path, chd_writer::write_chd(chd_writer::from_iso(small_iso(), 1)));
   disc_image disc;
   std::string why;
-  EXPECT_EQ(open_disc(path, &disc, &why), source_outcome::not_disc);
+  EXPECT_EQ(open_disc_text(path, &disc, &why), source_outcome::not_disc);
   EXPECT_EQ(why, "CHD support is not built in");
   EXPECT_STREQ(disc_image_kinds(), "ISO, BIN, CUE, MDS/MDF, CCD/IMG, NRG, CDI, ECM (no CHD)");
 }

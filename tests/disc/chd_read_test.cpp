@@ -7,6 +7,7 @@
 #ifdef TESK_CHD
 #include "disc/formats/image_open.h"
 #include "disc/sectors/cd_parity.h"
+#include "texts/reasons.h"
 #endif
 #include "disc_builder.h"
 
@@ -171,9 +172,9 @@ TEST_P(ChdReadTest, GivesWhatTheFolderGives) {
   chd_writer::createcd(write_source(c.kind, folder.path()), chd, c.codecs, c.frames);
   if (const std::string why = chd_writer::missing_codec(c.codecs); !why.empty()) {
     disc_image disc;
-    std::string refused;
+    reason refused;
     if (open_disc(chd, &disc, &refused) != source_outcome::opened) {
-      EXPECT_NE(refused.find("which this build does not decode"), std::string::npos) << refused;
+      EXPECT_EQ(refused.id, reason_id::chd_hunk_codec_not_built) << reason_text(refused);
     }
     GTEST_SKIP() << why;
   }

@@ -15,6 +15,7 @@
 #include "disc/filters/chd/chd_image.h"
 #endif
 #include "disc_builder.h"
+#include "texts/reasons.h"
 
 namespace chd_writer {
 
@@ -178,10 +179,10 @@ content read_chd(const fs::path& path) {
   std::unique_ptr<image_bytes> file = open_host_bytes(path);
   if (file == nullptr) throw std::runtime_error("cannot open " + path.string());
   chd_header header;
-  std::string why;
+  reason why;
   std::vector<chd_hunk> map;
   if (!chd_read_header(*file, &header, &why) || !chd_read_map(*file, header, &map, &why))
-    throw std::runtime_error(why);
+    throw std::runtime_error(reason_text(why));
   const bytes raw = testing_support::read_file(path);
   content c;
   c.hunk_bytes = header.hunk_bytes;
@@ -200,9 +201,9 @@ content read_chd(const fs::path& path) {
   bytes block(header.hunk_bytes);
   for (const chd_hunk& hunk : map) {
     bytes out(header.hunk_bytes);
-    const char* reason = "";
-    if (!chd_read_hunk(*file, header, hunk, *decoder, block.data(), out.data(), &reason))
-      throw std::runtime_error(std::string("hunk: ") + reason);
+    reason_id cause = reason_id::none;
+    if (!chd_read_hunk(*file, header, hunk, *decoder, block.data(), out.data(), &cause))
+      throw std::runtime_error("hunk: " + reason_text(cause));
     c.hunks.push_back(std::move(out));
   }
   return c;
@@ -215,7 +216,7 @@ bool has_ecc_flags(const fs::path& path) {
 #else
   std::unique_ptr<image_bytes> file = open_host_bytes(path);
   chd_header header;
-  std::string why;
+  reason why;
   std::vector<chd_hunk> map;
   if (file == nullptr || !chd_read_header(*file, &header, &why) ||
       !chd_read_map(*file, header, &map, &why))

@@ -20,6 +20,7 @@
 #include "disc/filters/ecm/ecm.h"
 #include "image_writers.h"
 #include "support/temp_files.h"
+#include "texts/reasons.h"
 
 namespace {
 
@@ -52,10 +53,10 @@ double median_open(const char* path, bool verify, int passes) {
   std::vector<double> took;
   for (int pass = 0; pass < passes; ++pass) {
     const auto start = std::chrono::steady_clock::now();
-    std::string why;
+    reason why;
     const std::unique_ptr<image_bytes> stream = open_ecm(open_host_bytes(path), verify, &why);
     if (stream == nullptr) {
-      std::fprintf(stderr, "image-bench-tool: %s: %s\n", path, why.c_str());
+      std::fprintf(stderr, "image-bench-tool: %s: %s\n", path, reason_text(why).c_str());
       std::exit(1);
     }
     // The stream's size: the index carried to its end.

@@ -6,10 +6,12 @@
 #include <filesystem>
 #include <string>
 
+#include "disc/formats/image_open.h"
 #include "disc_builder.h"
 #include "reader/fread_chk.h"
 #include "support/temp_files.h"
 #include "texts/con_out.h"
+#include "texts/reasons.h"
 
 namespace image_test {
 
@@ -45,5 +47,14 @@ protected:
   testing_support::temp_dir dir_;
   bytes buffer_;
 };
+
+// Opens path as open_disc does, with the reason as its text in *why.
+inline source_outcome open_disc_text(const std::filesystem::path& path, disc_image* disc,
+                                     std::string* why) {
+  reason found;
+  const source_outcome outcome = open_disc(path, disc, &found);
+  *why = reason_text(found);
+  return outcome;
+}
 
 }  // namespace image_test

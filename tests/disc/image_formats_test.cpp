@@ -36,7 +36,7 @@ TEST_P(ImageVariantTest, GivesTheFilesOfItsIso) {
   const fs::path given = image_writers::write_variant(GetParam(), files_disc(), dir_.path());
   disc_image disc;
   std::string why;
-  ASSERT_EQ(open_disc(given, &disc, &why), source_outcome::opened) << why;
+  ASSERT_EQ(open_disc_text(given, &disc, &why), source_outcome::opened) << why;
   use_disc(given);
   struct piece {
     const char* name;
@@ -325,7 +325,7 @@ TEST_P(ImageRefusalTest, NamesTheReason) {
   edit_file(changed, r.edit);
   disc_image disc;
   std::string why;
-  EXPECT_EQ(open_disc(given, &disc, &why), r.outcome);
+  EXPECT_EQ(open_disc_text(given, &disc, &why), r.outcome);
   EXPECT_EQ(why, r.why);
 }
 
@@ -343,7 +343,7 @@ TEST(EcmVerifyTest, ChecksumCoversThePayload) {
     set_ecm_check(verify);
     disc_image disc;
     std::string why;
-    EXPECT_EQ(open_disc(given, &disc, &why),
+    EXPECT_EQ(open_disc_text(given, &disc, &why),
               verify ? source_outcome::unreadable : source_outcome::opened);
     EXPECT_EQ(why, verify ? "ECM checksum mismatch" : "");
   }
@@ -355,7 +355,7 @@ TEST(EcmVerifyTest, ChecksumCoversThePayload) {
   set_ecm_check(true);
   disc_image disc;
   std::string why;
-  EXPECT_EQ(open_disc(good, &disc, &why), source_outcome::opened) << why;
+  EXPECT_EQ(open_disc_text(good, &disc, &why), source_outcome::opened) << why;
   set_ecm_check(false);
 }
 
@@ -416,7 +416,7 @@ TEST(ImageWriterTest, EcmDecodesToTheRawImageByteForByte) {
     disc_image disc;
     std::string why;
     set_ecm_check(true);
-    ASSERT_EQ(open_disc(dir / "disc.ecm", &disc, &why), source_outcome::opened) << why;
+    ASSERT_EQ(open_disc_text(dir / "disc.ecm", &disc, &why), source_outcome::opened) << why;
     set_ecm_check(false);
     ASSERT_EQ(disc.sectors->file_size(), raw.size());
     bytes back(raw.size());

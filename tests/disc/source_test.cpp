@@ -7,6 +7,7 @@
 #include "disc/source/drive_binding.h"
 #include "disc_builder.h"
 #include "support/temp_files.h"
+#include "texts/reasons.h"
 
 using namespace disc_builder;
 using testing_support::temp_dir;
@@ -30,11 +31,13 @@ struct looked_up {
 
 looked_up bind_and_find(const fs::path& source, const char* name) {
   looked_up r;
-  r.bound = bind_drive('q', source, &r.why);
+  reason why;
+  r.bound = bind_drive('q', source, &why);
+  r.why = reason_text(why);
   if (r.bound == source_outcome::opened) {
     game_file_lookup lookup = find_game_file((std::string("q:\\") + name).c_str());
     r.outcome = lookup.outcome;
-    r.damage = lookup.damage;
+    r.damage = reason_text(lookup.why);
     EXPECT_EQ(lookup.file != nullptr, r.outcome == lookup_outcome::found);
   }
   unbind_drive('q');
@@ -152,7 +155,7 @@ TEST(SourceTest, FolderThatCannotBeReadIsUnreadable) {
   fs::remove(folder);
   game_file_lookup lookup = find_game_file("q:\\RESULT.PRG");
   EXPECT_EQ(lookup.outcome, lookup_outcome::unreadable);
-  EXPECT_EQ(lookup.damage, "the folder cannot be read");
+  EXPECT_EQ(lookup.why.id, reason_id::folder_unreadable);
   unbind_drive('q');
 }
 

@@ -76,19 +76,19 @@ bool ccd_has_signature(std::string_view text) {
 }
 
 probe ccd_track(image_bytes& ccd, const std::filesystem::path& path, track_place* place,
-                std::string* why) {
+                reason* why) {
   std::string text;
-  if (!read_whole(ccd, kMaxText, &text)) return refuse_as(why, "the CCD descriptor is too large");
+  if (!read_whole(ccd, kMaxText, &text)) return refuse_as(why, reason_id::ccd_too_large);
   // Sections by folded name; keys by folded name within them.
   std::map<std::string, std::map<std::string, std::string_view>> sections;
   std::map<std::string, std::string_view>* current = nullptr;
   uint32_t entry_sections = 0;
   for (std::string_view line : text_lines(text)) {
     if (line.front() == '[') {
-      if (line.back() != ']') return refuse_as(why, "the CCD descriptor has a broken section line");
+      if (line.back() != ']') return refuse_as(why, reason_id::ccd_section_line);
       const std::string name = folded(line.substr(1, line.size() - 2));
       if (name.rfind("entry ", 0) == 0 && ++entry_sections > kMaxEntries)
-        return refuse_as(why, "the CCD descriptor has too many entries");
+        return refuse_as(why, reason_id::ccd_too_many_entries);
       current = &sections[name];
       continue;
     }
@@ -107,19 +107,19 @@ probe ccd_track(image_bytes& ccd, const std::filesystem::path& path, track_place
     return k != s->second.end() && parse_number(k->second, value);
   };
   if (sections.count("clonecd") == 0 || sections.count("disc") == 0)
-    return refuse_as(why, "the CCD descriptor lacks its [CloneCD] or [Disc] section");
+    return refuse_as(why, reason_id::ccd_no_section);
   long long toc_entries = 0, scrambled = 0;
   if (!number("disc", "tocentries", &toc_entries) || toc_entries != entry_sections)
-    return refuse_as(why, "the CCD descriptor's entry count is wrong");
+    return refuse_as(why, reason_id::ccd_entry_count);
   if (number("disc", "datatracksscrambled", &scrambled) && scrambled != 0)
-    return refuse_as(why, "the data is scrambled");
+    return refuse_as(why, reason_id::data_scrambled);
   std::vector<toc_entry> entries(entry_sections);
   for (uint32_t i = 0; i < entry_sections; ++i) {
     const std::string name = "entry " + std::to_string(i);
     toc_entry& e = entries[i];
     if (!number(name, "session", &e.session) || !number(name, "point", &e.point) ||
         !number(name, "control", &e.control) || !number(name, "plba", &e.plba))
-      return refuse_as(why, "a CCD entry lacks a number");
+      return refuse_as(why, reason_id::ccd_entry_number);
   }
   // The lowest track of the first session, the first data track, and what ends it.
   const toc_entry* first = nullptr;
@@ -131,11 +131,10 @@ probe ccd_track(image_bytes& ccd, const std::filesystem::path& path, track_place
                                             (e.session == data->session && e.point < data->point)))
       data = &e;
   }
-  if (data == nullptr) return refuse_as(why, "the CCD image has no data track");
-  if (data->session != 1) return refuse_as(why, "the data track is in a later session");
-  if (data == first && data->plba != 0)
-    return refuse_as(why, "the first track does not start at LBA 0");
-  if (data->plba < 0) return refuse_as(why, "the data track starts before LBA 0");
+  if (data == nullptr) return refuse_as(why, reason_id::ccd_no_data_track);
+  if (data->session != 1) return refuse_as(why, reason_id::track_later_session);
+  if (data == first && data->plba != 0) return refuse_as(why, reason_id::first_track_not_lba_0);
+  if (data->plba < 0) return refuse_as(why, reason_id::track_before_lba_0);
   long long end = -1;
   for (const toc_entry& e : entries) {
     if (e.session != 1) continue;
@@ -144,7 +143,7 @@ probe ccd_track(image_bytes& ccd, const std::filesystem::path& path, track_place
       end = e.plba;
   }
   const std::filesystem::path image = sibling_with_extension(path, ".img");
-  if (image.empty()) return refuse_as(why, "no .img file beside the .ccd");
+  if (image.empty()) return refuse_as(why, reason_id::ccd_no_img);
   const uint64_t count = end > 0 ? static_cast<uint64_t>(end - data->plba) : 0;
   *place = {image, static_cast<uint64_t>(data->plba) * kStride, kStride, count, 0};
   return probe::found;

@@ -13,4 +13,4 @@ bool ccd_has_signature(std::string_view text);
 
 // The first data track that the descriptor ccd (read from path) describes.
 probe ccd_track(image_bytes& ccd, const std::filesystem::path& path, track_place* place,
-                std::string* why);
+                reason* why);

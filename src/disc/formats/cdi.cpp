@@ -62,32 +62,29 @@ struct cdi_record {
 };
 
 // One track record; false (with *why) when it is malformed.
-bool read_track(cursor& c, uint32_t version, cdi_record* t, std::string* why) {
-  const auto fail = [why](const char* reason) {
-    *why = reason;
-    return false;
-  };
+bool read_track(cursor& c, uint32_t version, cdi_record* t, reason* why) {
   if (c.u32() != 0) c.skip(8);
   const uint8_t* mark = c.take(20);
   if (mark == nullptr || std::memcmp(mark, kStartMark, 10) != 0 ||
       std::memcmp(mark + 10, kStartMark, 10) != 0)
-    return fail("a DiscJuggler track record lacks its start mark");
+    return fail_with(why, reason_id::cdi_no_start_mark);
   c.skip(4);
   c.skip(c.u8());  // the file name
   c.skip(19);
   if (c.u32() == 0x80000000) {
     c.skip(4);
     const uint8_t* medium = c.take(4);
-    if (medium != nullptr && medium[2] == kDvdMedium) return fail("DVD images are not supported");
+    if (medium != nullptr && medium[2] == kDvdMedium)
+      return fail_with(why, reason_id::dvd_unsupported);
   }
   const uint32_t indexes = c.u16();
   if (!c.ok() || indexes == 0 || indexes > kMaxIndexes)
-    return fail("a DiscJuggler track has a wrong index count");
+    return fail_with(why, reason_id::cdi_index_count);
   t->pregap = c.u32();
   t->length = 0;
   for (uint32_t i = 1; i < indexes; ++i) t->length += c.u32();
   const uint32_t blocks = c.u32();
-  if (blocks > kMaxTextBlocks) return fail("a DiscJuggler track has a wrong CD-Text count");
+  if (blocks > kMaxTextBlocks) return fail_with(why, reason_id::cdi_cd_text_count);
   for (uint32_t b = 0; b < blocks && c.ok(); ++b)
     for (int field = 0; field < 18 && c.ok(); ++field) c.skip(c.u8());
   c.skip(2);
@@ -102,17 +99,19 @@ bool read_track(cursor& c, uint32_t version, cdi_record* t, std::string* why) {
     const uint8_t* tail = c.take(9);
     if (tail != nullptr && le32(tail + 5) == 0xFFFFFFFF) c.skip(78);
   }
-  if (!c.ok()) return fail("the DiscJuggler descriptor is cut short");
-  if (t->mode > 2) return fail("unknown DiscJuggler track mode");
-  if (code >= sizeof kStrides / sizeof kStrides[0]) return fail("unknown DiscJuggler sector size");
+  if (!c.ok()) return fail_with(why, reason_id::cdi_cut_short);
+  if (t->mode > 2) return fail_with(why, reason_id::cdi_track_mode);
+  if (code >= sizeof kStrides / sizeof kStrides[0])
+    return fail_with(why, reason_id::cdi_sector_size);
   t->stride = kStrides[code];
-  if (uint64_t{t->pregap} + t->length > t->total) return fail("a track of the image is cut short");
+  if (uint64_t{t->pregap} + t->length > t->total)
+    return fail_with(why, reason_id::image_track_cut_short);
   return true;
 }
 
 }  // namespace
 
-probe cdi_track(image_bytes& file, track_place* place, std::string* why) {
+probe cdi_track(image_bytes& file, track_place* place, reason* why) {
   const uint64_t size = file.size();
   if (size < 8) return probe::other;
   uint8_t tail[8];
@@ -123,33 +122,29 @@ probe cdi_track(image_bytes& file, track_place* place, std::string* why) {
   const uint64_t trailer = size - 8;
   const uint64_t start = version == kVersion35 ? size - where : where;
   if (where == 0 || where > size || start >= trailer)
-    return refuse_as(why, "the DiscJuggler descriptor lies outside the file");
-  if (trailer - start > kMaxDescriptor)
-    return refuse_as(why, "the DiscJuggler descriptor is too large");
+    return refuse_as(why, reason_id::cdi_outside_file);
+  if (trailer - start > kMaxDescriptor) return refuse_as(why, reason_id::cdi_too_large);
   std::vector<uint8_t> data(static_cast<size_t>(trailer - start));
-  if (!file.read(start, data.data(), data.size()))
-    return refuse_as(why, "the DiscJuggler descriptor cannot be read");
+  if (!file.read(start, data.data(), data.size())) return refuse_as(why, reason_id::cdi_unreadable);
   cursor c(data);
   const uint32_t sessions = c.u16();
   if (!c.ok() || sessions == 0 || sessions > kMaxCount)
-    return refuse_as(why, "the DiscJuggler image has a wrong session count");
+    return refuse_as(why, reason_id::cdi_session_count);
   uint64_t position = 0;
   bool first_track = true;
   for (uint32_t s = 0; s < sessions; ++s) {
     const uint32_t tracks = c.u16();
-    if (!c.ok() || tracks > kMaxCount)
-      return refuse_as(why, "a DiscJuggler session has a wrong track count");
+    if (!c.ok() || tracks > kMaxCount) return refuse_as(why, reason_id::cdi_track_count);
     for (uint32_t n = 0; n < tracks; ++n) {
       cdi_record t;
       if (!read_track(c, version, &t, why)) return probe::refused;
       const uint64_t bytes = uint64_t{t.total} * t.stride;
-      if (!fits(position, bytes, start))
-        return refuse_as(why, "a DiscJuggler track runs into the descriptor");
+      if (!fits(position, bytes, start)) return refuse_as(why, reason_id::cdi_track_in_descriptor);
       if (t.mode != 0) {
-        if (s != 0) return refuse_as(why, "the data track is in a later session");
+        if (s != 0) return refuse_as(why, reason_id::track_later_session);
         if (first_track && uint64_t{t.start} + t.pregap != kPregapFrames)
-          return refuse_as(why, "the first track does not start at LBA 0");
-        if (t.length == 0) return refuse_as(why, "the data track is empty");
+          return refuse_as(why, reason_id::first_track_not_lba_0);
+        if (t.length == 0) return refuse_as(why, reason_id::track_empty);
         *place = {{}, position + uint64_t{t.pregap} * t.stride, t.stride, t.length, start};
         return probe::found;
       }
@@ -158,5 +153,5 @@ probe cdi_track(image_bytes& file, track_place* place, std::string* why) {
     }
     c.skip(version == kVersion2 ? 12 : 13);
   }
-  return refuse_as(why, "the DiscJuggler image has no data track");
+  return refuse_as(why, reason_id::cdi_no_data_track);
 }

@@ -8,4 +8,4 @@
 
 // The first data track of the DiscJuggler image file; probe::other without
 // a known version tag at its end.
-probe cdi_track(image_bytes& file, track_place* place, std::string* why);
+probe cdi_track(image_bytes& file, track_place* place, reason* why);

@@ -11,10 +11,9 @@
 
 // Opens the data track of the image in disc->sectors (opened from path):
 // probe::other leaves disc as it was for the plain ISO, raw and cue readers.
-probe open_image_format(const std::filesystem::path& path, disc_image* disc, std::string* why);
+probe open_image_format(const std::filesystem::path& path, disc_image* disc, reason* why);
 
 // Sets the sectors' layout for the track at place (its file already open in
 // sectors), deciding where the user data lies from the volume descriptor
 // sector's own sync, mode and subheader, and finds the volume's root.
-probe settle_track(disc_sectors& sectors, const track_place& place, iso_extent* root,
-                   std::string* why);
+probe settle_track(disc_sectors& sectors, const track_place& place, iso_extent* root, reason* why);

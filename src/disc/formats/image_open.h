@@ -20,9 +20,9 @@ struct disc_image {
 // CHD image, a cue sheet naming an ISO or raw image, an Alcohol, CloneCD,
 // Nero or DiscJuggler image (descriptor or data file) or an ECM file of one. Not a disc when it is
 // none of them, or one of a kind that is not read; unreadable when it is one whose volume cannot be
-// read. Then *why, when given, says why in a few English words.
+// read, or memory runs out. Then *why, when given, says why.
 source_outcome open_disc(const std::filesystem::path& path, disc_image* disc,
-                         std::string* why = nullptr);
+                         reason* why = nullptr);
 
 // Whether ECM images are decoded whole once, on opening, to check the
 // checksum of their stream (off by default: a full disc takes a second or so,

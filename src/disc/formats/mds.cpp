@@ -67,24 +67,22 @@ std::string file_name(const std::vector<uint8_t>& d, uint64_t offset, bool wide,
 }  // namespace
 
 probe mds_track(image_bytes& mds, const std::filesystem::path& path, track_place* place,
-                std::string* why) {
+                reason* why) {
   const uint64_t size = mds.size();
-  if (size < kHeader) return refuse_as(why, "the MDS descriptor is cut short");
-  if (size > kMaxDescriptor) return refuse_as(why, "the MDS descriptor is too large");
+  if (size < kHeader) return refuse_as(why, reason_id::mds_cut_short);
+  if (size > kMaxDescriptor) return refuse_as(why, reason_id::mds_too_large);
   std::vector<uint8_t> d(static_cast<size_t>(size));
-  if (!mds.read(0, d.data(), d.size())) return refuse_as(why, "the MDS descriptor cannot be read");
+  if (!mds.read(0, d.data(), d.size())) return refuse_as(why, reason_id::mds_unreadable);
   if (d[kVersion] != 1) {
-    *why = "MDS version " + std::to_string(d[kVersion]) + " is not supported";
-    return probe::refused;
+    return refuse_as(why, {reason_id::mds_version_unsupported, d[kVersion]});
   }
-  if (le16(&d[kMedium]) >= 0x10) return refuse_as(why, "DVD images are not supported");
-  if (le16(&d[kMedium]) > 0x02) return refuse_as(why, "unknown MDS medium");
+  if (le16(&d[kMedium]) >= 0x10) return refuse_as(why, reason_id::dvd_unsupported);
+  if (le16(&d[kMedium]) > 0x02) return refuse_as(why, reason_id::mds_medium);
   const uint32_t sessions = le16(&d[kSessions]);
   const uint64_t session_at = le32(&d[kSessionOffset]);
-  if (sessions == 0 || sessions > kMaxCount)
-    return refuse_as(why, "the MDS descriptor has a wrong session count");
+  if (sessions == 0 || sessions > kMaxCount) return refuse_as(why, reason_id::mds_session_count);
   if (!fits(session_at, sessions * kSessionBlock, size))
-    return refuse_as(why, "the MDS session blocks lie past its end");
+    return refuse_as(why, reason_id::mds_sessions_past_end);
   // The first data track of the first session holding one, by track number.
   const uint8_t* found = nullptr;
   bool first_is_data = false;
@@ -94,7 +92,7 @@ probe mds_track(image_bytes& mds, const std::filesystem::path& path, track_place
     const uint64_t entries = block[10];
     const uint64_t entry_at = le32(block + 20);
     if (!fits(entry_at, entries * kEntry, size))
-      return refuse_as(why, "the MDS track entries lie past its end");
+      return refuse_as(why, reason_id::mds_tracks_past_end);
     uint8_t lowest = 0xFF;
     for (uint64_t i = 0; i < entries; ++i) {
       const mds_entry e{&d[entry_at + i * kEntry]};
@@ -107,37 +105,36 @@ probe mds_track(image_bytes& mds, const std::filesystem::path& path, track_place
     }
     found_session = s;
   }
-  if (found == nullptr) return refuse_as(why, "the MDS image has no data track");
-  if (found_session != 0) return refuse_as(why, "the data track is in a later session");
+  if (found == nullptr) return refuse_as(why, reason_id::mds_no_data_track);
+  if (found_session != 0) return refuse_as(why, reason_id::track_later_session);
   const uint8_t subchannel = found[1];
   if (subchannel != 0 && subchannel != kSubchannelInterleaved)
-    return refuse_as(why, "unknown MDS subchannel kind");
+    return refuse_as(why, reason_id::mds_subchannel);
   const uint32_t stride = le16(found + 16);
   const uint32_t main = stride - (subchannel == kSubchannelInterleaved ? 96 : 0);
   if (stride < 96 || (main != 2048 && main != 2336 && main != 2352))
-    return refuse_as(why, "unknown MDS sector size");
+    return refuse_as(why, reason_id::mds_sector_size);
   if (first_is_data && le32(found + 36) != 0)
-    return refuse_as(why, "the first track does not start at LBA 0");
+    return refuse_as(why, reason_id::first_track_not_lba_0);
   uint64_t count = 0;
   if (const uint64_t extra = le32(found + 12); extra != 0) {
-    if (!fits(extra, 8, size))
-      return refuse_as(why, "the MDS track's extra block lies past its end");
+    if (!fits(extra, 8, size)) return refuse_as(why, reason_id::mds_extra_block_past_end);
     count = le32(&d[extra + 4]);
-    if (count == 0) return refuse_as(why, "the data track is empty");
+    if (count == 0) return refuse_as(why, reason_id::track_empty);
   }
   const uint32_t files = le32(found + 48);
-  if (files == 0) return refuse_as(why, "the MDS descriptor names no data file");
-  if (files > 1) return refuse_as(why, "the track is split over several files");
+  if (files == 0) return refuse_as(why, reason_id::mds_no_data_file_name);
+  if (files > 1) return refuse_as(why, reason_id::track_split);
   const uint64_t file_block = le32(found + 52);
   if (!fits(file_block, kFileBlock, size))
-    return refuse_as(why, "the MDS file block lies past its end");
+    return refuse_as(why, reason_id::mds_file_block_past_end);
   const uint64_t name_at = le32(&d[file_block]);
   const uint64_t dpm = le32(&d[kDpmOffset]);
   const uint64_t name_end = dpm > name_at && dpm < size ? dpm : size;
-  if (name_at >= size) return refuse_as(why, "the MDS file name lies past its end");
+  if (name_at >= size) return refuse_as(why, reason_id::mds_file_name_past_end);
   const std::string name = file_name(d, name_at, le32(&d[file_block + 4]) != 0, name_end, path);
   const std::filesystem::path data = file_beside(path, name);
-  if (data.empty()) return refuse_as(why, "no data file of the name the MDS gives beside it");
+  if (data.empty()) return refuse_as(why, reason_id::mds_data_file_missing);
   *place = {data, le_bytes(found + 40, 8), stride, count, 0};
   return probe::found;
 }

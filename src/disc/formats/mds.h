@@ -10,4 +10,4 @@ inline constexpr char kMdsSignature[] = "MEDIA DESCRIPTOR";  // 16 bytes at offs
 
 // The first data track that the descriptor mds (read from path) describes.
 probe mds_track(image_bytes& mds, const std::filesystem::path& path, track_place* place,
-                std::string* why);
+                reason* why);

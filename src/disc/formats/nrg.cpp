@@ -49,25 +49,25 @@ bool valid_stride(uint32_t stride) {
 // The first data entry of a disc-at-once table (entries of entry bytes, their
 // offsets width bytes wide).
 probe read_dao(const uint8_t* payload, uint64_t length, size_t entry, int width, chain_state* state,
-               std::string* why) {
+               reason* why) {
   if (length < kDaoHead + entry || (length - kDaoHead) % entry != 0)
-    return refuse_as(why, "the Nero track table has a wrong size");
+    return refuse_as(why, reason_id::nrg_track_table_size);
   const uint64_t count = (length - kDaoHead) / entry;
   for (uint64_t i = 0; i < count; ++i) {
     const uint8_t* e = payload + kDaoHead + i * entry;
     const uint32_t stride = static_cast<uint32_t>(be_bytes(e + 12, 2));
     const mode_code* mode = find_mode(e[14]);
-    if (mode == nullptr) return refuse_as(why, "unknown Nero track mode");
+    if (mode == nullptr) return refuse_as(why, reason_id::nrg_track_mode);
     const uint64_t index0 = be_bytes(e + 18, width);
     const uint64_t index1 = be_bytes(e + 18 + width, width);
     const uint64_t end = be_bytes(e + 18 + 2 * width, width);
-    if (!valid_stride(stride)) return refuse_as(why, "unknown Nero sector size");
+    if (!valid_stride(stride)) return refuse_as(why, reason_id::nrg_sector_size);
     if (index0 > index1 || index1 > end || end > state->first_chunk)
-      return refuse_as(why, "a Nero track lies outside the image's sectors");
+      return refuse_as(why, reason_id::nrg_track_outside);
     if ((end - index1) % stride != 0 || (index1 - index0) % stride != 0)
-      return refuse_as(why, "a Nero track is not a whole number of sectors");
+      return refuse_as(why, reason_id::nrg_track_partial_sector);
     if (mode->audio) continue;
-    if (end == index1) return refuse_as(why, "the data track is empty");
+    if (end == index1) return refuse_as(why, reason_id::track_empty);
     // The size field decides: some writers give 2352-byte tracks wrong codes.
     state->place = {{}, index1, stride, (end - index1) / stride, state->first_chunk};
     return probe::found;
@@ -77,21 +77,19 @@ probe read_dao(const uint8_t* payload, uint64_t length, size_t entry, int width,
 
 // The first data entry of a track-at-once table.
 probe read_etn(const uint8_t* payload, uint64_t length, size_t entry, int width, chain_state* state,
-               std::string* why) {
-  if (length == 0 || length % entry != 0)
-    return refuse_as(why, "the Nero track table has a wrong size");
+               reason* why) {
+  if (length == 0 || length % entry != 0) return refuse_as(why, reason_id::nrg_track_table_size);
   for (uint64_t i = 0; i < length / entry; ++i) {
     const uint8_t* e = payload + i * entry;
     const uint64_t offset = be_bytes(e, width);
     const uint64_t bytes = be_bytes(e + width, width);
     const mode_code* mode = find_mode(static_cast<uint8_t>(be_bytes(e + 2 * width, 4)));
-    if (mode == nullptr) return refuse_as(why, "unknown Nero track mode");
+    if (mode == nullptr) return refuse_as(why, reason_id::nrg_track_mode);
     if (!fits(offset, bytes, state->first_chunk))
-      return refuse_as(why, "a Nero track lies outside the image's sectors");
-    if (bytes % mode->stride != 0)
-      return refuse_as(why, "a Nero track is not a whole number of sectors");
+      return refuse_as(why, reason_id::nrg_track_outside);
+    if (bytes % mode->stride != 0) return refuse_as(why, reason_id::nrg_track_partial_sector);
     if (mode->audio) continue;
-    if (bytes == 0) return refuse_as(why, "the data track is empty");
+    if (bytes == 0) return refuse_as(why, reason_id::track_empty);
     state->place = {{}, offset, mode->stride, bytes / mode->stride, state->first_chunk};
     return probe::found;
   }
@@ -100,7 +98,7 @@ probe read_etn(const uint8_t* payload, uint64_t length, size_t entry, int width,
 
 // One track table chunk; later sessions' tables only tell whether data comes later.
 probe read_table(const uint8_t* id, const uint8_t* payload, uint64_t length, chain_state* state,
-                 std::string* why) {
+                 reason* why) {
   if (state->data_found) return probe::other;
   probe kind = probe::other;
   if (is_id(id, "DAOX"))
@@ -128,7 +126,7 @@ probe read_table(const uint8_t* id, const uint8_t* payload, uint64_t length, cha
 
 }  // namespace
 
-probe nrg_track(image_bytes& file, track_place* place, std::string* why) {
+probe nrg_track(image_bytes& file, track_place* place, reason* why) {
   const uint64_t size = file.size();
   if (size < 12) return probe::other;
   uint8_t tail[12];
@@ -144,43 +142,42 @@ probe nrg_track(image_bytes& file, track_place* place, std::string* why) {
   } else {
     return probe::other;
   }
-  if (state.first_chunk >= footer) return refuse_as(why, "the Nero footer points past itself");
+  if (state.first_chunk >= footer) return refuse_as(why, reason_id::nrg_footer_past_itself);
   uint64_t at = state.first_chunk;
   bool ended = false;
   std::string payload;
   for (uint32_t n = 0; n < kMaxChunks && !ended; ++n) {
     uint8_t head[kChunkHead];
     if (!fits(at, kChunkHead, footer) || !file.read(at, head, sizeof head))
-      return refuse_as(why, "the Nero chunk chain has no END! chunk");
+      return refuse_as(why, reason_id::nrg_no_end_chunk);
     const uint64_t length = be32(head + 4);
     if (!fits(at + kChunkHead, length, footer))
-      return refuse_as(why, "a Nero chunk runs past the footer");
+      return refuse_as(why, reason_id::nrg_chunk_past_footer);
     if (is_id(head, "END!")) {
       ended = true;
     } else if (is_id(head, "MTYP") && length >= 4) {
       uint8_t mask[4];
-      if (!file.read(at + kChunkHead, mask, 4))
-        return refuse_as(why, "the Nero image cannot be read");
+      if (!file.read(at + kChunkHead, mask, 4)) return refuse_as(why, reason_id::nrg_unreadable);
       if ((be32(mask) & kCdMedia) == 0 && be32(mask) != 0) state.dvd = true;
     } else if (is_id(head, "DAOX") || is_id(head, "DAOI") || is_id(head, "ETN2") ||
                is_id(head, "ETNF") || is_id(head, "TINF")) {
       // Tables are a few entries per track; larger is no table.
-      if (length > (1u << 20)) return refuse_as(why, "the Nero track table has a wrong size");
+      if (length > (1u << 20)) return refuse_as(why, reason_id::nrg_track_table_size);
       payload.resize(static_cast<size_t>(length));
       if (length > 0 && !file.read(at + kChunkHead, payload.data(), payload.size()))
-        return refuse_as(why, "the Nero image cannot be read");
+        return refuse_as(why, reason_id::nrg_unreadable);
       if (read_table(head, reinterpret_cast<const uint8_t*>(payload.data()), length, &state, why) ==
           probe::refused)
         return probe::refused;
     }
     at += kChunkHead + length;
   }
-  if (!ended) return refuse_as(why, "the Nero chunk chain does not end");
-  if (state.dvd) return refuse_as(why, "DVD images are not supported");
+  if (!ended) return refuse_as(why, reason_id::nrg_chain_endless);
+  if (state.dvd) return refuse_as(why, reason_id::dvd_unsupported);
   if (state.data_found) {
     *place = state.place;
     return probe::found;
   }
-  if (state.later_data) return refuse_as(why, "the data track is in a later session");
-  return refuse_as(why, "the Nero image has no data track");
+  if (state.later_data) return refuse_as(why, reason_id::track_later_session);
+  return refuse_as(why, reason_id::nrg_no_data_track);
 }

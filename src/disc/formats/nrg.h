@@ -6,4 +6,4 @@
 #include "disc/formats/track_place.h"
 
 // The first data track of the Nero image file; probe::other without a footer.
-probe nrg_track(image_bytes& file, track_place* place, std::string* why);
+probe nrg_track(image_bytes& file, track_place* place, reason* why);

@@ -5,8 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <string>
-#include <string_view>
+#include <utility>
 
 #include "common/fits.h"
 #include "disc/sectors/image_bytes.h"
@@ -28,13 +27,13 @@ struct track_place {
 };
 
 // Sets *why and returns probe::refused.
-inline probe refuse_as(std::string* why, const char* reason) {
-  *why = reason;
+inline probe refuse_as(reason* why, reason found) {
+  *why = std::move(found);
   return probe::refused;
 }
 
 // Sets *why and returns probe::damaged.
-inline probe damage_as(std::string* why, const char* reason) {
-  *why = reason;
+inline probe damage_as(reason* why, reason found) {
+  *why = std::move(found);
   return probe::damaged;
 }

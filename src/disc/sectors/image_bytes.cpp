@@ -12,23 +12,23 @@ public:
   uint64_t size() const override { return file_->size(); }
   bool read(uint64_t position, void* out, size_t length) override {
     if (position > file_->size() || length > file_->size() - position) {
-      fault_ = kImageCutOff;
+      why_ = reason_id::image_cut_off;
       return false;
     }
     size_t got = 0;
     if (!file_->read_at(position, out, length, &got)) {
-      fault_ = "the image cannot be read";
+      why_ = reason_id::image_unreadable;
       return false;
     }
     // Shorter now than when it was opened.
-    if (got != length) fault_ = kImageCutOff;
+    if (got != length) why_ = reason_id::image_cut_off;
     return got == length;
   }
-  const char* fault() const override { return fault_; }
+  const reason& why() const override { return why_; }
 
 private:
   std::unique_ptr<host_file> file_;
-  const char* fault_ = "";
+  reason why_;
 };
 
 }  // namespace

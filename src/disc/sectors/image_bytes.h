@@ -7,8 +7,7 @@
 #include <filesystem>
 #include <memory>
 
-// The fault of a read that the image does not hold whole.
-inline constexpr const char* kImageCutOff = "the image is cut off";
+#include "common/reason.h"
 
 class image_bytes {
 public:
@@ -20,9 +19,9 @@ public:
   // Copies length bytes from position; false when the image does not hold
   // them all or they cannot be read.
   virtual bool read(uint64_t position, void* out, size_t length) = 0;
-  // Why the last failed read failed, in a few English words; may be empty
-  // when none did or when the bytes asked for lie past the end.
-  virtual const char* fault() const = 0;
+  // Why the last failed read failed; none when none did or when the bytes
+  // asked for lie past the end.
+  virtual const reason& why() const = 0;
 };
 
 // The bytes of the host file at path; nullptr when it is no regular file

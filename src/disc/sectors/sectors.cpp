@@ -4,7 +4,8 @@
 
 bool disc_sectors::read_bytes(uint64_t position, void* out, size_t length) {
   const bool held = length == 0 ? bytes_->holds(position) : bytes_->read(position, out, length);
-  if (!held) fault_ = *bytes_->fault() != '\0' && length != 0 ? bytes_->fault() : kImageCutOff;
+  if (!held)
+    why_ = !bytes_->why().empty() && length != 0 ? bytes_->why() : reason(reason_id::image_cut_off);
   return held;
 }
 
@@ -21,7 +22,7 @@ bool disc_sectors::read_data(uint64_t lba, uint64_t offset, void* out, size_t le
   // Sector numbers come from the image itself; one far past any disc (whose
   // position could overflow) is simply not held by it.
   if (lba >> 33 != 0 || offset / kSectorData >> 33 != 0) {
-    fault_ = kImageCutOff;
+    why_ = reason_id::image_cut_off;
     return false;
   }
   uint64_t sector = lba + offset / kSectorData;
@@ -35,7 +36,7 @@ bool disc_sectors::read_data(uint64_t lba, uint64_t offset, void* out, size_t le
     if (layout_.count != 0 || length == 0 ||
         bytes_->holds(layout_.start + (last + 1) * layout_.size))
       return true;
-    fault_ = kImageCutOff;
+    why_ = reason_id::image_cut_off;
     return false;
   };
   // Cooked sectors lie back to back: the whole run is one read.

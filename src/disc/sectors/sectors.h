@@ -44,11 +44,11 @@ public:
   // logical sector lba.
   bool holds(uint64_t lba, uint32_t bytes);
 
-  // Why the last failed read failed, in a few English words.
-  const char* fault() const { return fault_; }
+  // Why the last failed read failed.
+  const reason& why() const { return why_; }
 
 private:
   std::unique_ptr<image_bytes> bytes_;
   sector_layout layout_;
-  const char* fault_ = "";
+  reason why_;
 };

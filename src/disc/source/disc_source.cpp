@@ -21,7 +21,10 @@ public:
   bool read_at(uint64_t offset, void* buffer, size_t length, size_t* got) override {
     return file_->read_at(offset, buffer, length, got);
   }
-  const char* damage() const override { return "the file cannot be read"; }
+  const reason& why() const override {
+    static const reason kUnreadable(reason_id::file_unreadable);
+    return kUnreadable;
+  }
 
 private:
   std::unique_ptr<host_file> file_;
@@ -33,15 +36,15 @@ std::unique_ptr<game_file> open_host_file(const fs::path& path) {
   return std::unique_ptr<game_file>(new (std::nothrow) folder_game_file(std::move(file)));
 }
 
-game_file_lookup unreadable(const char* damage) {
+game_file_lookup unreadable(reason_id damage) {
   game_file_lookup lookup;
   lookup.outcome = lookup_outcome::unreadable;
-  lookup.damage = damage;
+  lookup.why = damage;
   return lookup;
 }
 
 game_file_lookup found(std::unique_ptr<game_file> file) {
-  if (file == nullptr) return unreadable("out of memory");
+  if (file == nullptr) return unreadable(reason_id::out_of_memory);
   game_file_lookup lookup;
   lookup.outcome = lookup_outcome::found;
   lookup.file = std::move(file);
@@ -58,14 +61,14 @@ public:
     if (auto exact = open_host_file(dir_ / platform_path(name))) return found(std::move(exact));
     bool failed = false;
     const fs::path chosen = choose_in_directory(dir_, name, &failed);
-    if (failed) return unreadable("the folder cannot be read");
+    if (failed) return unreadable(reason_id::folder_unreadable);
     if (chosen.empty()) return game_file_lookup{};
     if (auto file = open_host_file(chosen)) return found(std::move(file));
     // Something else of that name (a pipe, a device) is no game file; a
     // regular file that does not open may not be read, or cannot be.
     std::error_code ec;
     if (!fs::is_regular_file(chosen, ec)) return game_file_lookup{};
-    return unreadable("the file cannot be opened");
+    return unreadable(reason_id::file_unopenable);
   }
 
 private:
@@ -83,26 +86,26 @@ source_kind kind_of_source(const fs::path& path) {
 }
 
 source_outcome open_source(const fs::path& path, std::unique_ptr<disc_source>* source,
-                           std::string* why) {
-  std::string reason;
+                           reason* why) {
+  reason found;
   const source_kind kind = kind_of_source(path);
   source_outcome outcome = source_outcome::not_disc;
   if (kind == source_kind::folder) {
     source->reset(new (std::nothrow) folder_source(path));
     outcome = *source != nullptr ? source_outcome::opened : source_outcome::unreadable;
-    if (*source == nullptr) reason = "out of memory";
+    if (*source == nullptr) found = reason_id::out_of_memory;
   } else if (kind == source_kind::image) {
     disc_image disc;
-    outcome = open_disc(path, &disc, &reason);
+    outcome = open_disc(path, &disc, &found);
     if (outcome == source_outcome::opened) {
       *source = image_source(std::move(disc));
       if (*source == nullptr) {
         outcome = source_outcome::unreadable;
-        reason = "out of memory";
+        found = reason_id::out_of_memory;
       }
     }
   }
-  if (why != nullptr) *why = reason;
+  if (why != nullptr) *why = std::move(found);
   return outcome;
 }
 

@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <memory>
-#include <string>
 
 #include "common/outcome.h"
 #include "disc/source/game_file.h"
@@ -23,10 +22,10 @@ enum class source_kind { missing, folder, image };
 source_kind kind_of_source(const std::filesystem::path& path);
 
 // Opens path as a disc folder or, for a regular file, as a disc image (told
-// by its contents). Otherwise *why, when given, says why in a few English
-// words (empty when path is neither a folder nor a regular file).
+// by its contents). Otherwise *why, when given, says why (none when path is
+// neither a folder nor a regular file).
 source_outcome open_source(const std::filesystem::path& path, std::unique_ptr<disc_source>* source,
-                           std::string* why = nullptr);
+                           reason* why = nullptr);
 
 // The regular file at path as a game file: found or absent.
 game_file_lookup find_host_file(const std::filesystem::path& path);

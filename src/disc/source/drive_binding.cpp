@@ -14,7 +14,7 @@ int slot(char letter) { return ascii_is_letter(letter) ? ascii_upper(letter) - '
 
 }  // namespace
 
-source_outcome bind_drive(char letter, const std::filesystem::path& source, std::string* why) {
+source_outcome bind_drive(char letter, const std::filesystem::path& source, reason* why) {
   const int i = slot(letter);
   if (i < 0) return source_outcome::not_disc;
   g_bound[i].reset();

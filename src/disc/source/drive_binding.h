@@ -13,8 +13,7 @@
 // earlier binding. When it is no disc folder or image, or too damaged to be
 // read, the letter is left unbound and *why, when given, says why. A letter
 // that is no ASCII letter is not bound (not_disc, no reason).
-source_outcome bind_drive(char letter, const std::filesystem::path& source,
-                          std::string* why = nullptr);
+source_outcome bind_drive(char letter, const std::filesystem::path& source, reason* why = nullptr);
 
 // Where the letter leads when nothing is bound to it: the folder or image
 // that TESK_DRIVE_<L> names; otherwise an empty path on hosts whose drive

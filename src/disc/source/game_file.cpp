@@ -28,14 +28,14 @@ game_file_lookup lookup_game_file(const char* logical_path) {
   if (mapped.empty()) return find_host_file(platform_path(path));
   // Opened for this lookup alone; a run binds its sources instead.
   std::unique_ptr<disc_source> source;
-  std::string why;
+  reason why;
   switch (open_source(mapped, &source, &why)) {
     case source_outcome::opened:
       return source->find(name);
     case source_outcome::unreadable: {
       game_file_lookup lookup;
       lookup.outcome = lookup_outcome::unreadable;
-      lookup.damage = why;
+      lookup.why = std::move(why);
       return lookup;
     }
     case source_outcome::not_disc:
@@ -54,7 +54,7 @@ game_file_lookup find_game_file(const char* logical_path) {
   } catch (const std::exception&) {
     game_file_lookup lookup;
     lookup.outcome = lookup_outcome::unreadable;
-    lookup.damage = "out of memory";
+    lookup.why = reason_id::out_of_memory;
     return lookup;
   }
 }

@@ -9,9 +9,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <string>
 
 #include "common/outcome.h"
+#include "common/reason.h"
 
 class game_file {
 public:
@@ -20,14 +20,14 @@ public:
   // *got. Returns false on a read or positioning error; a short count at the
   // end of the file is no error.
   virtual bool read_at(uint64_t offset, void* buffer, size_t length, size_t* got) = 0;
-  // Why the last failed read failed, in a few English words.
-  virtual const char* damage() const = 0;
+  // Why the last failed read failed.
+  virtual const reason& why() const = 0;
 };
 
 struct game_file_lookup {
   lookup_outcome outcome = lookup_outcome::absent;
   std::unique_ptr<game_file> file;  // set when found
-  std::string damage;               // when unreadable: what is damaged, in a few English words
+  reason why;                       // when unreadable: what is damaged
 };
 
 // Looks up the game file named by a logical path.

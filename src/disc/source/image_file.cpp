@@ -22,7 +22,7 @@ public:
     *got = count;
     return true;
   }
-  const char* damage() const override { return sectors_->fault(); }
+  const reason& why() const override { return sectors_->why(); }
 
 private:
   std::shared_ptr<disc_sectors> sectors_;
@@ -39,16 +39,16 @@ public:
     iso_extent extent;
     lookup.outcome = iso_find(*sectors_, root_, name, &extent);
     if (lookup.outcome == lookup_outcome::unreadable) {
-      lookup.damage = sectors_->fault();
+      lookup.why = sectors_->why();
     } else if (lookup.outcome == lookup_outcome::found &&
                !sectors_->holds(extent.lba, extent.size)) {
       lookup.outcome = lookup_outcome::unreadable;
-      lookup.damage = "the image ends before the file does";
+      lookup.why = reason_id::image_ends_in_file;
     } else if (lookup.outcome == lookup_outcome::found) {
       lookup.file.reset(new (std::nothrow) image_game_file(sectors_, extent));
       if (lookup.file == nullptr) {
         lookup.outcome = lookup_outcome::unreadable;
-        lookup.damage = "out of memory";
+        lookup.why = reason_id::out_of_memory;
       }
     }
     return lookup;

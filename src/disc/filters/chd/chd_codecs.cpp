@@ -34,8 +34,6 @@ constexpr uint32_t kFlac = chd_tag("flac");
 constexpr uint32_t kAvhu = chd_tag("avhu");
 constexpr uint32_t kSubcode = kChdFrame - kChdFrameData;
 
-constexpr const char* kDamaged = "damaged compressed data";
-
 }  // namespace
 
 const char* chd_codec_names() {
@@ -285,7 +283,7 @@ std::unique_ptr<chd_decoder> chd_decoder::make(uint32_t hunk_bytes) {
 }
 
 bool chd_decoder::decode(uint32_t tag, const uint8_t* block, size_t length, uint8_t* out,
-                         const char** why) {
+                         reason_id* why) {
   state& s = *s_;
   bool ok = false;
   switch (tag) {
@@ -319,9 +317,9 @@ bool chd_decoder::decode(uint32_t tag, const uint8_t* block, size_t length, uint
       ok = s.huffman(block, length, out);
       break;
     default:
-      *why = "a codec this build does not decode";
+      *why = reason_id::codec_not_built;
       return false;
   }
-  if (!ok) *why = kDamaged;
+  if (!ok) *why = reason_id::compressed_data_damaged;
   return ok;
 }

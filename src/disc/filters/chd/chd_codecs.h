@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "common/reason.h"
+
 // The CD codec tags this build decodes, separated by spaces ("cdlz cdzl cdfl
 // cdzs"); the generic codecs of the same libraries come with them, and huff
 // always.
@@ -30,7 +32,7 @@ public:
   // Decodes the block of length bytes, compressed with the codec tag, into
   // exactly hunk_bytes bytes of out. False with *why set when the block is
   // damaged or decodes to another length.
-  bool decode(uint32_t tag, const uint8_t* block, size_t length, uint8_t* out, const char** why);
+  bool decode(uint32_t tag, const uint8_t* block, size_t length, uint8_t* out, reason_id* why);
 
 private:
   struct state;

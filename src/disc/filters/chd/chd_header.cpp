@@ -28,28 +28,23 @@ constexpr crc16_tables make_crc16_tables() {
 }
 constexpr crc16_tables kCrc16 = make_crc16_tables();
 
-bool refuse(std::string* why, const std::string& reason) {
-  *why = reason;
-  return false;
-}
-
 }  // namespace
 
 bool chd_has_tag(const uint8_t* head, size_t length) {
   return length >= sizeof kChdTag && std::memcmp(head, kChdTag, sizeof kChdTag) == 0;
 }
 
-bool chd_read_header(image_bytes& file, chd_header* header, std::string* why) {
+bool chd_read_header(image_bytes& file, chd_header* header, reason* why) {
   uint8_t h[kChdHeaderSize];
   // Versions 1 to 4 have other headers: the version comes first.
-  if (file.size() < 16 || !file.read(0, h, 16)) return refuse(why, "CHD header is cut off");
-  if (!chd_has_tag(h, 16)) return refuse(why, "not a CHD file");
+  if (file.size() < 16 || !file.read(0, h, 16))
+    return fail_with(why, reason_id::chd_header_cut_off);
+  if (!chd_has_tag(h, 16)) return fail_with(why, reason_id::chd_not_chd);
   const uint32_t version = static_cast<uint32_t>(be_bytes(h + 12, 4));
-  if (version != kVersion)
-    return refuse(why, "CHD version " + std::to_string(version) + " is not supported");
-  if (be_bytes(h + 8, 4) != kChdHeaderSize) return refuse(why, "CHD header has a wrong length");
+  if (version != kVersion) return fail_with(why, {reason_id::chd_version_unsupported, version});
+  if (be_bytes(h + 8, 4) != kChdHeaderSize) return fail_with(why, reason_id::chd_header_length);
   if (file.size() < kChdHeaderSize || !file.read(0, h, sizeof h))
-    return refuse(why, "CHD header is cut off");
+    return fail_with(why, reason_id::chd_header_cut_off);
 
   for (int i = 0; i < 4; ++i)
     header->compressors[i] = static_cast<uint32_t>(be_bytes(h + 16 + 4 * i, 4));
@@ -60,21 +55,21 @@ bool chd_read_header(image_bytes& file, chd_header* header, std::string* why) {
   const uint32_t unit_bytes = static_cast<uint32_t>(be_bytes(h + 60, 4));
   const uint8_t* parent = h + 104;
   for (int i = 0; i < 20; ++i) {
-    if (parent[i] != 0) return refuse(why, kChdNeedsParent);
+    if (parent[i] != 0) return fail_with(why, reason_id::chd_needs_parent);
   }
-  if (unit_bytes != kChdFrame) return refuse(why, "CHD is a hard-disk image, not a CD");
+  if (unit_bytes != kChdFrame) return fail_with(why, reason_id::chd_hard_disk);
   const uint32_t hunk = header->hunk_bytes;
   if (hunk == 0 || hunk % kChdFrame != 0 || hunk > kChdMaxHunk)
-    return refuse(why, "CHD has an impossible hunk size");
+    return fail_with(why, reason_id::chd_hunk_size);
   const uint64_t logical = header->logical_bytes;
   if (logical == 0 || logical % kChdFrame != 0 || logical / kChdFrame > kChdMaxFrames)
-    return refuse(why, "CHD has an impossible logical size");
+    return fail_with(why, reason_id::chd_logical_size);
   header->hunk_count = static_cast<uint32_t>((logical + hunk - 1) / hunk);
   if (header->map_offset < kChdHeaderSize || header->map_offset >= file.size())
-    return refuse(why, "CHD map lies outside the file");
+    return fail_with(why, reason_id::chd_map_outside);
   if (header->meta_offset != 0 &&
       (header->meta_offset < kChdHeaderSize || header->meta_offset >= file.size()))
-    return refuse(why, "CHD metadata lies outside the file");
+    return fail_with(why, reason_id::chd_metadata_outside);
   return true;
 }
 

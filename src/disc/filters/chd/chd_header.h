@@ -38,14 +38,11 @@ bool chd_has_tag(const uint8_t* head, size_t length);
 
 // Reads and checks the header of a CHD file that can be read on its own as a
 // CD image. False with *why set when it is not one.
-bool chd_read_header(image_bytes& file, chd_header* header, std::string* why);
+bool chd_read_header(image_bytes& file, chd_header* header, reason* why);
 
 // The four letters of a codec tag, for messages ("cdlz"), with '?' for any
 // byte that is no printable ASCII; text gets them and a terminating NUL.
 void chd_tag_text(uint32_t tag, char text[5]);
-
-// Why a file that takes hunks from another one is refused.
-inline constexpr const char* kChdNeedsParent = "CHD needs a parent file";
 
 // CRC-16/CCITT-FALSE (polynomial 0x1021, initial 0xFFFF).
 uint16_t chd_crc16(const uint8_t* data, size_t length);

@@ -1,7 +1,6 @@
 #include "disc/filters/chd/chd_image.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -28,11 +27,11 @@ class chd_source final : public chd_image {
 public:
   uint64_t size() const override { return track_.frames * track_.stored; }
   uint32_t sector_size() const override { return track_.stored; }
-  const char* fault() const override { return fault_; }
+  const reason& why() const override { return why_; }
 
   bool read(uint64_t position, void* out, size_t length) override {
     if (position > size() || length > size() - position) {
-      fault_[0] = '\0';  // not held: no hunk at fault
+      why_ = reason();  // not held: no hunk at fault
       return false;
     }
     auto* dest = static_cast<uint8_t*>(out);
@@ -51,15 +50,15 @@ public:
     return true;
   }
 
-  bool open(const std::filesystem::path& path, std::string* why, bool* damaged) {
+  // Not a disc, or unreadable when the map is damaged.
+  source_outcome open(const std::filesystem::path& path, reason* why) {
     file_ = open_host_bytes(path);
-    if (file_ == nullptr) return fail(why, "cannot be opened as a file");
-    if (!chd_read_header(*file_, &header_, why)) return false;
-    if (!chd_find_data_track(*file_, header_, &track_, why)) return false;
-    if (!chd_read_map(*file_, header_, &map_, why)) {
-      *damaged = *why != kChdNeedsParent;
-      return false;
-    }
+    if (file_ == nullptr) return refuse(why, reason_id::not_openable_as_file);
+    if (!chd_read_header(*file_, &header_, why)) return source_outcome::not_disc;
+    if (!chd_find_data_track(*file_, header_, &track_, why)) return source_outcome::not_disc;
+    if (!chd_read_map(*file_, header_, &map_, why))
+      return why->id == reason_id::chd_needs_parent ? source_outcome::not_disc
+                                                    : source_outcome::unreadable;
     frames_per_hunk_ = header_.hunk_bytes / kChdFrame;
     block_.resize(header_.hunk_bytes);
     for (cached* group : {cache_.pinned, cache_.recent}) {
@@ -67,14 +66,17 @@ public:
         group[i] = cached{UINT32_MAX, std::vector<uint8_t>(header_.hunk_bytes)};
     }
     decoder_ = chd_decoder::make(header_.hunk_bytes);
-    if (decoder_ == nullptr) return fail(why, "out of memory");
-    return true;
+    if (decoder_ == nullptr) {
+      *why = reason_id::out_of_memory;
+      return source_outcome::unreadable;
+    }
+    return source_outcome::opened;
   }
 
 private:
-  bool fail(std::string* why, const std::string& reason) {
-    *why = reason;
-    return false;
+  static source_outcome refuse(reason* why, reason_id found) {
+    *why = found;
+    return source_outcome::not_disc;
   }
 
   // The decoded hunk, from the cache or decoded into a free pinned entry or
@@ -101,23 +103,21 @@ private:
   }
 
   bool decode(uint32_t h, uint8_t* out) {
-    // Formatted in place: a read never allocates.
+    // A codec's four letters fit in the name's own room: a read never allocates.
     const chd_hunk& hunk = map_[h];
     const uint32_t tag = header_.compressors[hunk.slot];
     if (hunk.store == chd_store::codec && !chd_codec_known(tag)) {
       char name[5];
       chd_tag_text(tag, name);
-      if (chd_codec_of_chdman(tag)) {
-        std::snprintf(fault_, sizeof fault_,
-                      "CHD hunk %u uses the codec '%s', which this build does not decode", h, name);
-      } else {
-        std::snprintf(fault_, sizeof fault_, "CHD hunk %u uses an unknown codec '%s'", h, name);
-      }
+      why_ = reason(chd_codec_of_chdman(tag) ? reason_id::chd_hunk_codec_not_built
+                                             : reason_id::chd_hunk_codec_unknown,
+                    h);
+      why_.name = name;
       return false;
     }
-    const char* reason = nullptr;
-    if (chd_read_hunk(*file_, header_, hunk, *decoder_, block_.data(), out, &reason)) return true;
-    std::snprintf(fault_, sizeof fault_, "CHD hunk %u is damaged: %s", h, reason);
+    reason_id cause = reason_id::none;
+    if (chd_read_hunk(*file_, header_, hunk, *decoder_, block_.data(), out, &cause)) return true;
+    why_ = reason(reason_id::chd_hunk_damaged, h).because(cause);
     return false;
   }
 
@@ -129,42 +129,40 @@ private:
   std::unique_ptr<chd_decoder> decoder_;
   std::vector<uint8_t> block_;
   hunk_cache cache_;
-  char fault_[96] = "";
+  reason why_;
 };
 
 }  // namespace
 
 bool chd_read_hunk(image_bytes& file, const chd_header& header, const chd_hunk& hunk,
-                   chd_decoder& decoder, uint8_t* block, uint8_t* out, const char** why) {
+                   chd_decoder& decoder, uint8_t* block, uint8_t* out, reason_id* why) {
   if (hunk.store == chd_store::zero) {
     std::memset(out, 0, header.hunk_bytes);
     return true;
   }
   if (!file.read(hunk.offset, hunk.store == chd_store::raw ? out : block, hunk.length)) {
-    *why = "it cannot be read";
+    *why = reason_id::cannot_read;
     return false;
   }
   if (hunk.store == chd_store::codec &&
       !decoder.decode(header.compressors[hunk.slot], block, hunk.length, out, why))
     return false;
   if (hunk.has_crc && chd_crc16(out, header.hunk_bytes) != hunk.crc) {
-    *why = "its CRC does not match";
+    *why = reason_id::chd_hunk_crc;
     return false;
   }
   return true;
 }
 
-std::unique_ptr<chd_image> open_chd(const std::filesystem::path& path, std::string* why,
-                                    bool* damaged) {
-  bool map_damaged = false;
-  if (damaged == nullptr) damaged = &map_damaged;
-  *damaged = false;
+source_outcome open_chd(const std::filesystem::path& path, std::unique_ptr<chd_image>* image,
+                        reason* why) {
   try {
     auto source = std::make_unique<chd_source>();
-    if (!source->open(path, why, damaged)) return nullptr;
-    return source;
+    const source_outcome outcome = source->open(path, why);
+    if (outcome == source_outcome::opened) *image = std::move(source);
+    return outcome;
   } catch (const std::bad_alloc&) {
-    *why = "out of memory";
-    return nullptr;
+    *why = reason_id::out_of_memory;
+    return source_outcome::unreadable;
   }
 }

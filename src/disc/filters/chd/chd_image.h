@@ -4,8 +4,8 @@
 
 #include <filesystem>
 #include <memory>
-#include <string>
 
+#include "common/outcome.h"
 #include "disc/filters/chd/chd_codecs.h"
 #include "disc/filters/chd/chd_header.h"
 #include "disc/filters/chd/chd_map.h"
@@ -17,16 +17,16 @@ public:
   virtual uint32_t sector_size() const = 0;
 };
 
-// Opens the CHD file at path: its header, track list and map. nullptr with
-// *why set when it cannot be read as a CD image; *damaged, when given, then
-// tells a damaged map from a file of a kind that is not read. A hunk is read
-// only when a read needs it: one that is damaged, or whose codec this build
-// does not decode, fails that read (fault() names the hunk).
-std::unique_ptr<chd_image> open_chd(const std::filesystem::path& path, std::string* why,
-                                    bool* damaged = nullptr);
+// Opens the CHD file at path into *image: its header, track list and map.
+// Otherwise *why says why: not a disc when it cannot be read as a CD image,
+// unreadable when its map is damaged or memory runs out. A hunk is read only
+// when a read needs it: one that is damaged, or whose codec this build does
+// not decode, fails that read (why() names the hunk).
+source_outcome open_chd(const std::filesystem::path& path, std::unique_ptr<chd_image>* image,
+                        reason* why);
 
 // Reads and decodes hunk into out (header.hunk_bytes bytes), with block as
-// room for its stored bytes (as many). False with *why set when it is
-// damaged: it cannot be read, does not decode or fails its CRC.
+// room for its stored bytes (as many). False with *why set to the damage
+// when it cannot be read, does not decode or fails its CRC.
 bool chd_read_hunk(image_bytes& file, const chd_header& header, const chd_hunk& hunk,
-                   chd_decoder& decoder, uint8_t* block, uint8_t* out, const char** why);
+                   chd_decoder& decoder, uint8_t* block, uint8_t* out, reason_id* why);

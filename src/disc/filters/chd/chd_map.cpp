@@ -26,11 +26,6 @@ enum : uint8_t {
   kParentLast = 13,
 };
 
-bool refuse(std::string* why, const char* reason) {
-  *why = reason;
-  return false;
-}
-
 // The code of the entry types: sixteen 4-bit lengths, a "1" escaping a
 // single 1 or a run of one length.
 bool read_code(chd_bit_reader& bits, chd_huffman<kMaxCodeBits>* code) {
@@ -58,12 +53,12 @@ void put_be(uint8_t* p, uint64_t value, int count) {
 }
 
 bool read_uncompressed(image_bytes& file, const chd_header& header, std::vector<chd_hunk>* map,
-                       std::string* why) {
+                       reason* why) {
   const uint64_t size = uint64_t{header.hunk_count} * 4;
-  if (size > file.size() - header.map_offset) return refuse(why, "CHD map is cut off");
+  if (size > file.size() - header.map_offset) return fail_with(why, reason_id::chd_map_cut_off);
   std::vector<uint8_t> raw(static_cast<size_t>(size));
   if (!file.read(header.map_offset, raw.data(), raw.size()))
-    return refuse(why, "CHD map cannot be read");
+    return fail_with(why, reason_id::chd_map_unreadable);
   for (uint32_t h = 0; h < header.hunk_count; ++h) {
     const uint64_t block = be_bytes(&raw[size_t{h} * 4], 4);
     chd_hunk& hunk = (*map)[h];
@@ -72,37 +67,37 @@ bool read_uncompressed(image_bytes& file, const chd_header& header, std::vector<
     hunk.length = header.hunk_bytes;
     hunk.offset = block * header.hunk_bytes;
     if (hunk.offset > file.size() || hunk.length > file.size() - hunk.offset)
-      return refuse(why, "CHD hunk lies past the end of the file");
+      return fail_with(why, reason_id::chd_hunk_past_end);
   }
   return true;
 }
 
 bool read_compressed(image_bytes& file, const chd_header& header, std::vector<chd_hunk>* map,
-                     std::string* why) {
+                     reason* why) {
   uint8_t head[kMapHeader];
   if (kMapHeader > file.size() - header.map_offset ||
       !file.read(header.map_offset, head, kMapHeader))
-    return refuse(why, "CHD map is cut off");
+    return fail_with(why, reason_id::chd_map_cut_off);
   const uint64_t map_bytes = be_bytes(head, 4);
   const uint64_t first_offset = be_bytes(head + 4, 6);
   const uint16_t map_crc = static_cast<uint16_t>(be_bytes(head + 10, 2));
   const int length_bits = head[12], self_bits = head[13], parent_bits = head[14];
   if (map_bytes > file.size() - header.map_offset - kMapHeader)
-    return refuse(why, "CHD map is cut off");
+    return fail_with(why, reason_id::chd_map_cut_off);
   // The code takes at most 16 bytes (sixteen lengths of 8 bits), each hunk at
   // most 6: an entry type of 8 bits and a length of 24 bits with its 16-bit
   // CRC, or a hunk number of 32 bits. A longer map is read no further.
   if (map_bytes > kMaxCodeBytes + uint64_t{header.hunk_count} * kMaxHunkBytes)
-    return refuse(why, "CHD map is damaged: longer than its hunks can need");
+    return fail_with(why, reason(reason_id::chd_map_damaged).because(reason_id::chd_map_too_long));
   if (length_bits > 24 || self_bits > 32 || parent_bits > 48)
-    return refuse(why, "CHD map is damaged");
+    return fail_with(why, reason_id::chd_map_damaged);
   std::vector<uint8_t> stream(static_cast<size_t>(map_bytes));
   if (!file.read(header.map_offset + kMapHeader, stream.data(), stream.size()))
-    return refuse(why, "CHD map cannot be read");
+    return fail_with(why, reason_id::chd_map_unreadable);
 
   chd_bit_reader bits(stream.data(), stream.size());
   chd_huffman<kMaxCodeBits> code;
-  if (!read_code(bits, &code)) return refuse(why, "CHD map is damaged");
+  if (!read_code(bits, &code)) return fail_with(why, reason_id::chd_map_damaged);
   const uint32_t count = header.hunk_count;
   std::vector<uint8_t> type(count);
   uint8_t last = 0;
@@ -113,17 +108,17 @@ bool read_compressed(image_bytes& file, const chd_header& header, std::vector<ch
       continue;
     }
     const int v = code.decode(bits);
-    if (v < 0 || v > kParentLast) return refuse(why, "CHD map is damaged");
+    if (v < 0 || v > kParentLast) return fail_with(why, reason_id::chd_map_damaged);
     if (v == kRleSmall || v == kRleLarge) {
       type[h] = last;
       int add = v == kRleSmall ? 2 : 18;
       const int high = code.decode(bits);
-      if (high < 0) return refuse(why, "CHD map is damaged");
+      if (high < 0) return fail_with(why, reason_id::chd_map_damaged);
       if (v == kRleSmall) {
         add += high;
       } else {
         const int low = code.decode(bits);
-        if (low < 0) return refuse(why, "CHD map is damaged");
+        if (low < 0) return fail_with(why, reason_id::chd_map_damaged);
         add += 16 * high + low;
       }
       repeat = static_cast<uint32_t>(add);
@@ -157,17 +152,17 @@ bool read_compressed(image_bytes& file, const chd_header& header, std::vector<ch
     } else {
       // kParent and its short forms; kParentSelf and the rest need no bits,
       // the others would: the map is refused at the first of any of them.
-      return refuse(why, kChdNeedsParent);
+      return fail_with(why, reason_id::chd_needs_parent);
     }
     uint8_t* e = &entries[size_t{h} * kEntryBytes];
     e[0] = t;
     put_be(e + 1, length, 3);
     put_be(e + 4, offset, 6);
     put_be(e + 10, crc, 2);
-    if (bits.overrun()) return refuse(why, "CHD map is damaged");
+    if (bits.overrun()) return fail_with(why, reason_id::chd_map_damaged);
 
     if (t == kSelf) {
-      if (offset >= h) return refuse(why, "CHD map is damaged");
+      if (offset >= h) return fail_with(why, reason_id::chd_map_damaged);
       hunk = (*map)[static_cast<size_t>(offset)];
       continue;
     }
@@ -177,20 +172,22 @@ bool read_compressed(image_bytes& file, const chd_header& header, std::vector<ch
     hunk.crc = static_cast<uint16_t>(crc);
     hunk.length = static_cast<uint32_t>(length);
     hunk.offset = offset;
-    if (length == 0 || length > header.hunk_bytes) return refuse(why, "CHD map is damaged");
+    if (length == 0 || length > header.hunk_bytes)
+      return fail_with(why, reason_id::chd_map_damaged);
     if (offset > file_size || length > file_size - offset)
-      return refuse(why, "CHD hunk lies past the end of the file");
-    if (t <= kSlot3 && header.compressors[t] == 0) return refuse(why, "CHD map is damaged");
+      return fail_with(why, reason_id::chd_hunk_past_end);
+    if (t <= kSlot3 && header.compressors[t] == 0)
+      return fail_with(why, reason_id::chd_map_damaged);
   }
   if (chd_crc16(entries.data(), entries.size()) != map_crc)
-    return refuse(why, "CHD map is damaged: its CRC does not match");
+    return fail_with(why, reason(reason_id::chd_map_damaged).because(reason_id::chd_hunk_crc));
   return true;
 }
 
 }  // namespace
 
 bool chd_read_map(image_bytes& file, const chd_header& header, std::vector<chd_hunk>* map,
-                  std::string* why) {
+                  reason* why) {
   map->assign(header.hunk_count, chd_hunk{});
   return header.compressed() ? read_compressed(file, header, map, why)
                              : read_uncompressed(file, header, map, why);

@@ -31,4 +31,4 @@ struct chd_hunk {
 // longer than a hunk, and names a slot that holds a codec. False with *why set
 // when the map is damaged or needs a parent file.
 bool chd_read_map(image_bytes& file, const chd_header& header, std::vector<chd_hunk>* map,
-                  std::string* why);
+                  reason* why);

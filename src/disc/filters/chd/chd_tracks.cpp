@@ -15,11 +15,6 @@ constexpr uint32_t kCht2 = chd_tag("CHT2");
 constexpr uint32_t kChtr = chd_tag("CHTR");
 constexpr uint32_t kOtherLayouts[] = {chd_tag("CHGD"), chd_tag("CHGT"), chd_tag("CHCD")};
 
-bool refuse(std::string* why, const char* reason) {
-  *why = reason;
-  return false;
-}
-
 struct track_text {
   uint64_t number = 0, frames = 0, pregap = 0;
   std::string_view type, pregap_type;
@@ -87,43 +82,43 @@ bool type_layout(std::string_view type, uint32_t* stored, bool* data) {
 }  // namespace
 
 bool chd_find_data_track(image_bytes& file, const chd_header& header, chd_track* track,
-                         std::string* why) {
+                         reason* why) {
   const uint64_t total_frames = header.logical_bytes / kChdFrame;
   uint64_t start = 0;  // logical frame where the next track begins
   int tracks = 0;
   uint64_t at = header.meta_offset;
   for (int entries = 0; at != 0; ++entries) {
-    if (entries == kMaxEntries) return refuse(why, "CHD metadata is damaged");
+    if (entries == kMaxEntries) return fail_with(why, reason_id::chd_metadata_damaged);
     uint8_t head[kEntryHeader];
     if (at > file.size() || kEntryHeader > file.size() - at || !file.read(at, head, sizeof head))
-      return refuse(why, "CHD metadata lies outside the file");
+      return fail_with(why, reason_id::chd_metadata_outside);
     const uint32_t tag = static_cast<uint32_t>(be_bytes(head, 4));
     const uint32_t length = static_cast<uint32_t>(be_bytes(head + 5, 3));
     const uint64_t next = be_bytes(head + 8, 8);
     if (length > file.size() - at - kEntryHeader)
-      return refuse(why, "CHD metadata lies outside the file");
+      return fail_with(why, reason_id::chd_metadata_outside);
     for (uint32_t other : kOtherLayouts) {
-      if (tag == other) return refuse(why, "CHD holds a disc layout that is not read");
+      if (tag == other) return fail_with(why, reason_id::chd_layout_unread);
     }
     if (tag == kCht2 || tag == kChtr) {
       char text[kMaxText];
       if (length == 0 || length > kMaxText || !file.read(at + kEntryHeader, text, length) ||
           text[length - 1] != '\0')
-        return refuse(why, "CHD track list is damaged");
+        return fail_with(why, reason_id::chd_track_list_damaged);
       track_text t;
       if (!parse_track(std::string_view(text, length - 1), tag == kCht2, &t) ||
           t.number != static_cast<uint64_t>(tracks) + 1 || t.number > kMaxTracks || t.frames == 0)
-        return refuse(why, "CHD track list is damaged");
+        return fail_with(why, reason_id::chd_track_list_damaged);
       ++tracks;
       uint32_t stored = 0;
       bool data = false;
       if (!type_layout(t.type, &stored, &data))
-        return refuse(why, "CHD track list names an unknown track type");
+        return fail_with(why, reason_id::chd_track_type_unknown);
       const uint64_t stored_pregap =
           !t.pregap_type.empty() && t.pregap_type[0] == 'V' ? t.pregap : 0;
       if (stored_pregap > t.frames || start + t.frames > total_frames)
-        return refuse(why, "CHD track list does not fit the data");
-      if (t.type == "MODE2_FORM2") return refuse(why, "CHD data track holds no 2048-byte sectors");
+        return fail_with(why, reason_id::chd_track_list_misfit);
+      if (t.type == "MODE2_FORM2") return fail_with(why, reason_id::chd_no_2048_sectors);
       if (data) {
         track->first_frame = start + stored_pregap;
         track->frames = t.frames - stored_pregap;
@@ -134,5 +129,5 @@ bool chd_find_data_track(image_bytes& file, const chd_header& header, chd_track*
     }
     at = next;
   }
-  return refuse(why, tracks == 0 ? "CHD holds no CD track list" : "CHD holds no data track");
+  return fail_with(why, tracks == 0 ? reason_id::chd_no_track_list : reason_id::chd_no_data_track);
 }

@@ -17,4 +17,4 @@ struct chd_track {
 // Finds the first data track. False with *why set when the track list is
 // damaged, names a layout that is not read, or holds no data track.
 bool chd_find_data_track(image_bytes& file, const chd_header& header, chd_track* track,
-                         std::string* why);
+                         reason* why);

@@ -51,7 +51,7 @@ public:
   // and with verify the whole stream and its checksum. Later records are
   // indexed as reads reach them. False with *why when
   // the file is damaged.
-  bool open(bool verify, std::string* why);
+  bool open(bool verify, reason* why);
 
   // The whole stream's size indexes it to its end; a stream found damaged on
   // the way ends where the damage begins (its reads fail).
@@ -65,7 +65,7 @@ public:
     return end <= frontier_.out;
   }
   bool read(uint64_t position, void* out, size_t length) override;
-  const char* fault() const override { return fault_; }
+  const reason& why() const override { return why_; }
 
 private:
   struct mark {
@@ -90,10 +90,10 @@ private:
 
   std::unique_ptr<image_bytes> file_;
   std::vector<mark> marks_;
-  record frontier_;               // the next record to index; its out is the indexed size
-  uint64_t indexed_ = 0;          // records indexed
-  bool ended_ = false;            // the end marker was reached
-  const char* damage_ = nullptr;  // what stopped the index before the end
+  record frontier_;                     // the next record to index; its out is the indexed size
+  uint64_t indexed_ = 0;                // records indexed
+  bool ended_ = false;                  // the end marker was reached
+  reason_id damage_ = reason_id::none;  // what stopped the index before the end
   bool verify_ = false;
   uint32_t edc_ = 0;  // checksum of the stream so far, when verifying
   record current_;
@@ -105,7 +105,7 @@ private:
   uint64_t sector_record_ = ~uint64_t{0};
   bool sector_full_ = false;
   bool cut_ = false;  // a header ran past the end of the file
-  const char* fault_ = "";
+  reason why_;
   size_t window_size_ = kWindow;
 };
 
@@ -149,29 +149,29 @@ bool ecm_bytes::parse(record* r) {
 }
 
 bool ecm_bytes::index_one() {
-  if (ended_ || damage_ != nullptr) return false;
-  const auto fail = [this](const char* reason) {
-    damage_ = reason;
+  if (ended_ || damage_ != reason_id::none) return false;
+  const auto fail = [this](reason_id found) {
+    damage_ = found;
     return false;
   };
   record r = frontier_;
-  if (!parse(&r)) return fail(cut_ ? "the ECM file is cut short" : "the ECM file is damaged");
+  if (!parse(&r)) return fail(cut_ ? reason_id::ecm_cut_short : reason_id::ecm_damaged);
   if (r.count == 0) {  // the end marker, then the checksum
-    if (r.payload + 4 > file_->size()) return fail("the ECM file is cut short");
-    if (r.payload + 4 < file_->size()) return fail("the ECM file has bytes after its end");
+    if (r.payload + 4 > file_->size()) return fail(reason_id::ecm_cut_short);
+    if (r.payload + 4 < file_->size()) return fail(reason_id::ecm_bytes_after_end);
     const uint8_t* stored = bytes_at(r.payload, 4);
-    if (stored == nullptr) return fail("the ECM file cannot be read");
-    if (verify_ && le32(stored) != edc_) return fail("ECM checksum mismatch");
+    if (stored == nullptr) return fail(reason_id::ecm_unreadable);
+    if (verify_ && le32(stored) != edc_) return fail(reason_id::ecm_checksum);
     ended_ = true;
     return false;
   }
-  if (r.next() > file_->size()) return fail("the ECM file is cut short");
+  if (r.next() > file_->size()) return fail(reason_id::ecm_cut_short);
   if (indexed_ % kRecordsPerMark == 0) {
     // Reads grow the index too: no exception may leave them.
     try {
       marks_.push_back({r.out, r.header});
     } catch (const std::bad_alloc&) {
-      return fail("out of memory");
+      return fail(reason_id::out_of_memory);
     }
   }
   if (verify_) {
@@ -181,14 +181,14 @@ bool ecm_bytes::index_one() {
       for (uint64_t done = 0; done < r.count;) {
         const size_t piece = static_cast<size_t>(std::min<uint64_t>(kWindow, r.count - done));
         const uint8_t* p = bytes_at(r.payload + done, piece);
-        if (p == nullptr) return fail("the ECM file cannot be read");
+        if (p == nullptr) return fail(reason_id::ecm_unreadable);
         edc_ = cd_edc(edc_, p, piece);
         done += piece;
       }
     } else {
       const uint32_t skip = r.type == 1 ? 0 : 16;
       for (uint64_t item = 0; item < r.count; ++item) {
-        if (!rebuild(item, true)) return fail("the ECM file cannot be read");
+        if (!rebuild(item, true)) return fail(reason_id::ecm_unreadable);
         edc_ = cd_edc(edc_, sector_ + skip, kSector - skip);
       }
     }
@@ -207,7 +207,7 @@ void ecm_bytes::index_to(uint64_t position) {
   window_size_ = kWindow;
 }
 
-bool ecm_bytes::open(bool verify, std::string* why) {
+bool ecm_bytes::open(bool verify, reason* why) {
   // Reads never need more than the index's window: no allocation after this.
   window_.reserve(kIndexWindow);
   frontier_.header = sizeof kEcmMagic;
@@ -223,7 +223,7 @@ bool ecm_bytes::open(bool verify, std::string* why) {
   verify_ = verify;
   index_to(verify || !closed ? ~uint64_t{0} : kRecordsPerMark * kSector);
   have_current_ = false;
-  if (damage_ != nullptr) {
+  if (damage_ != reason_id::none) {
     *why = damage_;
     return false;
   }
@@ -293,13 +293,13 @@ bool ecm_bytes::read(uint64_t position, void* out, size_t length) {
   const uint64_t end = position + length;
   if (end < position || !holds(end)) {
     // Damage found by the index where the stream was to go on.
-    fault_ = damage_ != nullptr && end >= position ? damage_ : kImageCutOff;
+    why_ = damage_ != reason_id::none && end >= position ? damage_ : reason_id::image_cut_off;
     return false;
   }
   auto* dest = static_cast<uint8_t*>(out);
   const auto fail = [this] {
     // The file changed since it was indexed, or cannot be read.
-    fault_ = *file_->fault() != '\0' ? file_->fault() : "the ECM file is damaged";
+    why_ = !file_->why().empty() ? file_->why() : reason(reason_id::ecm_damaged);
     return false;
   };
   while (length > 0) {
@@ -326,17 +326,16 @@ bool ecm_bytes::read(uint64_t position, void* out, size_t length) {
 
 }  // namespace
 
-std::unique_ptr<image_bytes> open_ecm(std::unique_ptr<image_bytes> file, bool verify,
-                                      std::string* why) {
+std::unique_ptr<image_bytes> open_ecm(std::unique_ptr<image_bytes> file, bool verify, reason* why) {
   std::unique_ptr<ecm_bytes> stream(new (std::nothrow) ecm_bytes(std::move(file)));
   if (stream == nullptr) {
-    *why = "out of memory";
+    *why = reason_id::out_of_memory;
     return nullptr;
   }
   try {
     if (!stream->open(verify, why)) return nullptr;
   } catch (const std::bad_alloc&) {
-    *why = "out of memory";
+    *why = reason_id::out_of_memory;
     return nullptr;
   }
   return stream;

@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <string>
 
 #include "disc/sectors/image_bytes.h"
 
@@ -18,5 +17,4 @@ inline constexpr uint8_t kEcmMagic[4] = {'E', 'C', 'M', 0};
 // damage found on the way fails the reads that reach it. nullptr with *why
 // set when the file's end or first records are damaged. With verify, the
 // whole stream is indexed and decoded at once and its checksum compared too.
-std::unique_ptr<image_bytes> open_ecm(std::unique_ptr<image_bytes> file, bool verify,
-                                      std::string* why);
+std::unique_ptr<image_bytes> open_ecm(std::unique_ptr<image_bytes> file, bool verify, reason* why);
