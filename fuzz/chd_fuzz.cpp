@@ -31,15 +31,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string path = scratch() / "disc.chd";
   fuzz_support::write_file(path, data, size);
 
-  std::string why;
-  std::unique_ptr<chd_image> image = open_chd(path, &why);
-  if (image == nullptr) {
+  reason why;
+  std::unique_ptr<chd_image> image;
+  if (open_chd(path, &image, &why) != source_outcome::opened) {
     if (why.empty()) fail("refused without a reason");
   } else {
     const size_t length = static_cast<size_t>(std::min<uint64_t>(image->size(), kMaxRead));
     std::vector<uint8_t> whole(length), piece(kPiece);
     const bool whole_ok = image->read(0, whole.data(), length);
-    if (!whole_ok && *image->fault() == '\0') fail("a read failed without a reason");
+    if (!whole_ok && image->why().empty()) fail("a read failed without a reason");
     // Backwards, so that the cache holds other hunks than the whole read left.
     for (size_t at = length; at > 0;) {
       const size_t from = at > kPiece ? at - kPiece : 0;
@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // The whole disc path: the ISO volume on the track, or a reason.
   disc_image disc;
-  why.clear();
+  why = reason();
   if (open_disc(path, &disc, &why) != source_outcome::opened && why.empty())
     fail("open_disc refused without a reason");
   return 0;

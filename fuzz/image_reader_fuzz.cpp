@@ -142,7 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (file != nullptr) check_reads(*file);
     if ((file != nullptr) != (lookup.outcome == lookup_outcome::found))
       fail("the lookup of %s has a file exactly when found", name);
-    if (lookup.outcome == lookup_outcome::unreadable && lookup.damage.empty())
+    if (lookup.outcome == lookup_outcome::unreadable && lookup.why.empty())
       fail("%s is unreadable without a reason", name);
     // The file reader agrees with the seam: -1 (reported) exactly when the
     // file is absent, -601 when the source is unreadable.

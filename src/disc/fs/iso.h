@@ -19,6 +19,6 @@ bool iso_root(disc_sectors& disc, iso_extent* root);
 // Looks the file name up among the files of the directory dir, as
 // name_choice chooses (disc/names.h); directories and multi-extent files are
 // passed over. Unreadable when a sector of the directory cannot be read
-// (disc.fault() says why).
+// (disc.why() says why).
 lookup_outcome iso_find(disc_sectors& disc, const iso_extent& dir, const char* name,
                         iso_extent* file);

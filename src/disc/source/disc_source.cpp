@@ -88,22 +88,26 @@ source_kind kind_of_source(const fs::path& path) {
 source_outcome open_source(const fs::path& path, std::unique_ptr<disc_source>* source,
                            reason* why) {
   reason found;
-  const source_kind kind = kind_of_source(path);
   source_outcome outcome = source_outcome::not_disc;
-  if (kind == source_kind::folder) {
-    source->reset(new (std::nothrow) folder_source(path));
-    outcome = *source != nullptr ? source_outcome::opened : source_outcome::unreadable;
-    if (*source == nullptr) found = reason_id::out_of_memory;
-  } else if (kind == source_kind::image) {
-    disc_image disc;
-    outcome = open_disc(path, &disc, &found);
-    if (outcome == source_outcome::opened) {
-      *source = image_source(std::move(disc));
-      if (*source == nullptr) {
-        outcome = source_outcome::unreadable;
-        found = reason_id::out_of_memory;
+  // Paths, names and descriptors take allocations: running out of memory
+  // anywhere leaves the source unreadable.
+  try {
+    const source_kind kind = kind_of_source(path);
+    if (kind == source_kind::folder) {
+      source->reset(new folder_source(path));
+      outcome = source_outcome::opened;
+    } else if (kind == source_kind::image) {
+      disc_image disc;
+      outcome = open_disc(path, &disc, &found);
+      if (outcome == source_outcome::opened) {
+        *source = image_source(std::move(disc));
+        if (*source == nullptr) throw std::bad_alloc();  // told as any other shortage
       }
     }
+  } catch (const std::bad_alloc&) {
+    source->reset();
+    outcome = source_outcome::unreadable;
+    found = reason_id::out_of_memory;
   }
   if (why != nullptr) *why = std::move(found);
   return outcome;
