@@ -202,7 +202,7 @@ int run_all(const cli_options& options) {
 }
 
 void print_version() {
-  con_printf("tesk-extract 1.01\n");
+  con_printf("tesk-extract %s\n", build_version());
   if (*build_revision() != '\0') con_printf("source revision: %s\n", build_revision());
   con_printf("picture formats: BMP PNG; disc images: %s\n", disc_image_kinds());
 }
