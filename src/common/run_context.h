@@ -7,6 +7,7 @@
 
 class disc_source;
 struct picture_writer;
+struct progress_line;
 
 struct run_context {
   // Where and how pictures are written (output). Without a writer, the
@@ -24,10 +25,15 @@ struct run_context {
   // What the disc readers check.
   bool ecm_check = false;  // decode ECM images whole once to check their checksum
 
-  // The source the jobs read their game files from (reader); not owned.
+  // Held by the run (program), which sets them while it holds them.
+  // The source the jobs read their game files from (reader); without one,
+  // every file is absent.
   disc_source* source = nullptr;
-
-  // The folder the pictures go into, told when a desktop window closes.
+  // The progress line kept on the terminal, which every other output steps
+  // aside (through con_out's aside hook); nullptr when none is kept.
+  progress_line* progress = nullptr;
+  // The folder the pictures go into, told when a desktop window closes;
+  // empty when the run noted none.
   std::string desktop_folder;
 };
 

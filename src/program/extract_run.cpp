@@ -4,8 +4,9 @@
 #include <new>
 #include <system_error>
 
+#include "common/run_context.h"
 #include "disc/formats/image_open.h"
-#include "disc/source/drive_binding.h"
+#include "disc/source/disc_source.h"
 #include "disc/source/game_file.h"
 #include "platform/os_error.h"
 #include "platform/path_text.h"
@@ -15,6 +16,7 @@
 #include "program/playlist.h"
 #include "program/progress.h"
 #include "program/revision.h"
+#include "program/source_in_use.h"
 #include "report/errormes.h"
 #include "texts/con_out.h"
 
@@ -22,8 +24,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The drive root the jobs get; its letter is bound to each source in turn.
-constexpr char kRunLetter = 'q';
+// The drive root the jobs name their files by; they are looked up in the
+// run's source.
 constexpr const char* kRunRoot = "q:\\";
 
 struct planned_source {
@@ -124,8 +126,7 @@ int plan_sources(const cli_options& options, std::vector<planned_source>* plan) 
 }
 
 lookup_outcome group_on_disc(const picture_group& group) {
-  std::string path = std::string(kRunRoot) + group.first_file;
-  return find_game_file(path.c_str()).outcome;
+  return find_game_file(run_state().source, group.first_file).outcome;
 }
 
 // Runs the chosen groups on one source; false when anything failed. With
@@ -135,7 +136,8 @@ bool run_source(const cli_options& options, const planned_source& source, pictur
   errormes_set_source(source.shown.c_str());
   errormes_set_file(nullptr);
   std::string why;
-  const source_outcome opened = bind_drive(kRunLetter, source.path, &why);
+  std::unique_ptr<disc_source> disc;
+  const source_outcome opened = open_source(source.path, &disc, &why);
   if (opened != source_outcome::opened) {
     report_note(nullptr, opened == source_outcome::not_disc ? note::not_a_disc : note::damaged,
                 reason_text(why, true));
@@ -145,11 +147,11 @@ bool run_source(const cli_options& options, const planned_source& source, pictur
     std::error_code ec;
     fs::create_directories(platform_path(source.folder), ec);
     if (ec) {
-      unbind_drive(kRunLetter);
       report_note(source.folder.c_str(), note::cannot_make_folder, os_error_text(ec));
       return false;
     }
   }
+  const source_in_use in_use(std::move(disc));
   target->folder = source.folder;
   bool run[kGroupCount + 1] = {};
   bool any = false;
@@ -174,11 +176,10 @@ bool run_source(const cli_options& options, const planned_source& source, pictur
     if (!run_group_told(group, kRunRoot, target, &told)) ok = false;
   }
   if (!end_source_told(target, &told)) ok = false;
-  unbind_drive(kRunLetter);
   return ok;
 }
 
-int run_all(const cli_options& options) {
+int run_all(const cli_options& options, progress_line& progress) {
   std::vector<planned_source> plan;
   const int planned = plan_sources(options, &plan);
   if (planned != kExitOk) return planned;
@@ -191,12 +192,12 @@ int run_all(const cli_options& options) {
   picture_out_set_target(&target);
   desktop_set_output(options.output);
   bool ok = true;
-  progress_start(plan.size(), options.quiet);
+  progress_start(progress, plan.size(), options.quiet);
   for (size_t i = 0; i < plan.size(); ++i) {
-    progress_source(i + 1, plan[i].shown);
+    progress_source(progress, i + 1, plan[i].shown);
     if (!run_source(options, plan[i], &target)) ok = false;
   }
-  progress_end();
+  progress_end(progress);
   picture_out_set_target(nullptr);
   return ok ? kExitOk : kExitFailed;
 }
@@ -213,6 +214,8 @@ int tesk_command_line(const std::vector<std::string>& args) {
   con_init_command_line();
   errormes_to_stderr(platform_japanese_wanted());
   int status = kExitFailed;
+  // Kept past a run cut short, so that the message of that steps it aside too.
+  progress_line progress;
   try {
     cli_options options;
     std::string why;
@@ -228,7 +231,7 @@ int tesk_command_line(const std::vector<std::string>& args) {
       case cli_action::usage_error:
         return usage_error(why);
       case cli_action::run:
-        status = run_all(options);
+        status = run_all(options, progress);
         break;
     }
   } catch (const std::exception&) {

@@ -72,6 +72,16 @@ private:
   fs::path dir_;
 };
 
+class damaged final : public disc_source {
+public:
+  explicit damaged(std::string damage) : damage_(std::move(damage)) {}
+
+  game_file_lookup find(const char*) override { return unreadable(damage_.c_str()); }
+
+private:
+  std::string damage_;
+};
+
 }  // namespace
 
 source_kind kind_of_source(const fs::path& path) {
@@ -106,7 +116,6 @@ source_outcome open_source(const fs::path& path, std::unique_ptr<disc_source>* s
   return outcome;
 }
 
-game_file_lookup find_host_file(const fs::path& path) {
-  if (auto file = open_host_file(path)) return found(std::move(file));
-  return game_file_lookup{};
+std::unique_ptr<disc_source> damaged_source(std::string damage) {
+  return std::unique_ptr<disc_source>(new (std::nothrow) damaged(std::move(damage)));
 }
