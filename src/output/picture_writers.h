@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "common/result_codes.h"
 #include "graphics/dot_image.h"
