@@ -6,6 +6,7 @@
 #include <string>
 
 class disc_source;
+class picture_listener;
 struct picture_writer;
 struct progress_line;
 
@@ -15,12 +16,16 @@ struct run_context {
   std::string output_folder;  // UTF-8; empty: the current folder
   const picture_writer* writer = nullptr;
   bool no_clobber = false;  // a file of a picture's name is kept, never replaced
+  // Who hears what becomes of each picture (common/picture_event.h); not owned.
+  picture_listener* pictures = nullptr;
 
   // What messages are like (report, texts).
-  bool command_line = false;  // messages on standard error, held for the picture in hand
+  bool command_line = false;  // messages on standard error, each failure told as a picture's
   bool japanese = false;      // the language of the texts
   bool quiet = false;         // no done lines and no progress line
   std::string source_name;    // the source as the user gave it, named by messages
+  // The game file being read (its logical path without the drive), cut to 63 bytes.
+  char file_in_hand[64] = "";
 
   // What the disc readers check.
   bool ecm_check = false;  // decode ECM images whole once to check their checksum

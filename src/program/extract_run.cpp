@@ -8,6 +8,8 @@
 #include "disc/formats/image_open.h"
 #include "disc/source/disc_source.h"
 #include "disc/source/game_file.h"
+#include "output/picture_out.h"
+#include "output/picture_writers.h"
 #include "platform/os_error.h"
 #include "platform/path_text.h"
 #include "platform/ui_language.h"
@@ -132,7 +134,7 @@ lookup_outcome group_on_disc(const picture_group& group) {
 // Runs the chosen groups on one source; false when anything failed. With
 // every group asked for, a group whose first file is absent is skipped, but
 // a source without any group fails.
-bool run_source(const cli_options& options, const planned_source& source, picture_target* target) {
+bool run_source(const cli_options& options, const planned_source& source, picture_tally* tally) {
   errormes_set_source(source.shown.c_str());
   errormes_set_file(nullptr);
   std::string why;
@@ -152,7 +154,7 @@ bool run_source(const cli_options& options, const planned_source& source, pictur
     }
   }
   const source_in_use in_use(std::move(disc));
-  target->folder = source.folder;
+  run_state().output_folder = source.folder;
   bool run[kGroupCount + 1] = {};
   bool any = false;
   for (unsigned number = 1; number <= kGroupCount; ++number) {
@@ -162,7 +164,6 @@ bool run_source(const cli_options& options, const planned_source& source, pictur
   }
   if (!any) report_note(nullptr, note::no_group);
   bool ok = any;
-  source_tally told;
   for (unsigned number = 1; any && number <= kGroupCount; ++number) {
     const picture_group& group = *find_group(number);
     if (!run[number]) {
@@ -173,9 +174,9 @@ bool run_source(const cli_options& options, const planned_source& source, pictur
                   std::to_string(number) + " (" + group.name + ")");
       continue;
     }
-    if (!run_group_told(group, kRunRoot, target, &told)) ok = false;
+    if (!tally->run_group(group, kRunRoot)) ok = false;
   }
-  if (!end_source_told(target, &told)) ok = false;
+  if (!tally->end_source()) ok = false;
   return ok;
 }
 
@@ -185,27 +186,34 @@ int run_all(const cli_options& options, progress_line& progress) {
   if (planned != kExitOk) return planned;
 
   report_set_quiet(options.quiet);
-  picture_target target;
-  target.format = options.format;
-  target.no_clobber = options.no_clobber;
+  run_context& run = run_state();
+  run.writer = options.writer;
+  run.no_clobber = options.no_clobber;
   set_ecm_check(options.check_ecm);
-  picture_out_set_target(&target);
   desktop_set_output(options.output);
   bool ok = true;
-  progress_start(progress, plan.size(), options.quiet);
-  for (size_t i = 0; i < plan.size(); ++i) {
-    progress_source(progress, i + 1, plan[i].shown);
-    if (!run_source(options, plan[i], &target)) ok = false;
+  {
+    picture_tally tally;
+    progress_start(progress, plan.size(), options.quiet);
+    for (size_t i = 0; i < plan.size(); ++i) {
+      progress_source(progress, i + 1, plan[i].shown);
+      if (!run_source(options, plan[i], &tally)) ok = false;
+    }
+    progress_end(progress);
+    picture_out_finish();
   }
-  progress_end(progress);
-  picture_out_set_target(nullptr);
+  // The dialogue's way from now on.
+  run.writer = nullptr;
+  run.no_clobber = false;
+  run.output_folder.clear();
   return ok ? kExitOk : kExitFailed;
 }
 
 void print_version() {
   con_printf("tesk-extract %s\n", build_version());
   if (*build_revision() != '\0') con_printf("source revision: %s\n", build_revision());
-  con_printf("picture formats: BMP PNG; disc images: %s\n", disc_image_kinds());
+  con_printf("picture formats: %s; disc images: %s\n", writer_format_list().c_str(),
+             disc_image_kinds());
 }
 
 }  // namespace

@@ -1,3 +1,6 @@
+#include <string>
+
+#include "output/picture_writers.h"
 #include "program/command_line.h"
 #include "texts/messages.h"
 
@@ -30,7 +33,11 @@ constexpr const char* kHelpEnglish =
     "                        4 System menu\n"
     "  -o, --output=DIR    folder for the pictures, made with its parents when\n"
     "                      missing (default: the current folder)\n"
-    "  -f, --format=FMT    bmp (default) or png\n"
+    "  -f, --format=FMT    ";
+
+// After the format words.
+constexpr const char* kHelpEnglishEnd =
+    "\n"
     "  -n, --no-clobber    keep existing picture files, those pictures not written\n"
     "  -c, --check-ecm     decode each ECM image whole once to check its checksum\n"
     "                      (a second or so for a full disc)\n"
@@ -59,7 +66,10 @@ constexpr const char* kHelpJapanese =
     "                        1 Play Result、2 Disc change、3 Title (+GameOver)、\n"
     "                        4 System menu\n"
     "  -o, --output=DIR    画像のフォルダー。なければ作ります (既定: 今のフォルダー)\n"
-    "  -f, --format=FMT    bmp (既定) か png\n"
+    "  -f, --format=FMT    ";
+
+constexpr const char* kHelpJapaneseEnd =
+    "\n"
     "  -n, --no-clobber    既存の画像ファイルを残し、その画像は書きません\n"
     "  -c, --check-ecm     ECM イメージをすべて読み、その ECM の値が正しいか確かめます\n"
     "                      (ディスク一つで 1 s くらい)\n"
@@ -70,6 +80,27 @@ constexpr const char* kHelpJapanese =
     "終了ステータス: すべての画像が書けた (-n で残した) とき 0、画像、グループ、\n"
     "ソースのどれかが失敗したとき 1、使い方の誤りのとき 2。\n";
 
+// The writers' names, the first the default: "bmp (default) or png".
+std::string format_words(bool japanese) {
+  std::string words;
+  const size_t count = picture_writer_count();
+  for (size_t i = 0; i < count; ++i) {
+    if (i > 0) words += i + 1 < count ? (japanese ? "、" : ", ") : (japanese ? " か " : " or ");
+    words += picture_writers()[i].name;
+    if (i == 0) words += japanese ? " (既定)" : " (default)";
+  }
+  return words;
+}
+
+std::string help_text(bool japanese) {
+  return std::string(japanese ? kHelpJapanese : kHelpEnglish) + format_words(japanese) +
+         (japanese ? kHelpJapaneseEnd : kHelpEnglishEnd);
+}
+
 }  // namespace
 
-const char* cli_usage() { return texts_japanese() ? kHelpJapanese : kHelpEnglish; }
+const char* cli_usage() {
+  static const std::string english = help_text(false);
+  static const std::string japanese = help_text(true);
+  return texts_japanese() ? japanese.c_str() : english.c_str();
+}

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "common/ascii.h"
+#include "common/run_context.h"
 #include "texts/con_out.h"
 
 namespace {
@@ -281,9 +282,7 @@ constexpr message kMessages[] = {
      "the Nero image has no data track"},
 };
 
-bool g_japanese = false;
-
-const char* text_of(const message& m) { return g_japanese ? m.japanese : m.english; }
+const char* text_of(const message& m) { return texts_japanese() ? m.japanese : m.english; }
 
 // Matches text against a reason pattern, the captured parts appended to
 // parts: %u takes one or more digits, %s one or more characters (the fewest
@@ -326,9 +325,9 @@ std::string fill_placeholders(std::string_view format, bool for_console, Put put
 
 }  // namespace
 
-void texts_set_japanese(bool japanese) { g_japanese = japanese; }
+void texts_set_japanese(bool japanese) { run_state().japanese = japanese; }
 
-bool texts_japanese() { return g_japanese; }
+bool texts_japanese() { return run_state().japanese; }
 
 const code_message& code_message_of(result_t code) {
   static constexpr code_message kUnknown = {"", "in ", "failed"};
@@ -339,11 +338,11 @@ const code_message& code_message_of(result_t code) {
 }
 
 const char* code_text(const code_message& message) {
-  return g_japanese ? message.japanese : message.english;
+  return texts_japanese() ? message.japanese : message.english;
 }
 
 std::string reason_text(std::string_view english, bool for_console) {
-  if (!g_japanese) return std::string(english);
+  if (!texts_japanese()) return std::string(english);
   for (const message& m : kMessages) {
     std::vector<std::string_view> parts;
     if (m.code != 0 || m.id != note::reason || !match_reason(m.english, english, &parts)) continue;
