@@ -22,7 +22,10 @@ struct run_context {
   std::string source_name;    // the source as the user gave it, named by messages
 
   // What the disc readers check.
-  bool ecm_check = false;  // decode ECM images whole once to check their checksum
+  // Decode ECM images whole once, on opening, to check the checksum of their
+  // stream (off by default: a full disc takes a second or so, while the
+  // index alone takes milliseconds).
+  bool ecm_check = false;
 
   // The source the jobs read their game files from (reader); not owned.
   disc_source* source = nullptr;

@@ -4,6 +4,8 @@
 #include <new>
 #include <system_error>
 
+#include "common/run_context.h"
+#include "disc/formats/image_kinds.h"
 #include "disc/formats/image_open.h"
 #include "disc/source/drive_binding.h"
 #include "disc/source/game_file.h"
@@ -187,7 +189,7 @@ int run_all(const cli_options& options) {
   picture_target target;
   target.format = options.format;
   target.no_clobber = options.no_clobber;
-  set_ecm_check(options.check_ecm);
+  run_state().ecm_check = options.check_ecm;
   picture_out_set_target(&target);
   desktop_set_output(options.output);
   bool ok = true;

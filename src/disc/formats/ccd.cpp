@@ -5,6 +5,8 @@
 
 #include "common/ascii.h"
 #include "disc/formats/beside.h"
+#include "disc/formats/data_file.h"
+#include "disc/formats/track_layout.h"
 
 namespace {
 
@@ -149,3 +151,28 @@ probe ccd_track(image_bytes& ccd, const std::filesystem::path& path, track_place
   *place = {image, static_cast<uint64_t>(data->plba) * kStride, kStride, count, 0};
   return probe::found;
 }
+
+namespace {
+
+bool ccd_claims(const format_file& file) {
+  return ccd_has_signature(std::string_view(reinterpret_cast<const char*>(file.head), kFormatHead));
+}
+
+probe open_ccd(const format_file& file, disc_image* disc, std::string* why) {
+  track_place place;
+  const probe kind = ccd_track(file.bytes, file.path, &place, why);
+  return kind == probe::found ? open_place(place, disc, why) : kind;
+}
+
+bool img_claims(const format_file& file) { return named_as(file, ".img"); }
+
+probe open_img(const format_file& file, disc_image* disc, std::string* why) {
+  return open_through_descriptor(file, ".ccd", disc, why);
+}
+
+}  // namespace
+
+extern const disc_format kCcdFormat = {
+    "CCD/IMG", ".ccd/.img", nullptr, 5, kNamesFiles | kDescriptor, ccd_claims, open_ccd};
+extern const disc_format kImgFormat = {nullptr,     nullptr,    nullptr, 0,
+                                       kNamesFiles, img_claims, open_img};

@@ -5,6 +5,8 @@
 
 #include "common/byte_order.h"
 #include "disc/formats/beside.h"
+#include "disc/formats/data_file.h"
+#include "disc/formats/track_layout.h"
 #include "platform/path_text.h"
 
 namespace {
@@ -141,3 +143,28 @@ probe mds_track(image_bytes& mds, const std::filesystem::path& path, track_place
   *place = {data, le_bytes(found + 40, 8), stride, count, 0};
   return probe::found;
 }
+
+namespace {
+
+bool mds_claims(const format_file& file) {
+  return std::memcmp(file.head, kMdsSignature, kFormatHead) == 0;
+}
+
+probe open_mds(const format_file& file, disc_image* disc, std::string* why) {
+  track_place place;
+  const probe kind = mds_track(file.bytes, file.path, &place, why);
+  return kind == probe::found ? open_place(place, disc, why) : kind;
+}
+
+bool mdf_claims(const format_file& file) { return named_as(file, ".mdf"); }
+
+probe open_mdf(const format_file& file, disc_image* disc, std::string* why) {
+  return open_through_descriptor(file, ".mds", disc, why);
+}
+
+}  // namespace
+
+extern const disc_format kMdsFormat = {
+    "MDS/MDF", ".mds/.mdf", nullptr, 4, kNamesFiles | kDescriptor, mds_claims, open_mds};
+extern const disc_format kMdfFormat = {nullptr,     nullptr,    nullptr, 0,
+                                       kNamesFiles, mdf_claims, open_mdf};

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "common/byte_order.h"
+#include "disc/formats/track_layout.h"
 
 namespace {
 
@@ -184,3 +185,15 @@ probe nrg_track(image_bytes& file, track_place* place, std::string* why) {
   if (state.later_data) return refuse_as(why, "the data track is in a later session");
   return refuse_as(why, "the Nero image has no data track");
 }
+
+namespace {
+
+probe open_nrg(const format_file& file, disc_image* disc, std::string* why) {
+  track_place place;
+  const probe kind = nrg_track(file.bytes, &place, why);
+  return kind == probe::found ? open_place(place, disc, why) : kind;
+}
+
+}  // namespace
+
+extern const disc_format kNrgFormat = {"NRG", ".nrg", nullptr, 6, kReadsEnd, nullptr, open_nrg};
