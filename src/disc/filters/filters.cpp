@@ -63,9 +63,9 @@ const char* chd_notes() { return nullptr; }
 
 // ECM first: the cheaper check, though the two signatures exclude each other.
 constexpr image_filter kFilters[] = {
-    {"ECM", ".ecm", 9, true, nullptr, ecm_probe, ecm_open,
+    {"ECM", ".ecm", 90, true, nullptr, ecm_probe, ecm_open,
      "the ECM file holds no disc image with an ISO 9660 volume"},
-    {"CHD", ".chd", 4, kChdBuiltIn, chd_notes, chd_probe, chd_open,
+    {"CHD", ".chd", 40, kChdBuiltIn, chd_notes, chd_probe, chd_open,
      "CHD data track holds no ISO 9660 volume"},
 };
 

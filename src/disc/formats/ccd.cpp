@@ -173,6 +173,6 @@ probe open_img(const format_file& file, disc_image* disc, std::string* why) {
 }  // namespace
 
 extern const disc_format kCcdFormat = {
-    "CCD/IMG", ".ccd/.img", nullptr, 5, kNamesFiles | kDescriptor, ccd_claims, open_ccd};
+    "CCD/IMG", ".ccd/.img", nullptr, 60, kNamesFiles | kDescriptor, ccd_claims, open_ccd};
 extern const disc_format kImgFormat = {nullptr,     nullptr,    nullptr, 0,
                                        kNamesFiles, img_claims, open_img};

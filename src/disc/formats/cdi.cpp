@@ -172,4 +172,4 @@ probe open_cdi(const format_file& file, disc_image* disc, std::string* why) {
 
 }  // namespace
 
-extern const disc_format kCdiFormat = {"CDI", ".cdi", nullptr, 7, kReadsEnd, nullptr, open_cdi};
+extern const disc_format kCdiFormat = {"CDI", ".cdi", nullptr, 80, kReadsEnd, nullptr, open_cdi};

@@ -91,5 +91,5 @@ bool cue_claims(const format_file& file) { return file.bytes.size() <= kMaxCueSh
 
 }  // namespace
 
-extern const disc_format kCueFormat = {"CUE",       ".cue",     nullptr, 3,
+extern const disc_format kCueFormat = {"CUE",       ".cue",     nullptr, 30,
                                        kNamesFiles, cue_claims, open_cue};

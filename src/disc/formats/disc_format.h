@@ -35,7 +35,7 @@ struct disc_format {
   const char* name;        // in the version text ("MDS/MDF"); nullptr: listed by another entry
   const char* extensions;  // in the help text (".mds/.mdf")
   const char* help_word;   // said before the extensions in the English help ("raw"), or nullptr
-  int listed;              // place in the lists the user reads
+  int listed;              // place in the lists the user reads (10, 20, ...: room between)
   unsigned traits;         // format_trait bits
   // Whether the file may be of this format; nullptr: the reader tells.
   bool (*claims)(const format_file& file);

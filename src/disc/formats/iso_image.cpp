@@ -10,4 +10,4 @@ probe open_iso(const format_file&, disc_image* disc, std::string*) {
 
 }  // namespace
 
-extern const disc_format kIsoFormat = {"ISO", ".iso", nullptr, 1, 0, nullptr, open_iso};
+extern const disc_format kIsoFormat = {"ISO", ".iso", nullptr, 10, 0, nullptr, open_iso};

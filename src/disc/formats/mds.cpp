@@ -165,6 +165,6 @@ probe open_mdf(const format_file& file, disc_image* disc, std::string* why) {
 }  // namespace
 
 extern const disc_format kMdsFormat = {
-    "MDS/MDF", ".mds/.mdf", nullptr, 4, kNamesFiles | kDescriptor, mds_claims, open_mds};
+    "MDS/MDF", ".mds/.mdf", nullptr, 50, kNamesFiles | kDescriptor, mds_claims, open_mds};
 extern const disc_format kMdfFormat = {nullptr,     nullptr,    nullptr, 0,
                                        kNamesFiles, mdf_claims, open_mdf};

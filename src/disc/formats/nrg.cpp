@@ -196,4 +196,4 @@ probe open_nrg(const format_file& file, disc_image* disc, std::string* why) {
 
 }  // namespace
 
-extern const disc_format kNrgFormat = {"NRG", ".nrg", nullptr, 6, kReadsEnd, nullptr, open_nrg};
+extern const disc_format kNrgFormat = {"NRG", ".nrg", nullptr, 70, kReadsEnd, nullptr, open_nrg};

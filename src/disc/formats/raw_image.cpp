@@ -15,4 +15,4 @@ probe open_raw(const format_file&, disc_image* disc, std::string*) {
 
 }  // namespace
 
-extern const disc_format kRawFormat = {"BIN", ".bin", "raw", 2, 0, nullptr, open_raw};
+extern const disc_format kRawFormat = {"BIN", ".bin", "raw", 20, 0, nullptr, open_raw};
