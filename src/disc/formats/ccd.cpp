@@ -10,6 +10,14 @@
 
 namespace {
 
+// Reads the whole of a small descriptor (at most limit bytes) into text; false
+// when it is larger or cannot be read.
+bool read_whole(image_bytes& file, uint64_t limit, std::string* text) {
+  if (file.size() > limit) return false;
+  text->assign(static_cast<size_t>(file.size()), '\0');
+  return text->empty() || file.read(0, text->data(), text->size());
+}
+
 constexpr uint64_t kMaxText = 1u << 20;
 constexpr uint32_t kMaxEntries = 1000;  // Q entries of the lead-in: a few per track
 constexpr uint32_t kStride = 2352;

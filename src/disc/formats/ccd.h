@@ -8,6 +8,7 @@
 
 #include "disc/formats/disc_format.h"
 #include "disc/formats/track_place.h"
+#include "disc/sectors/image_bytes.h"
 
 // True when text (the start of a file) opens with the [CloneCD] section.
 bool ccd_has_signature(std::string_view text);

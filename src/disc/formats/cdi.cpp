@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/byte_order.h"
+#include "common/fits.h"
 #include "disc/formats/track_layout.h"
 
 namespace {

@@ -15,7 +15,7 @@ probe open_through_descriptor(const format_file& file, const char* descriptor_ex
                               disc_image* disc, std::string* why) {
   const std::filesystem::path path = sibling_with_extension(file.path, descriptor_extension);
   if (path.empty()) return probe::other;
-  std::unique_ptr<image_bytes> bytes = open_host_bytes(path);
+  std::unique_ptr<image_bytes> bytes = open_host_image_bytes(path);
   if (bytes == nullptr) return probe::other;
   uint8_t head[kFormatHead] = {};
   if (!bytes->read(0, head, std::min<uint64_t>(sizeof head, bytes->size()))) return probe::other;

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "disc/formats/image_open.h"
-#include "disc/formats/track_place.h"
+#include "disc/formats/probe.h"
 
 // Bytes of a file's start that a format's claim looks at.
 inline constexpr size_t kFormatHead = 16;

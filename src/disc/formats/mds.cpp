@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/byte_order.h"
+#include "common/fits.h"
 #include "disc/formats/beside.h"
 #include "disc/formats/data_file.h"
 #include "disc/formats/track_layout.h"

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "common/byte_order.h"
+#include "common/fits.h"
 #include "disc/formats/track_layout.h"
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include "disc/formats/disc_format.h"
 #include "disc/formats/track_place.h"
+#include "disc/sectors/image_bytes.h"
 
 extern const disc_format kNrgFormat;
 

@@ -104,7 +104,7 @@ bool find_layout(disc_sectors& sectors, uint64_t start, uint32_t stride, iso_ext
 }
 
 bool open_sectors(const std::filesystem::path& path, disc_image* disc) {
-  std::unique_ptr<image_bytes> bytes = open_host_bytes(path);
+  std::unique_ptr<image_bytes> bytes = open_host_image_bytes(path);
   if (bytes == nullptr) return false;
   disc->sectors.reset(new (std::nothrow) disc_sectors(std::move(bytes)));
   return disc->sectors != nullptr;
@@ -112,7 +112,7 @@ bool open_sectors(const std::filesystem::path& path, disc_image* disc) {
 
 probe open_place(const track_place& place, disc_image* disc, std::string* why) {
   if (!place.file.empty()) {
-    std::unique_ptr<image_bytes> bytes = open_host_bytes(place.file);
+    std::unique_ptr<image_bytes> bytes = open_host_image_bytes(place.file);
     if (bytes == nullptr) return refuse_as(why, "the data file cannot be opened");
     disc->sectors.reset(new (std::nothrow) disc_sectors(std::move(bytes)));
     if (disc->sectors == nullptr) return refuse_as(why, "out of memory");

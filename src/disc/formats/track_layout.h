@@ -4,6 +4,7 @@
 #include <string>
 
 #include "disc/formats/image_open.h"
+#include "disc/formats/probe.h"
 #include "disc/formats/track_place.h"
 
 // Sets the sectors' layout for the track at place (its file already open in

@@ -24,7 +24,7 @@ struct hunk_cache {
   cached recent[2];
 };
 
-class chd_source final : public chd_image {
+class chd_track_bytes final : public chd_image {
 public:
   uint64_t size() const override { return track_.frames * track_.stored; }
   uint32_t sector_size() const override { return track_.stored; }
@@ -156,7 +156,7 @@ bool chd_read_hunk(image_bytes& file, const chd_header& header, const chd_hunk& 
 
 std::unique_ptr<chd_image> open_chd(const std::filesystem::path& path, std::string* why,
                                     bool* damaged) {
-  return open_chd(open_host_bytes(path), why, damaged);
+  return open_chd(open_host_image_bytes(path), why, damaged);
 }
 
 std::unique_ptr<chd_image> open_chd(std::unique_ptr<image_bytes> file, std::string* why,
@@ -165,7 +165,7 @@ std::unique_ptr<chd_image> open_chd(std::unique_ptr<image_bytes> file, std::stri
   if (damaged == nullptr) damaged = &map_damaged;
   *damaged = false;
   try {
-    auto source = std::make_unique<chd_source>();
+    auto source = std::make_unique<chd_track_bytes>();
     if (!source->open(std::move(file), why, damaged)) return nullptr;
     return source;
   } catch (const std::bad_alloc&) {
