@@ -162,25 +162,26 @@ probe ccd_track(image_bytes& ccd, const std::filesystem::path& path, track_place
 
 namespace {
 
+constexpr char kCcdExtension[] = ".ccd";
+constexpr char kImgExtension[] = ".img";
+
 bool ccd_claims(const format_file& file) {
   return ccd_has_signature(std::string_view(reinterpret_cast<const char*>(file.head), kFormatHead));
 }
 
-probe open_ccd(const format_file& file, disc_image* disc, std::string* why) {
-  track_place place;
-  const probe kind = ccd_track(file.bytes, file.path, &place, why);
-  return kind == probe::found ? open_place(place, disc, why) : kind;
-}
-
-bool img_claims(const format_file& file) { return named_as(file, ".img"); }
-
-probe open_img(const format_file& file, disc_image* disc, std::string* why) {
-  return open_through_descriptor(file, ".ccd", disc, why);
-}
-
 }  // namespace
 
-extern const disc_format kCcdFormat = {
-    "CCD/IMG", ".ccd/.img", nullptr, 60, kNamesFiles | kDescriptor, ccd_claims, open_ccd};
-extern const disc_format kImgFormat = {nullptr,     nullptr,    nullptr, 0,
-                                       kNamesFiles, img_claims, open_img};
+extern const disc_format kCcdFormat = {"CCD/IMG",
+                                       ".ccd/.img",
+                                       nullptr,
+                                       60,
+                                       kNamesFiles | kDescriptor,
+                                       ccd_claims,
+                                       open_described<ccd_track>};
+extern const disc_format kImgFormat = {nullptr,
+                                       nullptr,
+                                       nullptr,
+                                       0,
+                                       kNamesFiles,
+                                       named_as<kImgExtension>,
+                                       open_through_descriptor<kCcdExtension>};

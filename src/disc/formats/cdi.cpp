@@ -163,14 +163,5 @@ probe cdi_track(image_bytes& file, track_place* place, std::string* why) {
   return refuse_as(why, "the DiscJuggler image has no data track");
 }
 
-namespace {
-
-probe open_cdi(const format_file& file, disc_image* disc, std::string* why) {
-  track_place place;
-  const probe kind = cdi_track(file.bytes, &place, why);
-  return kind == probe::found ? open_place(place, disc, why) : kind;
-}
-
-}  // namespace
-
-extern const disc_format kCdiFormat = {"CDI", ".cdi", nullptr, 80, kReadsEnd, nullptr, open_cdi};
+extern const disc_format kCdiFormat = {
+    "CDI", ".cdi", nullptr, 80, kReadsEnd, nullptr, open_located<cdi_track>};

@@ -147,25 +147,26 @@ probe mds_track(image_bytes& mds, const std::filesystem::path& path, track_place
 
 namespace {
 
+constexpr char kMdsExtension[] = ".mds";
+constexpr char kMdfExtension[] = ".mdf";
+
 bool mds_claims(const format_file& file) {
   return std::memcmp(file.head, kMdsSignature, kFormatHead) == 0;
 }
 
-probe open_mds(const format_file& file, disc_image* disc, std::string* why) {
-  track_place place;
-  const probe kind = mds_track(file.bytes, file.path, &place, why);
-  return kind == probe::found ? open_place(place, disc, why) : kind;
-}
-
-bool mdf_claims(const format_file& file) { return named_as(file, ".mdf"); }
-
-probe open_mdf(const format_file& file, disc_image* disc, std::string* why) {
-  return open_through_descriptor(file, ".mds", disc, why);
-}
-
 }  // namespace
 
-extern const disc_format kMdsFormat = {
-    "MDS/MDF", ".mds/.mdf", nullptr, 50, kNamesFiles | kDescriptor, mds_claims, open_mds};
-extern const disc_format kMdfFormat = {nullptr,     nullptr,    nullptr, 0,
-                                       kNamesFiles, mdf_claims, open_mdf};
+extern const disc_format kMdsFormat = {"MDS/MDF",
+                                       ".mds/.mdf",
+                                       nullptr,
+                                       50,
+                                       kNamesFiles | kDescriptor,
+                                       mds_claims,
+                                       open_described<mds_track>};
+extern const disc_format kMdfFormat = {nullptr,
+                                       nullptr,
+                                       nullptr,
+                                       0,
+                                       kNamesFiles,
+                                       named_as<kMdfExtension>,
+                                       open_through_descriptor<kMdsExtension>};

@@ -187,14 +187,5 @@ probe nrg_track(image_bytes& file, track_place* place, std::string* why) {
   return refuse_as(why, "the Nero image has no data track");
 }
 
-namespace {
-
-probe open_nrg(const format_file& file, disc_image* disc, std::string* why) {
-  track_place place;
-  const probe kind = nrg_track(file.bytes, &place, why);
-  return kind == probe::found ? open_place(place, disc, why) : kind;
-}
-
-}  // namespace
-
-extern const disc_format kNrgFormat = {"NRG", ".nrg", nullptr, 70, kReadsEnd, nullptr, open_nrg};
+extern const disc_format kNrgFormat = {
+    "NRG", ".nrg", nullptr, 70, kReadsEnd, nullptr, open_located<nrg_track>};

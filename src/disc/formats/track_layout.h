@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "disc/formats/disc_format.h"
 #include "disc/formats/image_open.h"
 #include "disc/formats/probe.h"
 #include "disc/formats/track_place.h"
@@ -23,3 +24,21 @@ bool open_sectors(const std::filesystem::path& path, disc_image* disc);
 // The track at place opened into disc: its data file when it names one (in
 // place of the file examined), then settled.
 probe open_place(const track_place& place, disc_image* disc, std::string* why);
+
+// A format's open made of a reader that locates the track in the file
+// (Nero, DiscJuggler), then opens it.
+template <probe (*locate)(image_bytes&, track_place*, std::string*)>
+probe open_located(const format_file& file, disc_image* disc, std::string* why) {
+  track_place place;
+  const probe kind = locate(file.bytes, &place, why);
+  return kind == probe::found ? open_place(place, disc, why) : kind;
+}
+
+// The same for a descriptor's reader (Alcohol, CloneCD), which names the
+// data file beside the descriptor.
+template <probe (*describe)(image_bytes&, const std::filesystem::path&, track_place*, std::string*)>
+probe open_described(const format_file& file, disc_image* disc, std::string* why) {
+  track_place place;
+  const probe kind = describe(file.bytes, file.path, &place, why);
+  return kind == probe::found ? open_place(place, disc, why) : kind;
+}
