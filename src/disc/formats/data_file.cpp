@@ -19,7 +19,7 @@ probe open_through_descriptor(const format_file& file, const char* descriptor_ex
   if (bytes == nullptr) return probe::other;
   uint8_t head[kFormatHead] = {};
   if (!bytes->read(0, head, std::min<uint64_t>(sizeof head, bytes->size()))) return probe::other;
-  const format_file descriptor{path, *bytes, head, false};
+  const format_file descriptor{path, *bytes, head};
   for (const disc_format* format : disc_formats()) {
     if ((format->traits & kDescriptor) == 0 || !format->claims(descriptor)) continue;
     return format->open(descriptor, disc, why);

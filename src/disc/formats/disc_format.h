@@ -14,12 +14,11 @@
 // Bytes of a file's start that a format's claim looks at.
 inline constexpr size_t kFormatHead = 16;
 
-// The file a format is asked about; its bytes are open in disc->sectors.
+// The file a format is asked about.
 struct format_file {
   const std::filesystem::path& path;  // the host file, or the filter's file that holds the image
-  image_bytes& bytes;                 // the file's bytes
+  image_bytes& bytes;                 // its bytes: disc->sectors', but for a descriptor beside it
   const uint8_t* head;                // its first kFormatHead bytes, zero past its end
-  bool decoded;                       // the decoded image of a filter
 };
 
 // What is known of a format's files, for the order in which formats are tried.

@@ -27,10 +27,11 @@ bool read_head(disc_image* disc, uint8_t* head, size_t n) {
 // probe::other when no format finds a volume, with *why untouched.
 probe open_data_track(const std::filesystem::path& path, disc_image* disc, std::string* why,
                       bool decoded) {
-  uint8_t head[kFormatHead];
-  const bool read = read_head(disc, head, sizeof head);
-  const image_filter* filter =
-      decoded || !read ? nullptr : find_image_filter(head, disc->sectors->file_size());
+  // No format tried in a decoded image looks at its head.
+  uint8_t head[kFormatHead] = {};
+  const image_filter* filter = decoded || !read_head(disc, head, sizeof head)
+                                   ? nullptr
+                                   : find_image_filter(head, disc->sectors->file_size());
   if (filter != nullptr) {
     filtered_image image = filter->open(disc->sectors->take_bytes(), why);
     if (image.bytes == nullptr) return image.damaged ? probe::damaged : probe::refused;
@@ -47,7 +48,7 @@ probe open_data_track(const std::filesystem::path& path, disc_image* disc, std::
     const probe kind = open_data_track(path, disc, why, true);
     return kind != probe::other ? kind : refuse_as(why, filter->none_inside);
   }
-  const format_file file{path, disc->sectors->bytes(), head, decoded};
+  const format_file file{path, disc->sectors->bytes(), head};
   for (bool late : {false, true}) {
     for (const disc_format* format : disc_formats()) {
       if (decoded && (format->traits & kNamesFiles) != 0) continue;
