@@ -107,7 +107,7 @@ source_outcome open_source(const fs::path& path, std::unique_ptr<disc_source>* s
   return outcome;
 }
 
-game_file_lookup find_host_game_file(const fs::path& path) {
+game_file_lookup find_host_file(const fs::path& path) {
   if (auto file = open_host_game_file(path)) return found(std::move(file));
   return game_file_lookup{};
 }

@@ -29,4 +29,4 @@ source_outcome open_source(const std::filesystem::path& path, std::unique_ptr<di
                            std::string* why = nullptr);
 
 // The regular file at path as a game file: found or absent.
-game_file_lookup find_host_game_file(const std::filesystem::path& path);
+game_file_lookup find_host_file(const std::filesystem::path& path);

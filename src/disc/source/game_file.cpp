@@ -18,14 +18,14 @@ game_file_lookup lookup_game_file(const char* logical_path) {
   const bool drive_path =
       path.size() > 3 && ascii_is_letter(path[0]) && path[1] == ':' && path[2] == '\\';
   // Anything else is taken as a host path as it stands.
-  if (!drive_path) return find_host_game_file(platform_path(path));
+  if (!drive_path) return find_host_file(platform_path(path));
 
   const char letter = path[0];
   const char* name = logical_path + 3;
   if (disc_source* bound = bound_drive(letter)) return bound->find(name);
   const std::filesystem::path mapped = mapped_drive(letter);
   // The host's own drive: the file system does its own name lookup.
-  if (mapped.empty()) return find_host_game_file(platform_path(path));
+  if (mapped.empty()) return find_host_file(platform_path(path));
   // Opened for this lookup alone; a run binds its sources instead.
   std::unique_ptr<disc_source> source;
   std::string why;
