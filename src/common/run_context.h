@@ -28,7 +28,10 @@ struct run_context {
   char file_in_hand[64] = "";
 
   // What the disc readers check.
-  bool ecm_check = false;  // decode ECM images whole once to check their checksum
+  // Decode ECM images whole once, on opening, to check the checksum of their
+  // stream (off by default: a full disc takes a second or so, while the
+  // index alone takes milliseconds).
+  bool ecm_check = false;
 
   // Held by the run (program), which sets them while it holds them.
   // The source the jobs read their game files from (reader); without one,

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "common/run_context.h"
+#include "disc/formats/image_kinds.h"
 #include "disc/formats/image_open.h"
 #include "disc/source/disc_source.h"
 #include "disc/source/game_file.h"
@@ -189,7 +190,7 @@ int run_all(const cli_options& options, progress_line& progress) {
   run_context& run = run_state();
   run.writer = options.writer;
   run.no_clobber = options.no_clobber;
-  set_ecm_check(options.check_ecm);
+  run.ecm_check = options.check_ecm;
   desktop_set_output(options.output);
   bool ok = true;
   {

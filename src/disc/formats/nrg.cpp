@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "common/byte_order.h"
+#include "common/fits.h"
+#include "disc/formats/track_layout.h"
 
 namespace {
 
@@ -184,3 +186,6 @@ probe nrg_track(image_bytes& file, track_place* place, std::string* why) {
   if (state.later_data) return refuse_as(why, "the data track is in a later session");
   return refuse_as(why, "the Nero image has no data track");
 }
+
+extern const disc_format kNrgFormat = {
+    "NRG", ".nrg", nullptr, 70, kReadsEnd, nullptr, open_located<nrg_track>};

@@ -27,7 +27,7 @@ private:
   std::unique_ptr<host_file> file_;
 };
 
-std::unique_ptr<game_file> open_host_file(const fs::path& path) {
+std::unique_ptr<game_file> open_host_game_file(const fs::path& path) {
   std::unique_ptr<host_file> file = host_file::open(path);
   if (file == nullptr) return nullptr;
   return std::unique_ptr<game_file>(new (std::nothrow) folder_game_file(std::move(file)));
@@ -55,12 +55,13 @@ public:
   // The exact name first, then the entry that name_choice takes among the
   // others that are no folders.
   game_file_lookup find(const char* name) override {
-    if (auto exact = open_host_file(dir_ / platform_path(name))) return found(std::move(exact));
+    if (auto exact = open_host_game_file(dir_ / platform_path(name)))
+      return found(std::move(exact));
     bool failed = false;
     const fs::path chosen = choose_in_directory(dir_, name, &failed);
     if (failed) return unreadable("the folder cannot be read");
     if (chosen.empty()) return game_file_lookup{};
-    if (auto file = open_host_file(chosen)) return found(std::move(file));
+    if (auto file = open_host_game_file(chosen)) return found(std::move(file));
     // Something else of that name (a pipe, a device) is no game file; a
     // regular file that does not open may not be read, or cannot be.
     std::error_code ec;

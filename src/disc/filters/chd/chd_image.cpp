@@ -24,7 +24,7 @@ struct hunk_cache {
   cached recent[2];
 };
 
-class chd_source final : public chd_image {
+class chd_track_bytes final : public chd_image {
 public:
   uint64_t size() const override { return track_.frames * track_.stored; }
   uint32_t sector_size() const override { return track_.stored; }
@@ -51,8 +51,8 @@ public:
     return true;
   }
 
-  bool open(const std::filesystem::path& path, std::string* why, bool* damaged) {
-    file_ = open_host_bytes(path);
+  bool open(std::unique_ptr<image_bytes> file, std::string* why, bool* damaged) {
+    file_ = std::move(file);
     if (file_ == nullptr) return fail(why, "cannot be opened as a file");
     if (!chd_read_header(*file_, &header_, why)) return false;
     if (!chd_find_data_track(*file_, header_, &track_, why)) return false;
@@ -156,12 +156,17 @@ bool chd_read_hunk(image_bytes& file, const chd_header& header, const chd_hunk& 
 
 std::unique_ptr<chd_image> open_chd(const std::filesystem::path& path, std::string* why,
                                     bool* damaged) {
+  return open_chd(open_host_image_bytes(path), why, damaged);
+}
+
+std::unique_ptr<chd_image> open_chd(std::unique_ptr<image_bytes> file, std::string* why,
+                                    bool* damaged) {
   bool map_damaged = false;
   if (damaged == nullptr) damaged = &map_damaged;
   *damaged = false;
   try {
-    auto source = std::make_unique<chd_source>();
-    if (!source->open(path, why, damaged)) return nullptr;
+    auto source = std::make_unique<chd_track_bytes>();
+    if (!source->open(std::move(file), why, damaged)) return nullptr;
     return source;
   } catch (const std::bad_alloc&) {
     *why = "out of memory";

@@ -25,6 +25,11 @@ public:
 std::unique_ptr<chd_image> open_chd(const std::filesystem::path& path, std::string* why,
                                     bool* damaged = nullptr);
 
+// The same over the bytes of a CHD file, already open; nullptr file: "cannot
+// be opened as a file".
+std::unique_ptr<chd_image> open_chd(std::unique_ptr<image_bytes> file, std::string* why,
+                                    bool* damaged = nullptr);
+
 // Reads and decodes hunk into out (header.hunk_bytes bytes), with block as
 // room for its stored bytes (as many). False with *why set when it is
 // damaged: it cannot be read, does not decode or fails its CRC.
