@@ -18,7 +18,7 @@
 #include "graphics/dec_ss_tile.h"
 #include "graphics/pnb.h"
 #include "output/bmp_out.h"
-#include "output/dot_image.h"
+#include "output/dot_layout.h"
 #include "output/png_out.h"
 
 #if defined(TESK_SAMPLE_PICTURES)
@@ -204,8 +204,8 @@ private:
   std::filesystem::path path_;
 };
 
-using picture_writer = result_t (*)(const char*, const uint8_t*, const uint8_t*, uint32_t, uint32_t,
-                                    uint16_t, picture_commit*);
+using path_writer = result_t (*)(const char*, const uint8_t*, const uint8_t*, uint32_t, uint32_t,
+                                 uint16_t, picture_commit*);
 
 size_t bmp_file_size(uint32_t width, uint32_t height, uint16_t bits) {
   return 54 + (bits < 16 ? 4u << bits : 0) + (size_t{width} * bits + 31) / 32 * 4 * height;
@@ -215,7 +215,7 @@ size_t bmp_file_size(uint32_t width, uint32_t height, uint16_t bits) {
 // bytes/s counts the size of the picture's BMP file, for both writers. Sizes:
 // a full 4-bit screen, the largest 8-bit screen the screen job passes, a small
 // menu picture.
-void bench_writer(benchmark::State& state, picture_writer writer, const char* name) {
+void bench_writer(benchmark::State& state, path_writer writer, const char* name) {
   const uint32_t width = static_cast<uint32_t>(state.range(0));
   const uint32_t height = static_cast<uint32_t>(state.range(1));
   const uint16_t bits = static_cast<uint16_t>(state.range(2));
@@ -312,7 +312,7 @@ void BM_sample_pictures(benchmark::State& state) {
     paths.push_back(folder.file(p.name.substr(0, p.name.size() - 4) + (png ? ".PNG" : ".BMP")));
     total += bmp_file_size(p.width, p.height, p.bits);
   }
-  const picture_writer writer = png ? png_out : bmp_out;
+  const path_writer writer = png ? png_out : bmp_out;
   quiet_stdout quiet;
   const bench_time started = bench_now();
   for (auto _ : state) {
@@ -345,11 +345,10 @@ const rows_set& rows_of(int set) {
   if (rows.empty()) {
     for (const dot_picture& p : set == 0 ? sample_dot_pictures() : random_dot_pictures()) {
       dot_layout layout;
-      if (check_dot_image("", p.table.data(), p.dots.data(), p.width, p.height, p.bits, &layout) !=
-          RES_OK)
-        continue;
+      const dot_image image{p.table.data(), p.dots.data(), p.width, p.height, p.bits};
+      if (check_dot_image(image, &layout) != RES_OK) continue;
       bytes r(png_rows_size(layout, p.height));
-      png_put_rows(p.dots.data(), layout, p.width, p.height, p.bits, r.data());
+      png_put_rows(image, layout, r.data());
       rows.push_back(std::move(r));
     }
   }

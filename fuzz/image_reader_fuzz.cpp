@@ -1,5 +1,6 @@
 // Disc images and cue sheets from arbitrary bytes, opened and read through
-// the game file seam (drive q:) as the file reader does.
+// the game file seam as the file reader does: drive q: opened as the run's
+// source, the dialogue's way.
 //
 // The first input byte tells how the rest reaches the reader:
 //   bits 0-1  0: the rest is the image file as it stands;
@@ -25,8 +26,11 @@
 #include <string>
 #include <vector>
 
+#include "common/run_context.h"
 #include "disc/source/game_file.h"
 #include "fuzz_support.h"
+#include "program/drive_letter.h"
+#include "program/source_in_use.h"
 #include "reader/fread_chk.h"
 
 using fuzz_support::fail;
@@ -135,9 +139,10 @@ void check_reads(game_file& file) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ::setenv("TESK_DRIVE_Q", lay_out(data, size).c_str(), 1);
+  const source_in_use source(open_drive('q'));
   for (const char* name : kNames) {
     const std::string path = std::string("q:\\") + name;
-    game_file_lookup lookup = find_game_file(path.c_str());
+    game_file_lookup lookup = find_game_file(run_state().source, name);
     game_file* file = lookup.file.get();
     if (file != nullptr) check_reads(*file);
     if ((file != nullptr) != (lookup.outcome == lookup_outcome::found))

@@ -6,7 +6,9 @@
 #include <string>
 
 class disc_source;
+class picture_listener;
 struct picture_writer;
+struct progress_line;
 
 struct run_context {
   // Where and how pictures are written (output). Without a writer, the
@@ -14,20 +16,32 @@ struct run_context {
   std::string output_folder;  // UTF-8; empty: the current folder
   const picture_writer* writer = nullptr;
   bool no_clobber = false;  // a file of a picture's name is kept, never replaced
+  // Who hears what becomes of each picture (common/picture_event.h); not owned.
+  picture_listener* pictures = nullptr;
 
   // What messages are like (report, texts).
-  bool command_line = false;  // messages on standard error, held for the picture in hand
+  bool command_line = false;  // messages on standard error, each failure told as a picture's
   bool japanese = false;      // the language of the texts
   bool quiet = false;         // no done lines and no progress line
   std::string source_name;    // the source as the user gave it, named by messages
+  // The game file being read (its logical path without the drive), cut to 63 bytes.
+  char file_in_hand[64] = "";
 
   // What the disc readers check.
-  bool ecm_check = false;  // decode ECM images whole once to check their checksum
+  // Decode ECM images whole once, on opening, to check the checksum of their
+  // stream (off by default: a full disc takes a second or so, while the
+  // index alone takes milliseconds).
+  bool ecm_check = false;
 
-  // The source the jobs read their game files from (reader); not owned.
+  // Held by the run (program), which sets them while it holds them.
+  // The source the jobs read their game files from (reader); without one,
+  // every file is absent.
   disc_source* source = nullptr;
-
-  // The folder the pictures go into, told when a desktop window closes.
+  // The progress line kept on the terminal, which every other output steps
+  // aside (through con_out's aside hook); nullptr when none is kept.
+  progress_line* progress = nullptr;
+  // The folder the pictures go into, told when a desktop window closes;
+  // empty when the run noted none.
   std::string desktop_folder;
 };
 

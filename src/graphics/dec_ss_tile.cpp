@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 
+#include "common/byte_order.h"
 #include "common/heap_block.h"
 
 namespace {
@@ -34,18 +35,6 @@ shown classify(uint16_t e, uint32_t data_size, uint16_t* n) {
     return inside(*n) ? shown::left_to_right : shown::refused;
   }
   return shown::refused;
-}
-
-uint32_t load32(const uint8_t* at) {
-  uint32_t v;
-  std::memcpy(&v, at, sizeof v);
-  return v;
-}
-
-uint64_t load64(const uint8_t* at) {
-  uint64_t v;
-  std::memcpy(&v, at, sizeof v);
-  return v;
 }
 
 // Byte order reversals (compilers make single instructions of them); they

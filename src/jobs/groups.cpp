@@ -46,17 +46,15 @@ const picture_group* find_group(unsigned number) {
   return &kGroups[number - 1];
 }
 
-result_t run_group(const picture_group& group, const char* drive_root,
-                   void (*after_job)(const picture_job& job, void* context), void* context) {
+result_t run_job(const picture_group& group, size_t index, const char* drive_root,
+                 result_t so_far) {
+  const result_t r = group.jobs[index].run(drive_root);
+  if (index == 0) return r;
+  return group.result_is_or ? so_far | r : so_far;
+}
+
+result_t run_group(const picture_group& group, const char* drive_root) {
   result_t result = RES_OK;
-  for (size_t i = 0; i < group.job_count; ++i) {
-    const result_t r = group.jobs[i].run(drive_root);
-    if (i == 0) {
-      result = r;
-    } else if (group.result_is_or) {
-      result |= r;
-    }
-    if (after_job != nullptr) after_job(group.jobs[i], context);
-  }
+  for (size_t i = 0; i < group.job_count; ++i) result = run_job(group, i, drive_root, result);
   return result;
 }

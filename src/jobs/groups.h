@@ -29,8 +29,9 @@ inline constexpr unsigned kGroupCount = 4;
 // The group numbered number (1 to 4); nullptr for any other number.
 const picture_group* find_group(unsigned number);
 
-// Runs the group's jobs in order on drive_root and returns the group's
-// result. after_job, when given, is called with context after each job.
-result_t run_group(const picture_group& group, const char* drive_root,
-                   void (*after_job)(const picture_job& job, void* context) = nullptr,
-                   void* context = nullptr);
+// Runs the job index of the group on drive_root and returns the group's
+// result so far: so_far (the result of the jobs before) with the job's own.
+result_t run_job(const picture_group& group, size_t index, const char* drive_root, result_t so_far);
+
+// Runs the group's jobs in order on drive_root and returns the group's result.
+result_t run_group(const picture_group& group, const char* drive_root);

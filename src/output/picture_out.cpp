@@ -1,12 +1,16 @@
 #include "output/picture_out.h"
 
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <memory>
 #include <new>
 #include <system_error>
 
+#include "common/picture_event.h"
+#include "common/run_context.h"
 #include "output/bmp_out.h"
+#include "output/picture_writers.h"
 #include "output/png_out.h"
 #include "platform/path_text.h"
 #include "platform/work_crew.h"
@@ -19,8 +23,6 @@ namespace {
 // yet ended, which bounds the memory they hold.
 constexpr unsigned kMaxWorkers = 8;
 constexpr size_t kPendingPerWorker = 2;
-
-const picture_target* g_target = nullptr;
 
 // A PNG picture handed over: compressed by the crew, then written and told
 // in the order the pictures were handed over.
@@ -43,12 +45,36 @@ struct write_behind {
 
 write_behind g_behind;
 
-void tell(const char* file_name, picture_outcome outcome) {
-  if (g_target->observer != nullptr) g_target->observer(file_name, outcome, g_target->context);
+// While it lives, the failures that the reporter tells for the picture in
+// hand are one picture's, the first its reason; the pictures' own events go
+// on to the run's listener.
+class failure_catch final : public picture_listener {
+public:
+  failure_catch() : outer_(run_state().pictures) { run_state().pictures = this; }
+  ~failure_catch() { run_state().pictures = outer_; }
+  failure_catch(const failure_catch&) = delete;
+  failure_catch& operator=(const failure_catch&) = delete;
+
+  void on_picture(const picture_event& event) override {
+    if (event.file_name == nullptr) {
+      if (reason_.empty()) reason_ = event.reason;
+    } else if (outer_ != nullptr) {
+      outer_->on_picture(event);
+    }
+  }
+  std::string take_reason() { return std::move(reason_); }
+
+private:
+  picture_listener* outer_;
+  std::string reason_;
+};
+
+void tell_end(const char* file_name, picture_outcome outcome, std::string_view reason) {
+  tell_picture({picture_step::ended, file_name, outcome, reason});
 }
 
 // What the writer's result and commit mean for the picture, with the
-// reporter holding a failure's reason.
+// reporter telling a failure's reason.
 picture_outcome outcome_of(result_t result, const picture_commit& commit, const std::string& path) {
   if (result == RES_WRITE_FAILED) {
     errormes_system(result, commit.error);
@@ -69,7 +95,7 @@ picture_outcome outcome_of(result_t result, const picture_commit& commit, const 
 
 bool target_path(const char* file_name, std::string* path) {
   try {
-    *path = path_join(g_target->folder, picture_file_name(file_name));
+    *path = path_join(run_state().output_folder, picture_file_name(file_name));
     return true;
   } catch (const std::bad_alloc&) {
     errormes(RES_NO_MEMORY, "picture_out");
@@ -77,13 +103,18 @@ bool target_path(const char* file_name, std::string* path) {
   }
 }
 
-picture_outcome write_bmp(const char* file_name, const uint8_t* table, const uint8_t* dots,
-                          uint32_t width, uint32_t height, uint16_t bits) {
+picture_commit commit_asked() {
+  picture_commit commit;
+  commit.keep_existing = run_state().no_clobber;
+  return commit;
+}
+
+picture_outcome write_now(const picture_writer& writer, const char* file_name,
+                          const dot_image& image) {
   std::string path;
   if (!target_path(file_name, &path)) return picture_outcome::failed;
-  picture_commit commit;
-  commit.keep_existing = g_target->no_clobber;
-  const result_t result = bmp_out(path.c_str(), table, dots, width, height, bits, &commit);
+  picture_commit commit = commit_asked();
+  const result_t result = write_picture_file(writer, path.c_str(), image, &commit);
   return outcome_of(result, commit, path);
 }
 
@@ -93,38 +124,46 @@ void compress_pending(void* context) {
 }
 
 // Waits for the oldest picture handed over, writes it and tells its end,
-// with the reporter as it stood when the picture was handed over.
+// with the game file in hand as it was when the picture was handed over.
 void end_oldest() {
   std::unique_ptr<pending_picture> picture = std::move(g_behind.pending.front());
   g_behind.pending.pop_front();
   g_behind.crew->wait(&picture->task);
   g_behind.settling = true;
+  char file_in_hand[sizeof run_state().file_in_hand];
+  std::memcpy(file_in_hand, run_state().file_in_hand, sizeof file_in_hand);
+  errormes_set_file(picture->game_file.c_str());
+  picture_outcome outcome;
+  std::string reason;
   {
-    reporter_aside aside(picture->game_file);
-    picture_commit commit;
-    commit.keep_existing = g_target->no_clobber;
+    failure_catch caught;
+    picture_commit commit = commit_asked();
     result_t result = picture->compressed;
-    if (result == RES_OK) result = png_write(picture->path.c_str(), picture->png, &commit);
-    tell(picture->name.c_str(), outcome_of(result, commit, picture->path));
+    if (result == RES_OK) {
+      file_sink sink(picture->path.c_str(), &commit);
+      result = png_emit(picture->png, sink);
+    }
+    outcome = outcome_of(result, commit, picture->path);
+    reason = caught.take_reason();
   }
+  tell_end(picture->name.c_str(), outcome, reason);
+  errormes_set_file(file_in_hand);
   g_behind.settling = false;
 }
 
-// Hands a PNG picture to the crew; false (the reason held) when it fails at once.
-bool hand_over_png(const char* file_name, const uint8_t* table, const uint8_t* dots, uint32_t width,
-                   uint32_t height, uint16_t bits) {
+// Hands a PNG picture to the crew; false (the reason told) when it fails at once.
+bool hand_over_png(const char* file_name, const dot_image& image) {
   std::unique_ptr<pending_picture> picture;
   try {
     picture.reset(new pending_picture);
     picture->name = file_name;
-    picture->game_file = errormes_file();
+    picture->game_file = run_state().file_in_hand;
   } catch (const std::bad_alloc&) {
     errormes(RES_NO_MEMORY, "picture_out");
     return false;
   }
   if (!target_path(file_name, &picture->path)) return false;
-  const result_t prepared =
-      png_prepare(picture->path.c_str(), table, dots, width, height, bits, &picture->png);
+  const result_t prepared = png_prepare(image, &picture->png);
   if (prepared != RES_OK) {
     errormes(prepared, "picture_out");
     return false;
@@ -153,30 +192,41 @@ bool hand_over_png(const char* file_name, const uint8_t* table, const uint8_t* d
 
 }  // namespace
 
-void picture_out_set_target(const picture_target* target) {
+void picture_out_finish() {
   picture_out_settle();
   g_behind.crew.reset();
-  g_target = target;
 }
 
 void picture_begin(const char* file_name) {
-  if (g_target != nullptr && file_name != nullptr) tell(file_name, picture_outcome::building);
+  if (file_name != nullptr) tell_picture({picture_step::begun, file_name});
 }
 
 result_t picture_out(const char* file_name, const uint8_t* table, const uint8_t* dots,
                      uint32_t width, uint32_t height, uint16_t bits) {
-  if (g_target == nullptr) return bmp_out(file_name, table, dots, width, height, bits);
+  const picture_writer* writer = run_state().writer;
+  if (writer == nullptr) return bmp_out(file_name, table, dots, width, height, bits);
   if (file_name == nullptr) return RES_BAD_ARG;
-  picture_outcome outcome = picture_outcome::handed;
-  if (g_target->format == picture_format::png) {
-    if (!hand_over_png(file_name, table, dots, width, height, bits))
-      outcome = picture_outcome::failed;
-  } else {
-    outcome = write_bmp(file_name, table, dots, width, height, bits);
+  const dot_image image{table, dots, width, height, bits};
+  picture_outcome outcome = picture_outcome::written;
+  bool handed = false;
+  std::string reason;
+  {
+    failure_catch caught;
+    if (writer->written_behind) {
+      handed = hand_over_png(file_name, image);
+      if (!handed) outcome = picture_outcome::failed;
+    } else {
+      outcome = write_now(*writer, file_name, image);
+    }
+    reason = caught.take_reason();
   }
   // The game files read so far were this picture's.
   errormes_set_file(nullptr);
-  tell(file_name, outcome);
+  if (handed) {
+    tell_picture({picture_step::handed, file_name});
+    return RES_OK;
+  }
+  tell_end(file_name, outcome, reason);
   return outcome == picture_outcome::failed ? RES_REPORTED : RES_OK;
 }
 
@@ -186,9 +236,6 @@ void picture_out_settle() {
 }
 
 std::string picture_file_name(const char* file_name) {
-  std::string name(file_name);
-  const bool png = g_target != nullptr && g_target->format == picture_format::png;
-  if (png && name.size() >= 4 && name.compare(name.size() - 4, 4, ".BMP") == 0)
-    name.replace(name.size() - 3, 3, "PNG");
-  return name;
+  const picture_writer* writer = run_state().writer;
+  return writer != nullptr ? writer_file_name(*writer, file_name) : std::string(file_name);
 }

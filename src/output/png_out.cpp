@@ -12,8 +12,9 @@
 #include <limits>
 #include <new>
 
-#include "output/dot_image.h"
-#include "platform/staged_file.h"
+#include "common/byte_order.h"
+#include "output/dot_layout.h"
+#include "output/picture_writers.h"
 
 namespace {
 
@@ -106,20 +107,13 @@ result_t compress_rows(const uint8_t* in, size_t size, uint8_t* out, size_t* wri
 }
 #endif
 
-void put32(uint8_t* at, uint32_t value) {
-  at[0] = static_cast<uint8_t>(value >> 24);
-  at[1] = static_cast<uint8_t>(value >> 16);
-  at[2] = static_cast<uint8_t>(value >> 8);
-  at[3] = static_cast<uint8_t>(value);
-}
-
 // Frames the length bytes of data that follow chunk + 8 as a chunk of the
 // given type: length and type before, CRC of type and data after. Returns the
 // chunk's whole size.
 size_t seal_chunk(uint8_t* chunk, const char* type, size_t length) {
-  put32(chunk, static_cast<uint32_t>(length));
+  put_be32(chunk, static_cast<uint32_t>(length));
   std::memcpy(chunk + 4, type, 4);
-  put32(chunk + 8 + length, crc_of(0, chunk + 4, 4 + length));
+  put_be32(chunk + 8 + length, crc_of(0, chunk + 4, 4 + length));
   return kChunkFrame + length;
 }
 
@@ -130,8 +124,8 @@ size_t put_head(uint8_t* head, const uint8_t* table, uint32_t width, uint32_t he
   std::memcpy(head, kSignature, sizeof kSignature);
   uint8_t* at = head + sizeof kSignature;
   uint8_t* data = at + 8;
-  put32(data, width);
-  put32(data + 4, height);
+  put_be32(data, width);
+  put_be32(data + 4, height);
   data[8] = static_cast<uint8_t>(bits == 24 ? 8 : bits);  // bits per sample
   data[9] = bits == 24 ? kColourRgb : kColourIndexed;
   data[10] = 0;  // deflate
@@ -155,18 +149,18 @@ size_t put_head(uint8_t* head, const uint8_t* table, uint32_t width, uint32_t he
 // the head and IEND, in as few writes as the file's pieces allow. frames holds
 // kChunkFrame bytes for each chunk's length, type and CRC. False when a write
 // failed.
-bool write_chunks(staged_file& file, const uint8_t* head, size_t head_size, const uint8_t* data,
+bool write_chunks(picture_sink& sink, const uint8_t* head, size_t head_size, const uint8_t* data,
                   size_t size, uint8_t* frames) {
-  staged_file::piece pieces[staged_file::kMaxPieces];
+  sink_piece pieces[kMaxSinkPieces];
   size_t n = 0;
   pieces[n++] = {head, head_size};
   for (size_t at = 0; at < size; at += kChunkData, frames += kChunkFrame) {
     const size_t length = size - at < kChunkData ? size - at : kChunkData;
-    put32(frames, static_cast<uint32_t>(length));
+    put_be32(frames, static_cast<uint32_t>(length));
     std::memcpy(frames + 4, "IDAT", 4);
-    put32(frames + 8, crc_of(crc_of(0, frames + 4, 4), data + at, length));
-    if (n + 3 > staged_file::kMaxPieces) {
-      if (!file.write(pieces, n)) return false;
+    put_be32(frames + 8, crc_of(crc_of(0, frames + 4, 4), data + at, length));
+    if (n + 3 > kMaxSinkPieces) {
+      if (!sink.write(pieces, n)) return false;
       n = 0;
     }
     pieces[n++] = {frames, 8};
@@ -174,21 +168,21 @@ bool write_chunks(staged_file& file, const uint8_t* head, size_t head_size, cons
     pieces[n++] = {frames + 8, 4};
   }
   uint8_t end[kChunkFrame];
-  if (n == staged_file::kMaxPieces) {
-    if (!file.write(pieces, n)) return false;
+  if (n == kMaxSinkPieces) {
+    if (!sink.write(pieces, n)) return false;
     n = 0;
   }
   pieces[n++] = {end, seal_chunk(end, "IEND", 0)};
-  return file.write(pieces, n);
+  return sink.write(pieces, n);
 }
 
 }  // namespace
 
-void png_put_rows(const uint8_t* dots, const dot_layout& layout, uint32_t width, uint32_t height,
-                  uint16_t bits, uint8_t* rows) {
-  const uint32_t spare = uint64_t{width} * bits % 8;
-  for (uint32_t y = 0; y < height; ++y) {
-    const uint8_t* row = dots + size_t{y} * layout.row_size;
+void png_put_rows(const dot_image& image, const dot_layout& layout, uint8_t* rows) {
+  const uint16_t bits = image.bits;
+  const uint32_t spare = uint64_t{image.width} * bits % 8;
+  for (uint32_t y = 0; y < image.height; ++y) {
+    const uint8_t* row = image.dots + size_t{y} * layout.row_size;
     *rows++ = kFilterNone;
     if (bits == 24) {
       for (size_t at = 0; at < layout.line_size; at += 3, rows += 3) {
@@ -204,19 +198,18 @@ void png_put_rows(const uint8_t* dots, const dot_layout& layout, uint32_t width,
   }
 }
 
-result_t png_prepare(const char* path, const uint8_t* table, const uint8_t* dots, uint32_t width,
-                     uint32_t height, uint16_t bits, png_picture* picture) {
+result_t png_prepare(const dot_image& image, png_picture* picture) {
   dot_layout layout;
-  const result_t checked = check_dot_image(path, table, dots, width, height, bits, &layout);
+  const result_t checked = check_dot_image(image, &layout);
   if (checked != RES_OK) return checked;
-  if (width > kMaxDimension || height > kMaxDimension) return RES_BAD_ARG;
+  if (image.width > kMaxDimension || image.height > kMaxDimension) return RES_BAD_ARG;
 
-  picture->head_size = put_head(picture->head, table, width, height, bits);
+  picture->head_size = put_head(picture->head, image.table, image.width, image.height, image.bits);
   // A BMP file below 4 GiB keeps every size in range.
-  picture->rows_size = png_rows_size(layout, height);
+  picture->rows_size = png_rows_size(layout, image.height);
   picture->rows.reset(new (std::nothrow) uint8_t[picture->rows_size]);
   if (!picture->rows) return RES_NO_MEMORY;
-  png_put_rows(dots, layout, width, height, bits, picture->rows.get());
+  png_put_rows(image, layout, picture->rows.get());
   return RES_OK;
 }
 
@@ -234,21 +227,24 @@ result_t png_compress(png_picture* picture) {
   return compressed;
 }
 
-result_t png_write(const char* path, const png_picture& picture, picture_commit* commit) {
-  staged_file file;
-  const result_t created = file.create(path);
-  if (created != RES_OK) return finish_picture(file, path, created, commit);
+result_t png_emit(const png_picture& picture, picture_sink& sink) {
+  const result_t opened = sink.open();
+  if (opened != RES_OK) return sink.finish(opened);
   uint8_t* data = picture.data.get();
-  const bool written = write_chunks(file, picture.head, picture.head_size, data, picture.data_size,
+  const bool written = write_chunks(sink, picture.head, picture.head_size, data, picture.data_size,
                                     data + picture.frames_at);
-  return finish_picture(file, path, written ? RES_OK : RES_WRITE_FAILED, commit);
+  return sink.finish(written ? RES_OK : RES_WRITE_FAILED);
+}
+
+result_t png_encode(const dot_image& image, picture_sink& sink) {
+  png_picture picture;
+  result_t result = png_prepare(image, &picture);
+  if (result == RES_OK) result = png_compress(&picture);
+  if (result == RES_OK) result = png_emit(picture, sink);
+  return result;
 }
 
 result_t png_out(const char* path, const uint8_t* table, const uint8_t* dots, uint32_t width,
                  uint32_t height, uint16_t bits, picture_commit* commit) {
-  png_picture picture;
-  result_t result = png_prepare(path, table, dots, width, height, bits, &picture);
-  if (result == RES_OK) result = png_compress(&picture);
-  if (result == RES_OK) result = png_write(path, picture, commit);
-  return result;
+  return write_picture_file(*find_writer("png"), path, {table, dots, width, height, bits}, commit);
 }

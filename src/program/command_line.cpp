@@ -87,9 +87,8 @@ bool take_value(const known_option& o, const std::string& value, cli_options* op
       options->output = value;
       return true;
     case option_id::format:
-      if (ascii_equal_folded(value, "bmp") || ascii_equal_folded(value, "png")) {
-        options->format =
-            ascii_equal_folded(value, "png") ? picture_format::png : picture_format::bmp;
+      if (const picture_writer* writer = find_writer(value)) {
+        options->writer = writer;
         return true;
       }
       *why = note_line(note::bad_format, {value});

@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "jobs/groups.h"
-#include "output/picture_out.h"
+#include "output/picture_writers.h"
 
 struct cli_options {
   bool groups[kGroupCount + 1] = {};  // by number; index 0 unused
   bool all_groups = true;             // every group, a group absent from a disc skipped
   std::string output;                 // folder as given (UTF-8)
-  picture_format format = picture_format::bmp;
+  const picture_writer* writer = &default_writer();  // of --format
   bool no_clobber = false;
   bool check_ecm = false;  // ECM images decoded whole once to check their checksum
   bool quiet = false;

@@ -4,28 +4,22 @@
 #include <filesystem>
 #include <system_error>
 
+#include "common/run_context.h"
 #include "platform/console_session.h"
 #include "platform/path_text.h"
 #include "texts/con_out.h"
 
-namespace {
-
-std::string g_output;
-bool g_noted = false;
-
-}  // namespace
-
 void desktop_set_output(const std::string& folder) {
-  g_output = folder.empty() ? "." : folder;
-  g_noted = true;
+  run_state().desktop_folder = folder.empty() ? "." : folder;
 }
 
 void desktop_end() {
   if (!platform_console_alone()) return;
-  if (g_noted) {
+  const std::string& folder = run_state().desktop_folder;
+  if (!folder.empty()) {
     std::error_code ec;
-    std::filesystem::path full = std::filesystem::absolute(platform_path(g_output), ec);
-    if (ec) full = platform_path(g_output);
+    std::filesystem::path full = std::filesystem::absolute(platform_path(folder), ec);
+    if (ec) full = platform_path(folder);
     const std::string text = platform_path_text(full.lexically_normal());
     const con_piece line[] = {{text.c_str(), true}, {"\n", false}};
     con_write_pieces(false, line, 2);

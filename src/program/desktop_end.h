@@ -5,7 +5,8 @@
 
 #include <string>
 
-// Notes the folder the pictures go into, as given (UTF-8).
+// Notes the folder the pictures go into, as given (UTF-8; empty: the current
+// folder), as the run's desktop folder (run_state().desktop_folder).
 void desktop_set_output(const std::string& folder);
 
 // When the program is alone on its console: prints the noted folder's full

@@ -3,9 +3,10 @@
 #include <cstdio>
 
 #include "common/ascii.h"
-#include "disc/source/drive_binding.h"
 #include "jobs/groups.h"
 #include "platform/drives.h"
+#include "program/drive_letter.h"
+#include "program/source_in_use.h"
 #include "report/errormes.h"
 #include "texts/con_out.h"
 
@@ -36,12 +37,10 @@ void print_notice() {
 result_t run_entry(unsigned choice, const char* root) {
   const picture_group* group = find_group(choice);
   if (group == nullptr) return RES_OK;
-  // The drive's folder or image opened once for the whole entry, not at
-  // every file; one that does not open is looked up file by file as before.
-  const bool bound = bind_mapped_drive(root[0]);
-  const result_t result = run_group(*group, root);
-  if (bound) unbind_drive(root[0]);
-  return result;
+  // The drive's folder or image is opened once for the whole entry; the
+  // jobs name their files by the drive's root.
+  const source_in_use source(open_drive(root[0]));
+  return run_group(*group, root);
 }
 
 }  // namespace

@@ -4,9 +4,13 @@
 #include <new>
 #include <system_error>
 
+#include "common/run_context.h"
+#include "disc/formats/image_kinds.h"
 #include "disc/formats/image_open.h"
-#include "disc/source/drive_binding.h"
+#include "disc/source/disc_source.h"
 #include "disc/source/game_file.h"
+#include "output/picture_out.h"
+#include "output/picture_writers.h"
 #include "platform/os_error.h"
 #include "platform/path_text.h"
 #include "platform/ui_language.h"
@@ -15,6 +19,7 @@
 #include "program/playlist.h"
 #include "program/progress.h"
 #include "program/revision.h"
+#include "program/source_in_use.h"
 #include "report/errormes.h"
 #include "texts/con_out.h"
 #include "texts/reasons.h"
@@ -23,8 +28,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The drive root the jobs get; its letter is bound to each source in turn.
-constexpr char kRunLetter = 'q';
+// The drive root the jobs name their files by; they are looked up in the
+// run's source.
 constexpr const char* kRunRoot = "q:\\";
 
 struct planned_source {
@@ -125,18 +130,18 @@ int plan_sources(const cli_options& options, std::vector<planned_source>* plan) 
 }
 
 lookup_outcome group_on_disc(const picture_group& group) {
-  std::string path = std::string(kRunRoot) + group.first_file;
-  return find_game_file(path.c_str()).outcome;
+  return find_game_file(run_state().source, group.first_file).outcome;
 }
 
 // Runs the chosen groups on one source; false when anything failed. With
 // every group asked for, a group whose first file is absent is skipped, but
 // a source without any group fails.
-bool run_source(const cli_options& options, const planned_source& source, picture_target* target) {
+bool run_source(const cli_options& options, const planned_source& source, picture_tally* tally) {
   errormes_set_source(source.shown.c_str());
   errormes_set_file(nullptr);
   reason why;
-  const source_outcome opened = bind_drive(kRunLetter, source.path, &why);
+  std::unique_ptr<disc_source> disc;
+  const source_outcome opened = open_source(source.path, &disc, &why);
   if (opened != source_outcome::opened) {
     report_note(nullptr, opened == source_outcome::not_disc ? note::not_a_disc : note::damaged,
                 reason_text(why, true));
@@ -146,12 +151,12 @@ bool run_source(const cli_options& options, const planned_source& source, pictur
     std::error_code ec;
     fs::create_directories(platform_path(source.folder), ec);
     if (ec) {
-      unbind_drive(kRunLetter);
       report_note(source.folder.c_str(), note::cannot_make_folder, os_error_text(ec));
       return false;
     }
   }
-  target->folder = source.folder;
+  const source_in_use in_use(std::move(disc));
+  run_state().output_folder = source.folder;
   bool run[kGroupCount + 1] = {};
   bool any = false;
   for (unsigned number = 1; number <= kGroupCount; ++number) {
@@ -161,7 +166,6 @@ bool run_source(const cli_options& options, const planned_source& source, pictur
   }
   if (!any) report_note(nullptr, note::no_group);
   bool ok = any;
-  source_tally told;
   for (unsigned number = 1; any && number <= kGroupCount; ++number) {
     const picture_group& group = *find_group(number);
     if (!run[number]) {
@@ -172,40 +176,46 @@ bool run_source(const cli_options& options, const planned_source& source, pictur
                   std::to_string(number) + " (" + group.name + ")");
       continue;
     }
-    if (!run_group_told(group, kRunRoot, target, &told)) ok = false;
+    if (!tally->run_group(group, kRunRoot)) ok = false;
   }
-  if (!end_source_told(target, &told)) ok = false;
-  unbind_drive(kRunLetter);
+  if (!tally->end_source()) ok = false;
   return ok;
 }
 
-int run_all(const cli_options& options) {
+int run_all(const cli_options& options, progress_line& progress) {
   std::vector<planned_source> plan;
   const int planned = plan_sources(options, &plan);
   if (planned != kExitOk) return planned;
 
   report_set_quiet(options.quiet);
-  picture_target target;
-  target.format = options.format;
-  target.no_clobber = options.no_clobber;
-  set_ecm_check(options.check_ecm);
-  picture_out_set_target(&target);
+  run_context& run = run_state();
+  run.writer = options.writer;
+  run.no_clobber = options.no_clobber;
+  run.ecm_check = options.check_ecm;
   desktop_set_output(options.output);
   bool ok = true;
-  progress_start(plan.size(), options.quiet);
-  for (size_t i = 0; i < plan.size(); ++i) {
-    progress_source(i + 1, plan[i].shown);
-    if (!run_source(options, plan[i], &target)) ok = false;
+  {
+    picture_tally tally;
+    progress_start(progress, plan.size(), options.quiet);
+    for (size_t i = 0; i < plan.size(); ++i) {
+      progress_source(progress, i + 1, plan[i].shown);
+      if (!run_source(options, plan[i], &tally)) ok = false;
+    }
+    progress_end(progress);
+    picture_out_finish();
   }
-  progress_end();
-  picture_out_set_target(nullptr);
+  // The dialogue's way from now on.
+  run.writer = nullptr;
+  run.no_clobber = false;
+  run.output_folder.clear();
   return ok ? kExitOk : kExitFailed;
 }
 
 void print_version() {
-  con_printf("tesk-extract 1.01\n");
+  con_printf("tesk-extract %s\n", build_version());
   if (*build_revision() != '\0') con_printf("source revision: %s\n", build_revision());
-  con_printf("picture formats: BMP PNG; disc images: %s\n", disc_image_kinds());
+  con_printf("picture formats: %s; disc images: %s\n", writer_format_list().c_str(),
+             disc_image_kinds());
 }
 
 }  // namespace
@@ -214,6 +224,8 @@ int tesk_command_line(const std::vector<std::string>& args) {
   con_init_command_line();
   errormes_to_stderr(platform_japanese_wanted());
   int status = kExitFailed;
+  // Kept past a run cut short, so that the message of that steps it aside too.
+  progress_line progress;
   try {
     cli_options options;
     std::string why;
@@ -229,7 +241,7 @@ int tesk_command_line(const std::vector<std::string>& args) {
       case cli_action::usage_error:
         return usage_error(why);
       case cli_action::run:
-        status = run_all(options);
+        status = run_all(options, progress);
         break;
     }
   } catch (const std::exception&) {

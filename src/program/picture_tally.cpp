@@ -1,118 +1,123 @@
 #include "program/picture_tally.h"
 
 #include <cstring>
+#include <new>
 #include <string>
 
+#include "output/picture_out.h"
 #include "report/errormes.h"
 
-// What became of the pictures of the group's job in hand, which are handed
-// over or reach their ends in the order of the job's list.
-struct group_tally {
-  const picture_group* group = nullptr;
-  size_t job = 0;         // the job in hand
-  size_t next = 0;        // its first picture neither handed over nor ended
-  bool building = false;  // that picture has been begun
-  std::string last;       // the job's last failure, for the pictures it never reached
-  bool failed = false;
-};
+picture_tally::picture_tally() : outer_(run_state().pictures) { run_state().pictures = this; }
 
-namespace {
+picture_tally::~picture_tally() { run_state().pictures = outer_; }
 
-// Ends the pictures of the job in hand from tally->next up to end as failed,
-// each named with its reason: for a picture begun, the failure held since; for
+std::string picture_tally::take_held() {
+  std::string held;
+  held.swap(held_);
+  return held;
+}
+
+// Ends the pictures of the job in hand from next_ up to end as failed, each
+// named with its reason: for a picture begun, the failure held since; for
 // one never begun, that or the job's last failure. The pictures handed over
 // end first.
-void fail_until(group_tally* tally, size_t end) {
-  std::string held = errormes_take_held();
-  if (tally->next >= end && held.empty()) return;
+void picture_tally::fail_until(size_t end) {
+  std::string held = take_held();
+  if (next_ >= end && held.empty()) return;
   picture_out_settle();
-  const picture_job& job = tally->group->jobs[tally->job];
-  for (; tally->next < end; ++tally->next) {
-    tally->failed = true;
-    if (!held.empty()) tally->last = held;
-    report_picture_failed(picture_file_name(job.pictures[tally->next]).c_str(),
-                          tally->building ? held : tally->last);
-    tally->building = false;
+  const picture_job& job = group_->jobs[job_];
+  for (; next_ < end; ++next_) {
+    group_failed_ = true;
+    if (!held.empty()) last_ = held;
+    report_picture_failed(picture_file_name(job.pictures[next_]).c_str(), building_ ? held : last_);
+    building_ = false;
     held.clear();
   }
   // A failure that no picture claims still shows.
   if (!held.empty()) {
     report_picture_failed(nullptr, held);
-    tally->failed = true;
+    group_failed_ = true;
   }
 }
 
-// The end of the oldest picture handed over, its failure's reason held.
-void end_handed(source_tally* source, const char* file_name, picture_outcome outcome) {
-  source->handed.pop_front();
-  if (outcome == picture_outcome::kept)
-    report_note(picture_file_name(file_name).c_str(), note::kept);
-  if (outcome != picture_outcome::failed) return;
-  source->failed = true;
-  report_picture_failed(picture_file_name(file_name).c_str(), errormes_take_held());
+// The end of the oldest picture handed over, with its own reason.
+void picture_tally::end_handed(const picture_event& event) {
+  handed_.pop_front();
+  if (event.outcome == picture_outcome::kept)
+    report_note(picture_file_name(event.file_name).c_str(), note::kept);
+  if (event.outcome != picture_outcome::failed) return;
+  source_failed_ = true;
+  report_picture_failed(picture_file_name(event.file_name).c_str(), std::string(event.reason));
 }
 
-void on_picture(const char* file_name, picture_outcome outcome, void* context) {
-  auto* source = static_cast<source_tally*>(context);
-  const bool ends = outcome != picture_outcome::building && outcome != picture_outcome::handed;
-  if (ends && !source->handed.empty() && source->handed.front() == file_name) {
-    end_handed(source, file_name, outcome);
+void picture_tally::on_picture(const picture_event& event) {
+  const char* file_name = event.file_name;
+  const bool ends = event.step == picture_step::ended;
+  const bool failed = ends && event.outcome == picture_outcome::failed;
+  if (file_name == nullptr || (failed && (handed_.empty() || handed_.front() != file_name))) {
+    // The first failure since the last one claimed is held for the picture in hand.
+    if (held_.empty()) held_ = event.reason;
+    if (file_name == nullptr) return;
+  }
+  if (ends && !handed_.empty() && handed_.front() == file_name) {
+    end_handed(event);
     return;
   }
-  group_tally* tally = source->group;
-  if (tally == nullptr || tally->job >= tally->group->job_count) return;
-  const picture_job& job = tally->group->jobs[tally->job];
-  size_t at = tally->next;
+  if (group_ == nullptr || job_ >= group_->job_count) return;
+  const picture_job& job = group_->jobs[job_];
+  size_t at = next_;
   while (at < job.picture_count && std::strcmp(job.pictures[at], file_name) != 0) ++at;
   if (at == job.picture_count) return;
-  if (at > tally->next) fail_until(tally, at);
-  tally->building = true;
-  if (outcome == picture_outcome::building) return;
-  if (outcome == picture_outcome::failed) {
-    fail_until(tally, at + 1);
+  if (at > next_) fail_until(at);
+  building_ = true;
+  if (event.step == picture_step::begun) return;
+  if (failed) {
+    fail_until(at + 1);
     return;
   }
-  if (outcome == picture_outcome::handed) {
+  if (event.step == picture_step::handed) {
     try {
-      source->handed.emplace_back(file_name);
+      handed_.emplace_back(file_name);
     } catch (const std::bad_alloc&) {
       // Its end, told later, is then taken as the group's own.
       picture_out_settle();
     }
   }
-  if (outcome == picture_outcome::kept)
+  if (ends && event.outcome == picture_outcome::kept)
     report_note(picture_file_name(file_name).c_str(), note::kept);
-  tally->next = at + 1;
-  tally->building = false;
+  next_ = at + 1;
+  building_ = false;
 }
 
 // Ends the job just run: every picture it did not hand over failed.
-void after_job(const picture_job& job, void* context) {
-  auto* tally = static_cast<group_tally*>(context);
-  fail_until(tally, job.picture_count);
-  ++tally->job;
-  tally->next = 0;
-  tally->building = false;
-  tally->last.clear();
+void picture_tally::end_job() {
+  fail_until(group_->jobs[job_].picture_count);
+  ++job_;
+  next_ = 0;
+  building_ = false;
+  last_.clear();
 }
 
-}  // namespace
-
-bool run_group_told(const picture_group& group, const char* drive_root, picture_target* target,
-                    source_tally* source) {
-  group_tally tally;
-  tally.group = &group;
-  source->group = &tally;
-  target->observer = on_picture;
-  target->context = source;
-  const result_t result = run_group(group, drive_root, after_job, &tally);
-  source->group = nullptr;
-  return result == RES_OK && !tally.failed;
+bool picture_tally::run_group(const picture_group& group, const char* drive_root) {
+  group_ = &group;
+  job_ = 0;
+  next_ = 0;
+  building_ = false;
+  last_.clear();
+  group_failed_ = false;
+  result_t result = RES_OK;
+  for (size_t i = 0; i < group.job_count; ++i) {
+    result = run_job(group, i, drive_root, result);
+    end_job();
+  }
+  group_ = nullptr;
+  return result == RES_OK && !group_failed_;
 }
 
-bool end_source_told(picture_target* target, source_tally* source) {
+bool picture_tally::end_source() {
   picture_out_settle();
-  target->observer = nullptr;
-  target->context = nullptr;
-  return !source->failed;
+  const bool ok = !source_failed_;
+  source_failed_ = false;
+  handed_.clear();
+  return ok;
 }

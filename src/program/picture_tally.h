@@ -3,29 +3,52 @@
 // reason.
 #pragma once
 
+#include <cstddef>
 #include <deque>
 #include <string>
 
+#include "common/picture_event.h"
 #include "jobs/groups.h"
-#include "output/picture_out.h"
 
-struct group_tally;
+// Hears the run's picture events (run_state().pictures) while it lives.
+// Pictures handed over to be written later end in the order they were
+// handed over, after their group may have ended.
+class picture_tally final : public picture_listener {
+public:
+  picture_tally();
+  ~picture_tally();
+  picture_tally(const picture_tally&) = delete;
+  picture_tally& operator=(const picture_tally&) = delete;
 
-// What became of one source's pictures across its groups. Pictures handed
-// over to be written later end in the order they were handed over, after
-// their group may have ended.
-struct source_tally {
-  std::deque<std::string> handed;  // their names, oldest first
-  group_tally* group = nullptr;    // the group being run
-  bool failed = false;             // a picture of the source failed
+  // Runs the group on drive_root, job by job; false when any of its
+  // pictures failed before the group ended.
+  bool run_group(const picture_group& group, const char* drive_root);
+
+  // Ends the source's pictures handed over; false when any picture of the
+  // source failed. The next source's pictures are told afresh.
+  bool end_source();
+
+  void on_picture(const picture_event& event) override;
+
+private:
+  void fail_until(size_t end);
+  void end_handed(const picture_event& event);
+  void end_job();
+  std::string take_held();
+
+  picture_listener* outer_;
+  // The first failure told for the picture in hand that no picture has claimed.
+  std::string held_;
+  // The source's pictures handed over, oldest first, and whether any failed.
+  std::deque<std::string> handed_;
+  bool source_failed_ = false;
+
+  // The pictures of the group's job in hand, which are handed over or reach
+  // their ends in the order of the job's list.
+  const picture_group* group_ = nullptr;  // the group being run
+  size_t job_ = 0;                        // the job in hand
+  size_t next_ = 0;                       // its first picture neither handed over nor ended
+  bool building_ = false;                 // that picture has been begun
+  std::string last_;  // the job's last failure, for the pictures it never reached
+  bool group_failed_ = false;
 };
-
-// Runs the group on drive_root with its pictures going to target, whose
-// observer it sets for the source; false when any of its pictures failed
-// before the group ended.
-bool run_group_told(const picture_group& group, const char* drive_root, picture_target* target,
-                    source_tally* source);
-
-// Ends the source's pictures handed over and lets go of target; false when
-// any picture of the source failed.
-bool end_source_told(picture_target* target, source_tally* source);

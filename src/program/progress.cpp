@@ -1,21 +1,11 @@
 #include "program/progress.h"
 
+#include "common/run_context.h"
 #include "platform/console_out.h"
 #include "platform/path_text.h"
 #include "texts/con_out.h"
 
 namespace {
-
-struct progress_state {
-  bool active = false;
-  bool shown = false;  // the line is on the terminal now
-  size_t total = 0;
-  size_t columns = 0;  // the terminal's width
-  std::string text;    // the line's text, cut to the width
-  size_t text_columns = 0;
-};
-
-progress_state g_progress;
 
 // Writes straight to the terminal: a Windows console in UTF-16, elsewhere
 // the bytes as they stand.
@@ -49,57 +39,72 @@ std::string fitted(const std::string& text, size_t width, size_t* used) {
   return text.substr(0, end);
 }
 
-void erase() {
-  if (!g_progress.shown) return;
-  std::string blank(g_progress.text_columns + 2, ' ');
+void erase(progress_line& line) {
+  if (!line.shown) return;
+  std::string blank(line.text_columns + 2, ' ');
   blank.front() = '\r';
   blank.back() = '\r';
   put(blank);
-  g_progress.shown = false;
+  line.shown = false;
 }
 
-void draw() {
-  if (g_progress.shown || g_progress.text.empty()) return;
-  put(g_progress.text);
-  g_progress.shown = true;
+void draw(progress_line& line) {
+  if (line.shown || line.text.empty()) return;
+  put(line.text);
+  line.shown = true;
+}
+
+// Output beside the line (con_out): erases it before, draws it again after.
+void hide() {
+  if (progress_line* line = run_state().progress) erase(*line);
+}
+
+void restore() {
+  if (progress_line* line = run_state().progress) draw(*line);
+}
+
+// Lets the output go of the line: it is no longer stepped aside.
+void let_go(progress_line& line) {
+  if (run_state().progress != &line) return;
+  con_set_aside(nullptr, nullptr);
+  run_state().progress = nullptr;
 }
 
 }  // namespace
 
-void progress_start(size_t total, bool quiet) {
-  g_progress = progress_state();
+progress_line::~progress_line() { let_go(*this); }
+
+void progress_start(progress_line& line, size_t total, bool quiet) {
+  progress_end(line);
   if (quiet || total < 2) return;
   const size_t columns = platform_err_terminal_columns();
   if (columns == 0) return;
-  g_progress.active = true;
-  g_progress.total = total;
-  g_progress.columns = columns;
-  con_set_aside(progress_hide, progress_restore);
+  line.active = true;
+  line.total = total;
+  line.columns = columns;
+  run_state().progress = &line;
+  con_set_aside(hide, restore);
 }
 
-void progress_source(size_t number, const std::string& shown) {
-  if (!g_progress.active) return;
-  erase();
+void progress_source(progress_line& line, size_t number, const std::string& shown) {
+  if (!line.active) return;
+  erase(line);
   std::string name = shown;
   while (name.size() > 1 && is_path_separator(name.back())) name.pop_back();
   name.erase(0, path_name_start(name));
   if (name.empty()) name = shown;
   const std::string text =
-      "disc " + std::to_string(number) + "/" + std::to_string(g_progress.total) + ": " + name;
-  g_progress.text = fitted(text, g_progress.columns, &g_progress.text_columns);
-  draw();
+      "disc " + std::to_string(number) + "/" + std::to_string(line.total) + ": " + name;
+  line.text = fitted(text, line.columns, &line.text_columns);
+  draw(line);
 }
 
-void progress_end() {
-  if (g_progress.active) con_set_aside(nullptr, nullptr);
-  erase();
-  g_progress = progress_state();
-}
-
-void progress_hide() {
-  if (g_progress.active) erase();
-}
-
-void progress_restore() {
-  if (g_progress.active) draw();
+void progress_end(progress_line& line) {
+  let_go(line);
+  erase(line);
+  line.active = false;
+  line.total = 0;
+  line.columns = 0;
+  line.text.clear();
+  line.text_columns = 0;
 }

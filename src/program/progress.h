@@ -10,16 +10,29 @@
 #include <cstddef>
 #include <string>
 
+// The line's state, owned by the run. While it is kept it is the run's
+// progress line (run_state().progress), which con_out's output steps aside;
+// when it ends, the output lets go of it.
+struct progress_line {
+  progress_line() = default;
+  ~progress_line();
+  progress_line(const progress_line&) = delete;
+  progress_line& operator=(const progress_line&) = delete;
+
+  bool active = false;
+  bool shown = false;  // the line is on the terminal now
+  size_t total = 0;
+  size_t columns = 0;  // the terminal's width
+  std::string text;    // the line's text, cut to the width
+  size_t text_columns = 0;
+};
+
 // Starts keeping the line for a run over total sources, unless quiet, there
 // is only one source, or standard error is no terminal.
-void progress_start(size_t total, bool quiet);
+void progress_start(progress_line& line, size_t total, bool quiet);
 
 // Shows that source number (from 1), given as shown, is in hand.
-void progress_source(size_t number, const std::string& shown);
+void progress_source(progress_line& line, size_t number, const std::string& shown);
 
 // Clears the line and stops keeping it.
-void progress_end();
-
-// Output beside the line (con_out): erases it before, draws it again after.
-void progress_hide();
-void progress_restore();
+void progress_end(progress_line& line);

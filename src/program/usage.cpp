@@ -1,3 +1,9 @@
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "disc/formats/image_kinds.h"
+#include "output/picture_writers.h"
 #include "program/command_line.h"
 #include "texts/messages.h"
 
@@ -11,13 +17,16 @@ namespace {
 #define TESK_DRIVE_HELP_JA ""
 #endif
 
-constexpr const char* kHelpEnglish =
+// Each help is its text before the list of disc images, then after it.
+constexpr const char* kHelpEnglishHead =
     "Usage: tesk-extract                        the dialogue: asks for a drive and a group\n"
     "  or:  tesk-extract [OPTION]... SOURCE...  extracts without asking\n"
     "\n"
     "Writes the still pictures of the game's discs as image files.\n"
-    "SOURCE is a disc folder, a disc image (.iso, raw .bin, .cue, .chd, .mds/.mdf,\n"
-    ".ccd/.img, .nrg, .cdi, .ecm) or an .m3u (.m3u8) playlist of them, one per line\n"
+    "SOURCE is a disc folder, a disc image (";
+// Then the text between the list and the format words, then after them.
+constexpr const char* kHelpEnglishMiddle =
+    " or an .m3u (.m3u8) playlist of them, one per line\n"
     "relative to the playlist's folder." TESK_DRIVE_HELP
     "\n"
     "With several sources each gets a subfolder named after it (disc1.cue: disc1).\n"
@@ -30,7 +39,11 @@ constexpr const char* kHelpEnglish =
     "                        4 System menu\n"
     "  -o, --output=DIR    folder for the pictures, made with its parents when\n"
     "                      missing (default: the current folder)\n"
-    "  -f, --format=FMT    bmp (default) or png\n"
+    "  -f, --format=FMT    ";
+
+// After the format words.
+constexpr const char* kHelpEnglishEnd =
+    "\n"
     "  -n, --no-clobber    keep existing picture files, those pictures not written\n"
     "  -c, --check-ecm     decode each ECM image whole once to check its checksum\n"
     "                      (a second or so for a full disc)\n"
@@ -41,13 +54,14 @@ constexpr const char* kHelpEnglish =
     "Exit status: 0 when every picture of every group run was written (or kept\n"
     "under -n), 1 when a picture, group or source failed, 2 for a usage error.\n";
 
-constexpr const char* kHelpJapanese =
+constexpr const char* kHelpJapaneseHead =
     "使い方: tesk-extract                        対話: ドライブとグループを聞きます\n"
     "  または: tesk-extract [OPTION]... SOURCE...  聞かずに取り出します\n"
     "\n"
     "ゲームのディスクの静止画を画像ファイルに書き出します。\n"
-    "SOURCE はディスクのフォルダー、ディスクイメージ (.iso、.bin、.cue、.chd、\n"
-    ".mds/.mdf、.ccd/.img、.nrg、.cdi、.ecm)、\n"
+    "SOURCE はディスクのフォルダー、ディスクイメージ (";
+constexpr const char* kHelpJapaneseMiddle =
+    "、\n"
     "またはそれらを一行に一つ、プレイリストのフォルダーから書いた .m3u (.m3u8) "
     "です。" TESK_DRIVE_HELP_JA
     "\n"
@@ -59,7 +73,10 @@ constexpr const char* kHelpJapanese =
     "                        1 Play Result、2 Disc change、3 Title (+GameOver)、\n"
     "                        4 System menu\n"
     "  -o, --output=DIR    画像のフォルダー。なければ作ります (既定: 今のフォルダー)\n"
-    "  -f, --format=FMT    bmp (既定) か png\n"
+    "  -f, --format=FMT    ";
+
+constexpr const char* kHelpJapaneseEnd =
+    "\n"
     "  -n, --no-clobber    既存の画像ファイルを残し、その画像は書きません\n"
     "  -c, --check-ecm     ECM イメージをすべて読み、その ECM の値が正しいか確かめます\n"
     "                      (ディスク一つで 1 s くらい)\n"
@@ -70,6 +87,71 @@ constexpr const char* kHelpJapanese =
     "終了ステータス: すべての画像が書けた (-n で残した) とき 0、画像、グループ、\n"
     "ソースのどれかが失敗したとき 1、使い方の誤りのとき 2。\n";
 
+// The writers' names, the first the default: "bmp (default) or png".
+std::string format_words(bool japanese) {
+  std::string words;
+  const size_t count = picture_writer_count();
+  for (size_t i = 0; i < count; ++i) {
+    if (i > 0) words += i + 1 < count ? (japanese ? "、" : ", ") : (japanese ? " か " : " or ");
+    words += picture_writers()[i].name;
+    if (i == 0) words += japanese ? " (既定)" : " (default)";
+  }
+  return words;
+}
+
+constexpr size_t kHelpColumns = 79;
+
+// Columns that text takes on a terminal: wide (two) for every character
+// beyond ASCII, as the help's Japanese ones are.
+size_t columns(std::string_view text) {
+  size_t width = 0;
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x80) {
+      width += 1;
+    } else if (byte >= 0xC0) {
+      width += 2;
+    }
+  }
+  return width;
+}
+
+// The help's head, the extensions of the disc images read and ")", wrapped
+// to lines of at most kHelpColumns. English separates them with ", " and
+// says what a kind's help word says; Japanese with "、".
+std::string with_image_list(const char* head, bool english) {
+  std::string text = head;
+  size_t column = columns(text.substr(text.rfind('\n') + 1));
+  const std::vector<image_kind> kinds = disc_image_extensions();
+  for (size_t i = 0; i < kinds.size(); ++i) {
+    std::string piece = english && kinds[i].help_word != nullptr
+                            ? std::string(kinds[i].help_word) + " " + kinds[i].extensions
+                            : std::string(kinds[i].extensions);
+    piece += i + 1 == kinds.size() ? ")" : english ? "," : "、";
+    const std::string space = english && i > 0 ? " " : "";
+    if (column + columns(space + piece) > kHelpColumns) {
+      text += "\n";
+      column = 0;
+    } else {
+      text += space;
+      column += space.size();
+    }
+    text += piece;
+    column += columns(piece);
+  }
+  return text;
+}
+
+std::string help_text(bool japanese) {
+  return with_image_list(japanese ? kHelpJapaneseHead : kHelpEnglishHead, !japanese) +
+         (japanese ? kHelpJapaneseMiddle : kHelpEnglishMiddle) + format_words(japanese) +
+         (japanese ? kHelpJapaneseEnd : kHelpEnglishEnd);
+}
+
 }  // namespace
 
-const char* cli_usage() { return texts_japanese() ? kHelpJapanese : kHelpEnglish; }
+const char* cli_usage() {
+  static const std::string english = help_text(false);
+  static const std::string japanese = help_text(true);
+  return texts_japanese() ? japanese.c_str() : english.c_str();
+}

@@ -1,13 +1,26 @@
 #include "reader/fread_chk.h"
 
+#include "common/ascii.h"
+#include "common/run_context.h"
 #include "disc/source/game_file.h"
 #include "report/errormes.h"
+
+namespace {
+
+// The file name of a logical path: what follows its drive root (L:\), or
+// the path as it stands. The letter plays no part: the run's source is the disc.
+const char* file_name(const char* path) {
+  const bool drive_root = ascii_is_letter(path[0]) && path[1] == ':' && path[2] == '\\';
+  return drive_root ? path + 3 : path;
+}
+
+}  // namespace
 
 result_t fread_chk(const char* path, void* buffer, uint8_t partial, int32_t length,
                    int32_t offset) {
   if (path == nullptr || buffer == nullptr || length < 0) return RES_BAD_ARG;
   errormes_set_file(path);
-  game_file_lookup lookup = find_game_file(path);
+  game_file_lookup lookup = find_game_file(run_state().source, file_name(path));
   if (lookup.outcome == lookup_outcome::absent) return errormes(RES_NOT_FOUND, path);
   // A damaged source fails as a read does, never as a missing file.
   if (lookup.outcome == lookup_outcome::unreadable) {

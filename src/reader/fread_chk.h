@@ -5,7 +5,8 @@
 
 #include "common/result_codes.h"
 
-// path is the logical path (drive root and file name, such as q:\RESULT.PRG).
+// path is the logical path (drive root and file name, such as q:\RESULT.PRG);
+// the file is looked up by its name in the run's source (run_state().source).
 // Exact read (partial == 0): 0 when length bytes came, -601 otherwise.
 // Partial read: the number of bytes read (0 to length).
 // A missing file is reported here with its path (-201) and gives -1;

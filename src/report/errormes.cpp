@@ -2,23 +2,15 @@
 
 #include <cstring>
 #include <string>
-#include <utility>
 
 #include "common/ascii.h"
+#include "common/picture_event.h"
+#include "common/run_context.h"
 #include "platform/os_error.h"
 #include "texts/con_out.h"
 #include "texts/reasons.h"
 
 namespace {
-
-struct reporter_state {
-  bool to_stderr = false;
-  bool quiet = false;
-  std::string source;
-  char file[64] = "";
-  std::string held;  // the failure held for the picture in hand
-};
-reporter_state g_state;
 
 // The file name of a logical path (drive root and name); nullptr for any other text.
 const char* logical_file(const char* path) {
@@ -31,18 +23,19 @@ const char* logical_file(const char* path) {
 void print_line(const char* file, const char* text, bool text_as_given = false) {
   const bool has_file = file != nullptr && *file != '\0';
   // A drive (Q:) needs no second colon.
-  const bool drive = !g_state.source.empty() && g_state.source.back() == ':';
-  const con_piece pieces[] = {{g_state.source.c_str(), true}, {drive ? " " : ": ", false},
-                              {has_file ? file : "", true},   {has_file ? ": " : "", false},
-                              {text, text_as_given},          {"\n", false}};
+  const std::string& source = run_state().source_name;
+  const bool drive = !source.empty() && source.back() == ':';
+  const con_piece pieces[] = {{source.c_str(), true},       {drive ? " " : ": ", false},
+                              {has_file ? file : "", true}, {has_file ? ": " : "", false},
+                              {text, text_as_given},        {"\n", false}};
   con_write_pieces(true, pieces, sizeof pieces / sizeof pieces[0]);
 }
 
-// Holds "FILE: text", the first failure since the held one was taken.
+// Tells "FILE: text" as the failure of the picture in hand.
 void hold(const char* file, const std::string& text) {
-  if (!g_state.held.empty()) return;
   const bool has_file = file != nullptr && *file != '\0';
-  g_state.held = has_file ? std::string(file) + ": " + text : text;
+  const std::string reason = has_file ? std::string(file) + ": " + text : text;
+  tell_picture({picture_step::ended, nullptr, picture_outcome::failed, reason});
 }
 
 // One command-line failure; label may be nullptr. A label that is a game
@@ -53,14 +46,14 @@ void hold_failure(const code_message& m, const char* label) {
   if (named == nullptr && label != nullptr)
     text +=
         (texts_japanese() ? m.joiner : " (") + std::string(label) + (texts_japanese() ? "" : ")");
-  hold(named != nullptr ? named : g_state.file, text);
+  hold(named != nullptr ? named : run_state().file_in_hand, text);
 }
 
 }  // namespace
 
 result_t errormes(result_t code, const char* label) {
   if (code >= RES_REPORTED) return code;
-  if (g_state.to_stderr) {
+  if (run_state().command_line) {
     if (code == RES_BAD_DRIVE) {
       hold_failure(code_message_of(RES_BAD_DRIVE), nullptr);
     } else if (code > -200) {
@@ -89,7 +82,7 @@ void errormes_hold(result_t code, const char* file, const reason& detail) {
 }
 
 void errormes_hold(result_t code, const char* file, const char* text) {
-  if (!g_state.to_stderr || code >= RES_REPORTED) return;
+  if (!run_state().command_line || code >= RES_REPORTED) return;
   const char* named = file != nullptr ? logical_file(file) : nullptr;
   const bool has_text = text != nullptr && *text != '\0';
   hold(named != nullptr ? named : file,
@@ -97,7 +90,7 @@ void errormes_hold(result_t code, const char* file, const char* text) {
 }
 
 result_t errormes_system(result_t code, int os_error) {
-  if (g_state.to_stderr) {
+  if (run_state().command_line) {
     std::string text = code_text(code_message_of(code));
     if (os_error != 0) text += (texts_japanese() ? " " : ": ") + os_error_text(os_error);
     hold(nullptr, text);
@@ -105,27 +98,9 @@ result_t errormes_system(result_t code, int os_error) {
   return RES_REPORTED;
 }
 
-std::string errormes_take_held() {
-  std::string held;
-  held.swap(g_state.held);
-  return held;
-}
-
-std::string errormes_file() { return g_state.file; }
-
-reporter_aside::reporter_aside(const std::string& file)
-    : held_(errormes_take_held()), file_(g_state.file) {
-  errormes_set_file(file.c_str());
-}
-
-reporter_aside::~reporter_aside() {
-  g_state.held = std::move(held_);
-  errormes_set_file(file_.c_str());
-}
-
 void report_done(const char* path) {
-  if (g_state.quiet) return;
-  if (!g_state.to_stderr) {
+  if (run_state().quiet) return;
+  if (!run_state().command_line) {
     con_printf("done > %s\n", path);
     return;
   }
@@ -134,23 +109,25 @@ void report_done(const char* path) {
 }
 
 void errormes_to_stderr(bool japanese) {
-  g_state.to_stderr = true;
+  run_state().command_line = true;
   texts_set_japanese(japanese);
 }
 
 void errormes_set_japanese(bool japanese) { texts_set_japanese(japanese); }
 
-void report_set_quiet(bool quiet) { g_state.quiet = quiet; }
+void report_set_quiet(bool quiet) { run_state().quiet = quiet; }
 
-void errormes_set_source(const char* source) { g_state.source = source; }
+void errormes_set_source(const char* source) { run_state().source_name = source; }
 
 void errormes_set_file(const char* name) {
   const char* file = name != nullptr && logical_file(name) != nullptr ? logical_file(name) : name;
   if (file == nullptr) file = "";
   const size_t length = std::strlen(file);
-  const size_t kept = length < sizeof g_state.file ? length : sizeof g_state.file - 1;
-  std::memcpy(g_state.file, file, kept);
-  g_state.file[kept] = '\0';
+  char* in_hand = run_state().file_in_hand;
+  const size_t kept =
+      length < sizeof run_state().file_in_hand ? length : sizeof run_state().file_in_hand - 1;
+  std::memmove(in_hand, file, kept);
+  in_hand[kept] = '\0';
 }
 
 void report_note(const char* file, note text, const std::string& detail) {

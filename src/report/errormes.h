@@ -1,9 +1,9 @@
 // The reporter: prints the message of a failure code once and turns it into -1.
 //
 // In the dialogue every message goes to standard output at once. In
-// command-line mode (errormes_to_stderr) a failure is held as the reason of
-// the picture being built, and the picture's own line on standard error
-// names it: "SOURCE: PICTURE: FILE: message".
+// command-line mode (errormes_to_stderr) a failure is told as the reason of
+// the picture in hand (common/picture_event.h), and the picture's own line on
+// standard error names it: "SOURCE: PICTURE: FILE: message".
 #pragma once
 
 #include <cstddef>
@@ -17,10 +17,10 @@
 
 // Codes of -1 and above pass through unprinted. Every lower code prints
 // "Error!  " and its message (label in place of %s) and gives -1; in
-// command-line mode the message is held instead.
+// command-line mode the message is told as the picture's failure instead.
 result_t errormes(result_t code, const char* label);
 
-// Command-line mode: holds the failure of the game file file (a logical
+// Command-line mode: tells the failure of the game file file (a logical
 // path) as errormes would, with the text of detail (the damage found) in
 // place of the code's message when it is not none. The dialogue prints
 // nothing here.
@@ -29,32 +29,9 @@ void errormes_hold(result_t code, const char* file, const reason& detail = reaso
 // the detail, held as it stands.
 void errormes_hold(result_t code, const char* file, const char* text);
 
-// Command-line mode: holds the failure code with the system's reason
+// Command-line mode: tells the failure code with the system's reason
 // (os_error.h). Returns -1.
 result_t errormes_system(result_t code, int os_error);
-
-// The failure held since the last call ("SAVE.SCB: file not found"), which
-// is let go; empty when none.
-std::string errormes_take_held();
-
-// The game file in hand (a logical path), or empty.
-std::string errormes_file();
-
-// Sets aside the failure held and the game file in hand, with file in hand
-// meanwhile, and puts them back when it ends: the end of a picture handed
-// over earlier, told after later ones were begun, is reported as in its own
-// time.
-class reporter_aside {
-public:
-  explicit reporter_aside(const std::string& file);
-  ~reporter_aside();
-  reporter_aside(const reporter_aside&) = delete;
-  reporter_aside& operator=(const reporter_aside&) = delete;
-
-private:
-  std::string held_;
-  std::string file_;
-};
 
 // Prints "done > %s\n" with the path of a picture file just written (nothing
 // when quiet).

@@ -1,5 +1,6 @@
 #include "texts/messages.h"
 
+#include "common/run_context.h"
 #include "texts/placeholders.h"
 
 namespace {
@@ -76,15 +77,13 @@ constexpr message kMessages[] = {
     {0, note::out_of_memory, "メモリが確保できません。", "", "out of memory"},
 };
 
-bool g_japanese = false;
-
-const char* text_of(const message& m) { return g_japanese ? m.japanese : m.english; }
+const char* text_of(const message& m) { return texts_japanese() ? m.japanese : m.english; }
 
 }  // namespace
 
-void texts_set_japanese(bool japanese) { g_japanese = japanese; }
+void texts_set_japanese(bool japanese) { run_state().japanese = japanese; }
 
-bool texts_japanese() { return g_japanese; }
+bool texts_japanese() { return run_state().japanese; }
 
 const code_message& code_message_of(result_t code) {
   static constexpr code_message kUnknown = {"", "in ", "failed"};
@@ -95,7 +94,7 @@ const code_message& code_message_of(result_t code) {
 }
 
 const char* code_text(const code_message& message) {
-  return g_japanese ? message.japanese : message.english;
+  return texts_japanese() ? message.japanese : message.english;
 }
 
 const char* note_text(note text) {

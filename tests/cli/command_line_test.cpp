@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "disc/disc_builder.h"
+#include "disc/formats/image_kinds.h"
 #include "disc/formats/image_open.h"
 #include "program/revision.h"
 #include "sample_pictures.h"

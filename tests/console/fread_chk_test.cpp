@@ -3,12 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #if !defined(_WIN32)
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
 
 #include "platform/path_text.h"
+#include "program/drive_letter.h"
+#include "program/source_in_use.h"
 #include "support/temp_files.h"
 #include "texts/con_out.h"
 
@@ -20,13 +24,23 @@ class FreadChkTest : public ::testing::Test {
 protected:
   void SetUp() override {
     set_env_path("TESK_DRIVE_Q", disc_.path());
+    use_drive('q');
     bytes ten;
     for (uint8_t i = 0; i < 10; ++i) ten.push_back(i);
     write_file(disc_ / "TEN.DAT", ten);
     write_file(disc_ / "EMPTY.DAT", {});
     con_set_utf8(true);
   }
-  void TearDown() override { unset_env("TESK_DRIVE_Q"); }
+  void TearDown() override {
+    drive_.reset();
+    unset_env("TESK_DRIVE_Q");
+  }
+
+  // The run's source is where the letter leads, as the dialogue opens it.
+  void use_drive(char letter) {
+    drive_.reset();
+    drive_.emplace(open_drive(letter));
+  }
 
   // Runs fread_chk into a buffer of 16 bytes of 0xEE and returns the result
   // and what it printed.
@@ -42,6 +56,7 @@ protected:
 
   temp_dir disc_;
   bytes buffer_;
+  std::optional<source_in_use> drive_;
 };
 
 struct read_case {
@@ -130,9 +145,11 @@ TEST_F(FreadChkTest, UnsetOrWrongDriveVariable) {
   std::string printed;
   // A letter without a variable leads to /mnt/<letter>, which has no game files here.
   unset_env("TESK_DRIVE_Z");
+  use_drive('z');
   EXPECT_EQ(read("z:\\TEN.DAT", 1, 4, 0, &printed), -1);
   EXPECT_EQ(printed, "Error!  ファイルが見つかりません。> z:\\TEN.DAT\n");
   set_env_path("TESK_DRIVE_Z", disc_.path() / "no-such-dir");
+  use_drive('Z');
   EXPECT_EQ(read("Z:\\TEN.DAT", 1, 4, 0, &printed), -1);
   EXPECT_EQ(printed, "Error!  ファイルが見つかりません。> Z:\\TEN.DAT\n");
   unset_env("TESK_DRIVE_Z");
@@ -164,6 +181,7 @@ TEST_F(FreadChkTest, FoldersOfAnyNameAreDiscs) {
     write_file(folder / "lower.prg;1", {3});
     write_file(folder / platform_path(std::string(folder_name) + ".DAT"), {4});
     set_env_path("TESK_DRIVE_Q", folder);
+    use_drive('q');
     const struct {
       std::string path;
       result_t result;

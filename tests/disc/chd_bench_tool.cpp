@@ -28,7 +28,7 @@ int recode(const char* in, const char* out, const char* codec) {
 }
 
 int decode(const char* path, const char* list, int passes) {
-  std::unique_ptr<image_bytes> file = open_host_bytes(path);
+  std::unique_ptr<image_bytes> file = open_host_image_bytes(path);
   reason why;
   chd_header header;
   std::vector<chd_hunk> map;

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "chd_writer.h"
+#include "disc/formats/image_kinds.h"
 #include "disc/formats/image_open.h"
 #include "image_fixture.h"
 #include "support/run.h"

@@ -176,7 +176,7 @@ content read_chd(const fs::path& path) {
 #ifndef TESK_CHD
   throw std::runtime_error("CHD support is not built in: cannot read " + path.string());
 #else
-  std::unique_ptr<image_bytes> file = open_host_bytes(path);
+  std::unique_ptr<image_bytes> file = open_host_image_bytes(path);
   if (file == nullptr) throw std::runtime_error("cannot open " + path.string());
   chd_header header;
   reason why;
@@ -214,7 +214,7 @@ bool has_ecc_flags(const fs::path& path) {
 #ifndef TESK_CHD
   throw std::runtime_error("CHD support is not built in: cannot read " + path.string());
 #else
-  std::unique_ptr<image_bytes> file = open_host_bytes(path);
+  std::unique_ptr<image_bytes> file = open_host_image_bytes(path);
   chd_header header;
   reason why;
   std::vector<chd_hunk> map;

@@ -54,7 +54,7 @@ double median_open(const char* path, bool verify, int passes) {
   for (int pass = 0; pass < passes; ++pass) {
     const auto start = std::chrono::steady_clock::now();
     reason why;
-    const std::unique_ptr<image_bytes> stream = open_ecm(open_host_bytes(path), verify, &why);
+    const std::unique_ptr<image_bytes> stream = open_ecm(open_host_image_bytes(path), verify, &why);
     if (stream == nullptr) {
       std::fprintf(stderr, "image-bench-tool: %s: %s\n", path, reason_text(why).c_str());
       std::exit(1);

@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "disc/formats/image_open.h"
 #include "disc_builder.h"
+#include "program/drive_letter.h"
+#include "program/source_in_use.h"
 #include "reader/fread_chk.h"
 #include "support/temp_files.h"
 #include "texts/con_out.h"
@@ -20,11 +23,17 @@ using testing_support::bytes;
 class ImageTest : public ::testing::Test {
 protected:
   void SetUp() override { con_set_utf8(true); }
-  void TearDown() override { testing_support::unset_env("TESK_DRIVE_Q"); }
+  void TearDown() override {
+    drive_.reset();
+    testing_support::unset_env("TESK_DRIVE_Q");
+  }
 
-  // Drive q: reads the disc image (or cue sheet) at path.
-  static void use_disc(const std::filesystem::path& path) {
+  // Drive q: reads the disc image (or cue sheet) at path, opened as the
+  // dialogue opens it for the run.
+  void use_disc(const std::filesystem::path& path) {
     testing_support::set_env_path("TESK_DRIVE_Q", path);
+    drive_.reset();
+    drive_.emplace(open_drive('q'));
   }
 
   // Runs fread_chk on q:\name into buffer_ (length + 16 bytes of 0xEE) and
@@ -46,6 +55,7 @@ protected:
 
   testing_support::temp_dir dir_;
   bytes buffer_;
+  std::optional<source_in_use> drive_;
 };
 
 // Opens path as open_disc does, with the reason as its text in *why.

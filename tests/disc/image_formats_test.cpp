@@ -1,14 +1,13 @@
 // Disc images in the formats of the older copying tools, loose sectors of
 // every stored size and ECM files: each gives the files of the ISO image it
 // was written from; broken descriptors are refused with their reason.
-#include "disc/formats/image_formats.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
 #include <functional>
 
+#include "common/run_context.h"
 #include "disc/formats/image_open.h"
 #include "image_fixture.h"
 #include "image_writers.h"
@@ -340,23 +339,23 @@ TEST(EcmVerifyTest, ChecksumCoversThePayload) {
   edit_file(given, [](bytes& b) { b[b.size() / 2] ^= 0x01; });
   for (bool verify : {false, true}) {
     SCOPED_TRACE(verify);
-    set_ecm_check(verify);
+    run_state().ecm_check = verify;
     disc_image disc;
     std::string why;
     EXPECT_EQ(open_disc_text(given, &disc, &why),
               verify ? source_outcome::unreadable : source_outcome::opened);
     EXPECT_EQ(why, verify ? "ECM checksum mismatch" : "");
   }
-  set_ecm_check(false);
+  run_state().ecm_check = false;
   // An untouched file passes the check.
   fs::create_directory(dir / "good");
   const fs::path good =
       image_writers::write_variant(named("ecm_mode1"), files_disc(), dir / "good");
-  set_ecm_check(true);
+  run_state().ecm_check = true;
   disc_image disc;
   std::string why;
   EXPECT_EQ(open_disc_text(good, &disc, &why), source_outcome::opened) << why;
-  set_ecm_check(false);
+  run_state().ecm_check = false;
 }
 
 // ECM damage that opening does not reach: the index finds it when a read
@@ -415,9 +414,9 @@ TEST(ImageWriterTest, EcmDecodesToTheRawImageByteForByte) {
     write_file(dir / "disc.ecm", image_writers::ecm_encode(raw));
     disc_image disc;
     std::string why;
-    set_ecm_check(true);
+    run_state().ecm_check = true;
     ASSERT_EQ(open_disc_text(dir / "disc.ecm", &disc, &why), source_outcome::opened) << why;
-    set_ecm_check(false);
+    run_state().ecm_check = false;
     ASSERT_EQ(disc.sectors->file_size(), raw.size());
     bytes back(raw.size());
     // In odd pieces, so that reads start and end inside sectors and records.

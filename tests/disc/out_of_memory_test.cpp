@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "disc/source/drive_binding.h"
+#include "disc/source/disc_source.h"
 #include "disc/source/game_file.h"
 #include "disc_builder.h"
 #include "image_writers.h"
@@ -97,8 +97,10 @@ TEST(OutOfMemory, SourcesOpenOrAreUnreadable) {
     for (long n = 0;; ++n) {
       SCOPED_TRACE(n);
       reason why;
+      std::unique_ptr<disc_source> source;
       source_outcome outcome = source_outcome::opened;
-      EXPECT_NO_THROW(outcome = with_allowed(n, [&] { return bind_drive('q', path, &why); }));
+      EXPECT_NO_THROW(outcome = with_allowed(n, [&] { return open_source(path, &source, &why); }));
+      EXPECT_EQ(source != nullptr, outcome == source_outcome::opened);
       if (outcome == source_outcome::opened) break;
       if (outcome == source_outcome::unreadable) {
         EXPECT_EQ(why.id, reason_id::out_of_memory) << reason_text(why);
@@ -110,15 +112,17 @@ TEST(OutOfMemory, SourcesOpenOrAreUnreadable) {
             << reason_text(why);
       }
     }
+    std::unique_ptr<disc_source> source;
+    ASSERT_EQ(open_source(path, &source), source_outcome::opened);
     for (long n = 0;; ++n) {
       SCOPED_TRACE(n);
       game_file_lookup lookup;
-      EXPECT_NO_THROW(lookup = with_allowed(n, [] { return find_game_file("q:\\RESULT.PRG"); }));
+      EXPECT_NO_THROW(
+          lookup = with_allowed(n, [&] { return find_game_file(source.get(), "RESULT.PRG"); }));
       if (lookup.outcome == lookup_outcome::found) break;
       EXPECT_EQ(lookup.outcome, lookup_outcome::unreadable);
       EXPECT_EQ(lookup.why.id, reason_id::out_of_memory) << reason_text(lookup.why);
     }
-    unbind_drive('q');
   }
 }
 

@@ -1,10 +1,10 @@
-// Sources bound to a drive letter: opened once, with what opening them came
-// to, and lookups that tell found, absent and unreadable apart.
+// Sources opened once, with what opening them came to, and lookups that tell
+// found, absent and unreadable apart.
 #include <gtest/gtest.h>
 
 #include <functional>
 
-#include "disc/source/drive_binding.h"
+#include "disc/source/disc_source.h"
 #include "disc_builder.h"
 #include "support/temp_files.h"
 #include "texts/reasons.h"
@@ -21,35 +21,36 @@ constexpr size_t kPvd = kPvdSector * kSector;
 
 bytes small_iso() { return build_iso({{"RESULT.PRG;1", pattern(5000, 7)}}); }
 
-// The outcome of looking name up on drive q: while it is bound to source.
+// The outcome of opening source and looking name up there.
 struct looked_up {
-  source_outcome bound;
+  source_outcome opened;
   std::string why;
   lookup_outcome outcome = lookup_outcome::absent;
   std::string damage;
 };
 
-looked_up bind_and_find(const fs::path& source, const char* name) {
+looked_up open_and_find(const fs::path& path, const char* name) {
   looked_up r;
+  std::unique_ptr<disc_source> source;
   reason why;
-  r.bound = bind_drive('q', source, &why);
+  r.opened = open_source(path, &source, &why);
   r.why = reason_text(why);
-  if (r.bound == source_outcome::opened) {
-    game_file_lookup lookup = find_game_file((std::string("q:\\") + name).c_str());
+  EXPECT_EQ(source != nullptr, r.opened == source_outcome::opened);
+  if (r.opened == source_outcome::opened) {
+    game_file_lookup lookup = find_game_file(source.get(), name);
     r.outcome = lookup.outcome;
     r.damage = reason_text(lookup.why);
     EXPECT_EQ(lookup.file != nullptr, r.outcome == lookup_outcome::found);
   }
-  unbind_drive('q');
   return r;
 }
 
 struct source_case {
   const char* name;
   std::function<fs::path(const fs::path&)> make;  // writes the source into a folder
-  source_outcome bound;
+  source_outcome opened;
   lookup_outcome outcome;
-  const char* text;  // a part of why (not bound) or of the damage (unreadable)
+  const char* text;  // a part of why (not opened) or of the damage (unreadable)
 };
 
 void PrintTo(const source_case& c, std::ostream* os) { *os << c.name; }
@@ -107,13 +108,13 @@ const source_case kCases[] = {
 
 class SourceTest : public ::testing::TestWithParam<source_case> {};
 
-TEST_P(SourceTest, BindsAndLooksUp) {
+TEST_P(SourceTest, OpensAndLooksUp) {
   const source_case& c = GetParam();
   temp_dir work;
-  const looked_up r = bind_and_find(c.make(work.path()), "RESULT.PRG");
-  EXPECT_EQ(r.bound, c.bound) << r.why;
+  const looked_up r = open_and_find(c.make(work.path()), "RESULT.PRG");
+  EXPECT_EQ(r.opened, c.opened) << r.why;
   EXPECT_EQ(r.outcome, c.outcome) << r.damage;
-  const std::string& text = c.bound != source_outcome::opened ? r.why : r.damage;
+  const std::string& text = c.opened != source_outcome::opened ? r.why : r.damage;
   EXPECT_NE(text.find(c.text), std::string::npos) << text;
   if (*c.text == '\0') {
     EXPECT_EQ(text, "");
@@ -123,26 +124,26 @@ TEST_P(SourceTest, BindsAndLooksUp) {
 INSTANTIATE_TEST_SUITE_P(Sources, SourceTest, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The image itself is bound, not its path: it is read once, and what becomes
-// of the file afterwards does not change what the drive holds.
-TEST(SourceTest, BoundImageIsTheOneOpened) {
+// The image itself is the source, not its path: it is read once, and what
+// becomes of the file afterwards does not change what the source holds.
+TEST(SourceTest, OpenedImageIsTheOneRead) {
 #if defined(_WIN32)
   GTEST_SKIP() << "Windows does not rename a file that is held open";
 #endif
   temp_dir work;
   const fs::path image = work / "disc.iso";
   write_file(image, small_iso());
-  ASSERT_EQ(bind_drive('q', image), source_outcome::opened);
+  std::unique_ptr<disc_source> source;
+  ASSERT_EQ(open_source(image, &source), source_outcome::opened);
   fs::rename(image, work / "moved.iso");
   write_file(image, pattern(100000, 3));
-  game_file_lookup lookup = find_game_file("q:\\RESULT.PRG");
+  game_file_lookup lookup = find_game_file(source.get(), "RESULT.PRG");
   ASSERT_EQ(lookup.outcome, lookup_outcome::found);
   uint8_t head[16];
   size_t got = 0;
   EXPECT_TRUE(lookup.file->read_at(0, head, sizeof head, &got));
   EXPECT_EQ(got, sizeof head);
   EXPECT_TRUE(std::equal(head, head + sizeof head, pattern(5000, 7).begin()));
-  unbind_drive('q');
 }
 
 // A folder that can no longer be read is damage; one that lacks the file is not.
@@ -150,13 +151,13 @@ TEST(SourceTest, FolderThatCannotBeReadIsUnreadable) {
   temp_dir work;
   const fs::path folder = work / "disc";
   fs::create_directory(folder);
-  ASSERT_EQ(bind_drive('q', folder), source_outcome::opened);
-  EXPECT_EQ(find_game_file("q:\\RESULT.PRG").outcome, lookup_outcome::absent);
+  std::unique_ptr<disc_source> source;
+  ASSERT_EQ(open_source(folder, &source), source_outcome::opened);
+  EXPECT_EQ(find_game_file(source.get(), "RESULT.PRG").outcome, lookup_outcome::absent);
   fs::remove(folder);
-  game_file_lookup lookup = find_game_file("q:\\RESULT.PRG");
+  game_file_lookup lookup = find_game_file(source.get(), "RESULT.PRG");
   EXPECT_EQ(lookup.outcome, lookup_outcome::unreadable);
   EXPECT_EQ(lookup.why.id, reason_id::folder_unreadable);
-  unbind_drive('q');
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "common/result_codes.h"
-#include "output/dot_image.h"
+#include "output/picture_sink.h"
 #include "support/bmp_check.h"
 
 namespace testing_support {

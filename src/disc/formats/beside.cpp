@@ -26,9 +26,3 @@ std::filesystem::path sibling_with_extension(const std::filesystem::path& path,
   if (dot == std::string::npos || dot == 0) return {};
   return file_beside(path, name.substr(0, dot) + std::string(ext));
 }
-
-bool read_whole(image_bytes& file, uint64_t limit, std::string* text) {
-  if (file.size() > limit) return false;
-  text->assign(static_cast<size_t>(file.size()), '\0');
-  return text->empty() || file.read(0, text->data(), text->size());
-}

@@ -5,8 +5,18 @@
 
 #include "common/ascii.h"
 #include "disc/formats/beside.h"
+#include "disc/formats/data_file.h"
+#include "disc/formats/track_layout.h"
 
 namespace {
+
+// Reads the whole of a small descriptor (at most limit bytes) into text; false
+// when it is larger or cannot be read.
+bool read_whole(image_bytes& file, uint64_t limit, std::string* text) {
+  if (file.size() > limit) return false;
+  text->assign(static_cast<size_t>(file.size()), '\0');
+  return text->empty() || file.read(0, text->data(), text->size());
+}
 
 constexpr uint64_t kMaxText = 1u << 20;
 constexpr uint32_t kMaxEntries = 1000;  // Q entries of the lead-in: a few per track
@@ -148,3 +158,29 @@ probe ccd_track(image_bytes& ccd, const std::filesystem::path& path, track_place
   *place = {image, static_cast<uint64_t>(data->plba) * kStride, kStride, count, 0};
   return probe::found;
 }
+
+namespace {
+
+constexpr char kCcdExtension[] = ".ccd";
+constexpr char kImgExtension[] = ".img";
+
+bool ccd_claims(const format_file& file) {
+  return ccd_has_signature(std::string_view(reinterpret_cast<const char*>(file.head), kFormatHead));
+}
+
+}  // namespace
+
+extern const disc_format kCcdFormat = {"CCD/IMG",
+                                       ".ccd/.img",
+                                       nullptr,
+                                       60,
+                                       kNamesFiles | kDescriptor,
+                                       ccd_claims,
+                                       open_described<ccd_track>};
+extern const disc_format kImgFormat = {nullptr,
+                                       nullptr,
+                                       nullptr,
+                                       0,
+                                       kNamesFiles,
+                                       named_as<kImgExtension>,
+                                       open_through_descriptor<kCcdExtension>};

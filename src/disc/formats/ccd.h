@@ -6,10 +6,16 @@
 #include <string>
 #include <string_view>
 
+#include "disc/formats/disc_format.h"
 #include "disc/formats/track_place.h"
+#include "disc/sectors/image_bytes.h"
 
 // True when text (the start of a file) opens with the [CloneCD] section.
 bool ccd_has_signature(std::string_view text);
+
+// The descriptor, and its data file given alone.
+extern const disc_format kCcdFormat;
+extern const disc_format kImgFormat;
 
 // The first data track that the descriptor ccd (read from path) describes.
 probe ccd_track(image_bytes& ccd, const std::filesystem::path& path, track_place* place,

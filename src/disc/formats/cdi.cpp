@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "common/byte_order.h"
+#include "common/fits.h"
+#include "disc/formats/track_layout.h"
 
 namespace {
 
@@ -155,3 +157,6 @@ probe cdi_track(image_bytes& file, track_place* place, reason* why) {
   }
   return refuse_as(why, reason_id::cdi_no_data_track);
 }
+
+extern const disc_format kCdiFormat = {
+    "CDI", ".cdi", nullptr, 80, kReadsEnd, nullptr, open_located<cdi_track>};

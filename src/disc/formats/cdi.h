@@ -4,7 +4,11 @@
 
 #include <string>
 
+#include "disc/formats/disc_format.h"
 #include "disc/formats/track_place.h"
+#include "disc/sectors/image_bytes.h"
+
+extern const disc_format kCdiFormat;
 
 // The first data track of the DiscJuggler image file; probe::other without
 // a known version tag at its end.

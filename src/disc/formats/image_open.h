@@ -18,16 +18,11 @@ struct disc_image {
 // Opens path as an ISO image (2048-byte sectors), a raw image (2352-byte
 // sectors, mode 1 or mode 2 form 1; 2336, 2368 and 2448-byte sectors too), a
 // CHD image, a cue sheet naming an ISO or raw image, an Alcohol, CloneCD,
-// Nero or DiscJuggler image (descriptor or data file) or an ECM file of one. Not a disc when it is
-// none of them, or one of a kind that is not read; unreadable when it is one whose volume cannot be
-// read, or memory runs out. Then *why, when given, says why.
+// Nero or DiscJuggler image (descriptor or data file) or an ECM file of one
+// (run_state().ecm_check: decoded whole once to check its checksum). Not a
+// disc when it is none of them, or one of a kind that is not read;
+// unreadable when it is one whose volume cannot be read, or memory runs out.
+// Then *why, when given, says why. The formats are those of
+// disc_formats() and the filters those of image_filters().
 source_outcome open_disc(const std::filesystem::path& path, disc_image* disc,
                          reason* why = nullptr);
-
-// Whether ECM images are decoded whole once, on opening, to check the
-// checksum of their stream (off by default: a full disc takes a second or so,
-// while the index alone takes milliseconds).
-void set_ecm_check(bool check);
-
-// The kinds of disc image this build reads, for the version text.
-const char* disc_image_kinds();

@@ -4,7 +4,10 @@
 #include <vector>
 
 #include "common/byte_order.h"
+#include "common/fits.h"
 #include "disc/formats/beside.h"
+#include "disc/formats/data_file.h"
+#include "disc/formats/track_layout.h"
 #include "platform/path_text.h"
 
 namespace {
@@ -138,3 +141,29 @@ probe mds_track(image_bytes& mds, const std::filesystem::path& path, track_place
   *place = {data, le_bytes(found + 40, 8), stride, count, 0};
   return probe::found;
 }
+
+namespace {
+
+constexpr char kMdsExtension[] = ".mds";
+constexpr char kMdfExtension[] = ".mdf";
+
+bool mds_claims(const format_file& file) {
+  return std::memcmp(file.head, kMdsSignature, kFormatHead) == 0;
+}
+
+}  // namespace
+
+extern const disc_format kMdsFormat = {"MDS/MDF",
+                                       ".mds/.mdf",
+                                       nullptr,
+                                       50,
+                                       kNamesFiles | kDescriptor,
+                                       mds_claims,
+                                       open_described<mds_track>};
+extern const disc_format kMdfFormat = {nullptr,
+                                       nullptr,
+                                       nullptr,
+                                       0,
+                                       kNamesFiles,
+                                       named_as<kMdfExtension>,
+                                       open_through_descriptor<kMdsExtension>};

@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "common/byte_order.h"
+#include "common/fits.h"
+#include "disc/formats/track_layout.h"
 
 namespace {
 
@@ -181,3 +183,6 @@ probe nrg_track(image_bytes& file, track_place* place, reason* why) {
   if (state.later_data) return refuse_as(why, reason_id::track_later_session);
   return refuse_as(why, reason_id::nrg_no_data_track);
 }
+
+extern const disc_format kNrgFormat = {
+    "NRG", ".nrg", nullptr, 70, kReadsEnd, nullptr, open_located<nrg_track>};

@@ -33,7 +33,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<image_bytes> open_host_bytes(const std::filesystem::path& path) {
+std::unique_ptr<image_bytes> open_host_image_bytes(const std::filesystem::path& path) {
   std::unique_ptr<host_file> file = host_file::open(path);
   if (file == nullptr) return nullptr;
   return std::unique_ptr<image_bytes>(new (std::nothrow) host_bytes(std::move(file)));

@@ -26,4 +26,4 @@ public:
 
 // The bytes of the host file at path; nullptr when it is no regular file
 // that can be opened.
-std::unique_ptr<image_bytes> open_host_bytes(const std::filesystem::path& path);
+std::unique_ptr<image_bytes> open_host_image_bytes(const std::filesystem::path& path);

@@ -30,16 +30,16 @@ private:
   std::unique_ptr<host_file> file_;
 };
 
-std::unique_ptr<game_file> open_host_file(const fs::path& path) {
+std::unique_ptr<game_file> open_host_game_file(const fs::path& path) {
   std::unique_ptr<host_file> file = host_file::open(path);
   if (file == nullptr) return nullptr;
   return std::unique_ptr<game_file>(new (std::nothrow) folder_game_file(std::move(file)));
 }
 
-game_file_lookup unreadable(reason_id damage) {
+game_file_lookup unreadable(reason damage) {
   game_file_lookup lookup;
   lookup.outcome = lookup_outcome::unreadable;
-  lookup.why = damage;
+  lookup.why = std::move(damage);
   return lookup;
 }
 
@@ -58,12 +58,13 @@ public:
   // The exact name first, then the entry that name_choice takes among the
   // others that are no folders.
   game_file_lookup find(const char* name) override {
-    if (auto exact = open_host_file(dir_ / platform_path(name))) return found(std::move(exact));
+    if (auto exact = open_host_game_file(dir_ / platform_path(name)))
+      return found(std::move(exact));
     bool failed = false;
     const fs::path chosen = choose_in_directory(dir_, name, &failed);
     if (failed) return unreadable(reason_id::folder_unreadable);
     if (chosen.empty()) return game_file_lookup{};
-    if (auto file = open_host_file(chosen)) return found(std::move(file));
+    if (auto file = open_host_game_file(chosen)) return found(std::move(file));
     // Something else of that name (a pipe, a device) is no game file; a
     // regular file that does not open may not be read, or cannot be.
     std::error_code ec;
@@ -73,6 +74,16 @@ public:
 
 private:
   fs::path dir_;
+};
+
+class damaged final : public disc_source {
+public:
+  explicit damaged(reason damage) : damage_(std::move(damage)) {}
+
+  game_file_lookup find(const char*) override { return unreadable(damage_); }
+
+private:
+  reason damage_;
 };
 
 }  // namespace
@@ -113,7 +124,6 @@ source_outcome open_source(const fs::path& path, std::unique_ptr<disc_source>* s
   return outcome;
 }
 
-game_file_lookup find_host_file(const fs::path& path) {
-  if (auto file = open_host_file(path)) return found(std::move(file));
-  return game_file_lookup{};
+std::unique_ptr<disc_source> damaged_source(reason damage) {
+  return std::unique_ptr<disc_source>(new (std::nothrow) damaged(std::move(damage)));
 }

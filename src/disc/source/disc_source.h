@@ -27,5 +27,7 @@ source_kind kind_of_source(const std::filesystem::path& path);
 source_outcome open_source(const std::filesystem::path& path, std::unique_ptr<disc_source>* source,
                            reason* why = nullptr);
 
-// The regular file at path as a game file: found or absent.
-game_file_lookup find_host_file(const std::filesystem::path& path);
+// A source that stands for one too damaged to be read (damage, as open_source
+// told it): every file looked up there is unreadable with that damage.
+// nullptr when out of memory.
+std::unique_ptr<disc_source> damaged_source(reason damage);

@@ -1,9 +1,5 @@
 // The seam between the file reader and the disc: opens a game file by its
-// logical path (drive root and file name) and reads blocks of it.
-//
-// The drive letter L of the logical path names the disc: the directory or
-// disc image given by TESK_DRIVE_<L> when that is set (on Windows too, ahead
-// of the drive itself); otherwise the drive L on Windows and /mnt/<l> elsewhere.
+// name in the run's source and reads blocks of it.
 #pragma once
 
 #include <cstddef>
@@ -24,11 +20,14 @@ public:
   virtual const reason& why() const = 0;
 };
 
+class disc_source;
+
 struct game_file_lookup {
   lookup_outcome outcome = lookup_outcome::absent;
   std::unique_ptr<game_file> file;  // set when found
   reason why;                       // when unreadable: what is damaged
 };
 
-// Looks up the game file named by a logical path.
-game_file_lookup find_game_file(const char* logical_path);
+// Looks the file name up in source; without a source or a name, the file
+// is absent.
+game_file_lookup find_game_file(disc_source* source, const char* name);

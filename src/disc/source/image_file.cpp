@@ -29,9 +29,9 @@ private:
   iso_extent extent_;
 };
 
-class image_files final : public disc_source {
+class image_disc_source final : public disc_source {
 public:
-  image_files(std::shared_ptr<disc_sectors> sectors, const iso_extent& root)
+  image_disc_source(std::shared_ptr<disc_sectors> sectors, const iso_extent& root)
       : sectors_(std::move(sectors)), root_(root) {}
 
   game_file_lookup find(const char* name) override {
@@ -64,7 +64,7 @@ private:
 std::unique_ptr<disc_source> image_source(disc_image disc) {
   try {
     std::shared_ptr<disc_sectors> sectors(std::move(disc.sectors));
-    return std::make_unique<image_files>(std::move(sectors), disc.root);
+    return std::make_unique<image_disc_source>(std::move(sectors), disc.root);
   } catch (const std::bad_alloc&) {
     return nullptr;
   }

@@ -23,7 +23,7 @@ struct hunk_cache {
   cached recent[2];
 };
 
-class chd_source final : public chd_image {
+class chd_track_bytes final : public chd_image {
 public:
   uint64_t size() const override { return track_.frames * track_.stored; }
   uint32_t sector_size() const override { return track_.stored; }
@@ -50,9 +50,9 @@ public:
     return true;
   }
 
-  // Not a disc, or unreadable when the map is damaged.
-  source_outcome open(const std::filesystem::path& path, reason* why) {
-    file_ = open_host_bytes(path);
+  // Not a disc, or unreadable when the map is damaged or memory runs out.
+  source_outcome open(std::unique_ptr<image_bytes> file, reason* why) {
+    file_ = std::move(file);
     if (file_ == nullptr) return refuse(why, reason_id::not_openable_as_file);
     if (!chd_read_header(*file_, &header_, why)) return source_outcome::not_disc;
     if (!chd_find_data_track(*file_, header_, &track_, why)) return source_outcome::not_disc;
@@ -156,9 +156,14 @@ bool chd_read_hunk(image_bytes& file, const chd_header& header, const chd_hunk& 
 
 source_outcome open_chd(const std::filesystem::path& path, std::unique_ptr<chd_image>* image,
                         reason* why) {
+  return open_chd(open_host_image_bytes(path), image, why);
+}
+
+source_outcome open_chd(std::unique_ptr<image_bytes> file, std::unique_ptr<chd_image>* image,
+                        reason* why) {
   try {
-    auto source = std::make_unique<chd_source>();
-    const source_outcome outcome = source->open(path, why);
+    auto source = std::make_unique<chd_track_bytes>();
+    const source_outcome outcome = source->open(std::move(file), why);
     if (outcome == source_outcome::opened) *image = std::move(source);
     return outcome;
   } catch (const std::bad_alloc&) {

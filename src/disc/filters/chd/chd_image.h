@@ -25,6 +25,11 @@ public:
 source_outcome open_chd(const std::filesystem::path& path, std::unique_ptr<chd_image>* image,
                         reason* why);
 
+// The same over the bytes of a CHD file, already open; a nullptr file is
+// not_openable_as_file.
+source_outcome open_chd(std::unique_ptr<image_bytes> file, std::unique_ptr<chd_image>* image,
+                        reason* why);
+
 // Reads and decodes hunk into out (header.hunk_bytes bytes), with block as
 // room for its stored bytes (as many). False with *why set to the damage
 // when it cannot be read, does not decode or fails its CRC.

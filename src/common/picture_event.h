@@ -1,0 +1,37 @@
+// The one stream of what becomes of each picture: begun by its job, handed
+// over to be written later, ended as written, kept or failed with the
+// failure's reason. The output and the reporter tell it; the run's listener
+// (run_state().pictures) hears it, synchronously, in the order told.
+#pragma once
+
+#include <string_view>
+
+#include "common/run_context.h"
+
+enum class picture_step { begun, handed, ended };
+
+// How a picture ended: written, kept (its file existed, under no_clobber) or failed.
+enum class picture_outcome { written, kept, failed };
+
+struct picture_event {
+  picture_step step;
+  // The job's file name ("MENUEN_1.BMP"); nullptr for the picture in hand,
+  // whichever it is: a failure the reporter collected, which the job may
+  // still tell as its picture's end, or never.
+  const char* file_name;
+  picture_outcome outcome = picture_outcome::written;  // of an end
+  std::string_view reason = {};                        // of a failure ("SAVE.SCB: file not found")
+};
+
+class picture_listener {
+public:
+  virtual void on_picture(const picture_event& event) = 0;
+
+protected:
+  ~picture_listener() = default;
+};
+
+// Tells the run's listener, if any.
+inline void tell_picture(const picture_event& event) {
+  if (picture_listener* listener = run_state().pictures) listener->on_picture(event);
+}

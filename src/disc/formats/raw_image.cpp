@@ -1,0 +1,18 @@
+#include "disc/formats/raw_image.h"
+
+#include <cstdint>
+
+#include "disc/formats/track_layout.h"
+
+namespace {
+
+probe open_raw(const format_file&, disc_image* disc, reason*) {
+  static constexpr uint32_t kStrides[] = {kRawSector, kRawSector + 96, kRawSector + 16, 2336};
+  for (uint32_t stride : kStrides)
+    if (find_layout(*disc->sectors, 0, stride, &disc->root)) return probe::found;
+  return probe::other;
+}
+
+}  // namespace
+
+extern const disc_format kRawFormat = {"BIN", ".bin", "raw", 20, 0, nullptr, open_raw};
