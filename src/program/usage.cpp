@@ -1,24 +1,37 @@
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+#include "platform/drives.h"
 #include "program/command_line.h"
 #include "texts/messages.h"
 
 namespace {
 
-#if defined(_WIN32)
-#define TESK_DRIVE_HELP " A drive\n(Q: or Q:\\) is a SOURCE too."
-#define TESK_DRIVE_HELP_JA "\nドライブ (Q: か Q:\\) も SOURCE にできます。"
-#else
-#define TESK_DRIVE_HELP ""
-#define TESK_DRIVE_HELP_JA ""
-#endif
+// The texts joined at compile time, one after the other, with a single
+// terminator.
+template <size_t... N>
+constexpr std::array<char, (N + ...) - sizeof...(N) + 1> joined(const char (&... parts)[N]) {
+  std::array<char, (N + ...) - sizeof...(N) + 1> out{};
+  size_t at = 0;
+  for (const std::string_view part : {std::string_view(parts, N - 1)...}) {
+    for (const char c : part) out[at++] = c;
+  }
+  return out;
+}
 
-constexpr const char* kHelpEnglish =
+// Each help in two parts around the sentence that makes a drive a SOURCE,
+// which only hosts with drive letters show.
+constexpr char kEnglishSources[] =
     "Usage: tesk-extract                        the dialogue: asks for a drive and a group\n"
     "  or:  tesk-extract [OPTION]... SOURCE...  extracts without asking\n"
     "\n"
     "Writes the still pictures of the game's discs as image files.\n"
     "SOURCE is a disc folder, a disc image (.iso, raw .bin, .cue, .chd, .mds/.mdf,\n"
     ".ccd/.img, .nrg, .cdi, .ecm) or an .m3u (.m3u8) playlist of them, one per line\n"
-    "relative to the playlist's folder." TESK_DRIVE_HELP
+    "relative to the playlist's folder.";
+constexpr char kEnglishDrive[] = " A drive\n(Q: or Q:\\) is a SOURCE too.";
+constexpr char kEnglishRest[] =
     "\n"
     "With several sources each gets a subfolder named after it (disc1.cue: disc1).\n"
     "Long options may be shortened to any unambiguous beginning.\n"
@@ -41,7 +54,7 @@ constexpr const char* kHelpEnglish =
     "Exit status: 0 when every picture of every group run was written (or kept\n"
     "under -n), 1 when a picture, group or source failed, 2 for a usage error.\n";
 
-constexpr const char* kHelpJapanese =
+constexpr char kJapaneseSources[] =
     "使い方: tesk-extract                        対話: ドライブとグループを聞きます\n"
     "  または: tesk-extract [OPTION]... SOURCE...  聞かずに取り出します\n"
     "\n"
@@ -49,7 +62,9 @@ constexpr const char* kHelpJapanese =
     "SOURCE はディスクのフォルダー、ディスクイメージ (.iso、.bin、.cue、.chd、\n"
     ".mds/.mdf、.ccd/.img、.nrg、.cdi、.ecm)、\n"
     "またはそれらを一行に一つ、プレイリストのフォルダーから書いた .m3u (.m3u8) "
-    "です。" TESK_DRIVE_HELP_JA
+    "です。";
+constexpr char kJapaneseDrive[] = "\nドライブ (Q: か Q:\\) も SOURCE にできます。";
+constexpr char kJapaneseRest[] =
     "\n"
     "SOURCE が複数のときは、それぞれの名前のサブフォルダーに書きます (disc1.cue: disc1)。\n"
     "長いオプションは、一つに決まるところまで縮めて書けます。\n"
@@ -70,6 +85,15 @@ constexpr const char* kHelpJapanese =
     "終了ステータス: すべての画像が書けた (-n で残した) とき 0、画像、グループ、\n"
     "ソースのどれかが失敗したとき 1、使い方の誤りのとき 2。\n";
 
+constexpr auto kHelpEnglish = joined(kEnglishSources, kEnglishRest);
+constexpr auto kHelpEnglishDrives = joined(kEnglishSources, kEnglishDrive, kEnglishRest);
+constexpr auto kHelpJapanese = joined(kJapaneseSources, kJapaneseRest);
+constexpr auto kHelpJapaneseDrives = joined(kJapaneseSources, kJapaneseDrive, kJapaneseRest);
+
 }  // namespace
 
-const char* cli_usage() { return texts_japanese() ? kHelpJapanese : kHelpEnglish; }
+const char* cli_usage() {
+  const bool drives = platform_has_drive_letters();
+  if (texts_japanese()) return drives ? kHelpJapaneseDrives.data() : kHelpJapanese.data();
+  return drives ? kHelpEnglishDrives.data() : kHelpEnglish.data();
+}
