@@ -10,8 +10,8 @@
 #include <functional>
 
 #include "disc/formats/image_open.h"
-#include "image_fixture.h"
-#include "image_writers.h"
+#include "support/image_fixture.h"
+#include "support/image_writers.h"
 
 using namespace disc_builder;
 using namespace image_test;

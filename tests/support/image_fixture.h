@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 
-#include "disc_builder.h"
 #include "reader/fread_chk.h"
+#include "support/disc_builder.h"
 #include "support/temp_files.h"
 #include "texts/con_out.h"
 

@@ -1,4 +1,4 @@
-#include "chd_writer.h"
+#include "support/chd_writer.h"
 
 #include <zlib.h>
 #ifdef TESK_CHD_ZSTD
@@ -14,7 +14,7 @@
 #include "disc/filters/chd/chd_codecs.h"
 #include "disc/filters/chd/chd_image.h"
 #endif
-#include "disc_builder.h"
+#include "support/disc_builder.h"
 
 namespace chd_writer {
 
