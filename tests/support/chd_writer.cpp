@@ -24,7 +24,6 @@ namespace {
 
 constexpr uint32_t kFrame = 2448;
 constexpr uint32_t kFrameData = 2352;
-constexpr uint32_t kSubcode = kFrame - kFrameData;
 constexpr uint8_t kTypeNone = 4, kTypeSelf = 5, kTypeParent = 6, kTypeParentSelf = 11;
 
 class bit_writer {
