@@ -3,6 +3,7 @@
 // here and nowhere else) and the host's own bytes elsewhere.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
