@@ -7,10 +7,10 @@
 #include <optional>
 #include <string>
 
-#include "disc_builder.h"
 #include "program/drive_letter.h"
 #include "program/source_in_use.h"
 #include "reader/fread_chk.h"
+#include "support/disc_builder.h"
 #include "support/temp_files.h"
 #include "texts/con_out.h"
 
