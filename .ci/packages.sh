@@ -92,7 +92,7 @@ else
 fi
 chdman createcd -i "$work/disc.iso" -o "$work/default.chd" >/dev/null 2>&1
 chdman createcd -c cdlz,cdfl -i "$work/disc.iso" -o "$work/cdlz-cdfl.chd" >/dev/null 2>&1
-"$native/tests/chd-bench-tool" recode "$work/default.chd" "$work/cdzs.chd" cdzs
+"$native/bench/chd-bench-tool" recode "$work/default.chd" "$work/cdzs.chd" cdzs
 "$native/tesk-extract" -q -o "$work/native" "$work/disc"
 pictures=$(find "$work/native" -type f | wc -l)
 [ "$pictures" = 25 ] || fail "the native run wrote $pictures pictures, not 25"

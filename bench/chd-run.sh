@@ -7,7 +7,7 @@
 #   bench/chd-run.sh [-n RUNS] [-p PADDING_MB] [-t PROGRAM] BUILD_DIR
 #
 # BUILD_DIR is a build with its tools and tests (make-sample-disc and
-# tests/chd-bench-tool). PROGRAM is another tesk-extract (an earlier build's)
+# bench/chd-bench-tool). PROGRAM is another tesk-extract (an earlier build's)
 # to time beside BUILD_DIR's on the same images, run for run.
 # The disc is mastered into an ISO image (genisoimage or xorriso), wrapped
 # into raw mode 1 sectors with a cue sheet, and made into CHD images by
@@ -37,7 +37,7 @@ bench_options 'n:runs p:padding t:program' 1 1 \
 set -- "${operands[@]}"
 build=$(cd "$1" && pwd)
 tool=$build/tesk-extract
-helper=$build/tests/chd-bench-tool
+helper=$build/bench/chd-bench-tool
 bench_require '' "$tool" "$build/tools/make-sample-disc" "$helper"
 if [ -n "$program" ]; then
   bench_require '' "$program"

@@ -8,7 +8,7 @@
 #   bench/formats-run.sh [-n RUNS] [-p PADDING_MB] BUILD_DIR
 #
 # BUILD_DIR is a build with its tools and tests (make-sample-disc and
-# tests/image-bench-tool). The disc is mastered into an ISO image
+# bench/image-bench-tool). The disc is mastered into an ISO image
 # (genisoimage or xorriso) and written in each format by the tests' image
 # writers. The padding file holds PADDING_MB (default 600) of hexadecimal
 # text of random bytes.
@@ -30,7 +30,7 @@ bench_options 'n:runs p:padding' 1 1 '[-n RUNS] [-p PADDING_MB] BUILD_DIR' "$@"
 set -- "${operands[@]}"
 build=$(cd "$1" && pwd)
 tool=$build/tesk-extract
-helper=$build/tests/image-bench-tool
+helper=$build/bench/image-bench-tool
 bench_require '' "$tool" "$build/tools/make-sample-disc" "$helper"
 bench_master
 

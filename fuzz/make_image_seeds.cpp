@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "disc/image_writers.h"
 #include "fuzz_support.h"
+#include "support/image_writers.h"
 
 namespace fs = std::filesystem;
 using image_writers::family;

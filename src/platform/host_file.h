@@ -29,6 +29,10 @@ public:
 private:
   host_file(intptr_t handle, uint64_t size) : handle_(handle), size_(size) {}
 
+  // One read of up to length bytes at offset (per host): the count in *done,
+  // 0 at the end of the file. False on a read error.
+  bool read_once(uint64_t offset, char* buffer, size_t length, size_t* done);
+
   intptr_t handle_;  // file descriptor, or HANDLE on Windows
   uint64_t size_;
 };

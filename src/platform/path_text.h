@@ -3,6 +3,7 @@
 // here and nowhere else) and the host's own bytes elsewhere.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -14,21 +15,17 @@ std::filesystem::path platform_path(std::string_view text);
 std::string platform_path_text(const std::filesystem::path& path);
 
 // The separator the host's users write between folders and files.
-inline constexpr char kPathSeparator =
-#if defined(_WIN32)
-    '\\';
-#else
-    '/';
-#endif
+extern const char kPathSeparator;
 
 // True for the characters that end a folder name in a path the user typed.
-inline bool is_path_separator(char c) {
-#if defined(_WIN32)
-  return c == '\\' || c == '/';
-#else
-  return c == '/';
-#endif
-}
+bool is_path_separator(char c);
+
+// The length of the drive that text begins with ("Q:" on Windows: 2); 0 for
+// none, and always 0 on hosts without drive letters.
+size_t drive_prefix_length(std::string_view text);
+
+// True when text is a drive and nothing more ("Q:" on Windows).
+bool is_bare_drive(std::string_view text);
 
 // Where the last component of the narrow path text begins: just past its
 // last separator (on Windows also past a drive such as "Q:"), 0 for none.

@@ -49,8 +49,22 @@ public:
 
 private:
   void discard();
-  bool open_new(const char* name);
   bool fail();
+
+  // Per host (posix/, windows/).
+  static unsigned long process_id();
+  // True when the last exclusive creation or rename failed because the name
+  // exists.
+  static bool name_taken();
+  bool open_new(const char* name);
+  bool write_pieces(const piece* pieces, size_t count);
+  // Closes the open file; false when the system reports a failure.
+  bool close_file();
+  // Renames the temporary file to the target, over it only when replace.
+  bool rename_temp(bool replace);
+  // After a failed commit: true when something has the target's name.
+  bool target_taken(bool replace);
+  void remove_temp();
 
   const char* target_ = nullptr;
   std::unique_ptr<char[]> temp_;

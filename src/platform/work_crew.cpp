@@ -4,14 +4,6 @@
 #include <deque>
 #include <new>
 
-#if defined(__linux__)
-#include <sched.h>
-#endif
-#if !defined(_WIN32)
-#include <pthread.h>
-#include <signal.h>
-#endif
-
 // libstdc++ built for a host without a thread library (MinGW-w64's win32
 // variant) has no std::thread: the crew then has no workers.
 #if !defined(__GLIBCXX__) || defined(_GLIBCXX_HAS_GTHREADS)
@@ -31,6 +23,19 @@ struct work_crew::state {
   std::deque<crew_task*> tasks;
   bool ending = false;
   std::vector<std::thread> threads;
+  unsigned wanted = 0;  // threads to start
+
+  // Starts the threads wanted, fewer when the system refuses more.
+  static void start(void* context) {
+    state* s = static_cast<state*>(context);
+    for (unsigned i = 0; i < s->wanted; ++i) {
+      try {
+        s->threads.emplace_back([s] { s->work(); });
+      } catch (const std::exception&) {
+        break;  // the threads started so far do the work
+      }
+    }
+  }
 
   // A worker: takes the oldest task until the crew ends and none is left.
   void work() {
@@ -51,25 +56,8 @@ struct work_crew::state {
 
 work_crew::work_crew(unsigned workers) : state_(new (std::nothrow) state) {
   if (!state_) return;
-#if !defined(_WIN32)
-  // The workers start with every signal blocked, so that a signal sent to
-  // the process (an interrupt) is handled by the thread that writes the
-  // files and cleans up after them.
-  sigset_t all;
-  sigset_t before;
-  sigfillset(&all);
-  pthread_sigmask(SIG_BLOCK, &all, &before);
-#endif
-  for (unsigned i = 0; i < workers; ++i) {
-    try {
-      state_->threads.emplace_back([s = state_.get()] { s->work(); });
-    } catch (const std::exception&) {
-      break;  // the threads started so far do the work
-    }
-  }
-#if !defined(_WIN32)
-  pthread_sigmask(SIG_SETMASK, &before, nullptr);
-#endif
+  state_->wanted = workers;
+  start_unsignalled(state::start, state_.get());
 }
 
 work_crew::~work_crew() {
@@ -129,22 +117,10 @@ void work_crew::wait(crew_task* task) {
   task->done = true;
 }
 
-namespace {
-
-// The processors this process may run on: on Linux those of its affinity
-// mask (taskset, a container's CPU set), elsewhere all the host's.
-unsigned usable_processors() {
-#if defined(__linux__)
-  cpu_set_t set;
-  if (sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<unsigned>(CPU_COUNT(&set));
-#endif
-  return std::thread::hardware_concurrency();
-}
-
-}  // namespace
-
 unsigned work_crew::spare_processors(unsigned limit) {
-  const unsigned processors = usable_processors();
+  // Elsewhere all the host's.
+  unsigned processors = affinity_processors();
+  if (processors == 0) processors = std::thread::hardware_concurrency();
   return processors <= 1 ? 0 : std::min(processors - 1, limit);
 }
 #else

@@ -38,5 +38,15 @@ public:
 
 private:
   struct state;
+
+  // Per host (posix/, windows/). Runs start, which starts the threads, so
+  // that they begin with every signal blocked where the host has signals: a
+  // signal sent to the process (an interrupt) is then handled by the thread
+  // that writes the files and cleans up after them.
+  static void start_unsignalled(void (*start)(void* context), void* context);
+  // The processors this process may run on where the host keeps a mask of
+  // them (Linux: taskset, a container's CPU set); 0 where it keeps none.
+  static unsigned affinity_processors();
+
   std::unique_ptr<state> state_;
 };

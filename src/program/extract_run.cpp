@@ -60,9 +60,7 @@ int usage_error(const std::string& why) {
 std::string subfolder_name(const planned_source& source) {
   std::string name = source.shown;
   while (name.size() > 1 && is_path_separator(name.back())) name.pop_back();
-#if defined(_WIN32)
-  if (name.size() == 2 && name[1] == ':') name.pop_back();
-#endif
+  if (is_bare_drive(name)) name.pop_back();
   name.erase(0, path_name_start(name));
   const size_t dot = name.rfind('.');
   if (source.kind == source_kind::image && dot != std::string::npos && dot > 0) name.erase(dot);
@@ -102,10 +100,8 @@ int plan_sources(const cli_options& options, std::vector<planned_source>* plan) 
   for (std::string& s : shown) {
     s = host_separators(s);
     planned_source p{s, platform_path(s), source_kind::missing, output};
-#if defined(_WIN32)
     // A bare drive names its root, not the folder current on that drive.
-    if (s.size() == 2 && s[1] == ':') p.path = platform_path(s + '\\');
-#endif
+    if (is_bare_drive(s)) p.path = platform_path(s + kPathSeparator);
     p.kind = kind_of_source(p.path);
     if (p.kind == source_kind::missing) return usage_error(note_line(note::no_such_source, {s}));
     if (shown.size() > 1) {

@@ -12,11 +12,7 @@ namespace {
 constexpr uint64_t kMaxPlaylistSize = 1 << 20;
 
 bool is_absolute(const std::string& path) {
-  if (!path.empty() && is_path_separator(path[0])) return true;
-#if defined(_WIN32)
-  if (path.size() >= 2 && path[1] == ':') return true;
-#endif
-  return false;
+  return (!path.empty() && is_path_separator(path[0])) || drive_prefix_length(path) > 0;
 }
 
 }  // namespace

@@ -4,18 +4,11 @@
 
 #include "disc/formats/image_kinds.h"
 #include "output/picture_writers.h"
+#include "platform/drives.h"
 #include "program/command_line.h"
 #include "texts/messages.h"
 
 namespace {
-
-#if defined(_WIN32)
-#define TESK_DRIVE_HELP " A drive\n(Q: or Q:\\) is a SOURCE too."
-#define TESK_DRIVE_HELP_JA "\nドライブ (Q: か Q:\\) も SOURCE にできます。"
-#else
-#define TESK_DRIVE_HELP ""
-#define TESK_DRIVE_HELP_JA ""
-#endif
 
 // Each help is its text before the list of disc images, then after it.
 constexpr const char* kHelpEnglishHead =
@@ -24,10 +17,14 @@ constexpr const char* kHelpEnglishHead =
     "\n"
     "Writes the still pictures of the game's discs as image files.\n"
     "SOURCE is a disc folder, a disc image (";
-// Then the text between the list and the format words, then after them.
+// Then the text after the list, the drive sentence, the text up to the
+// format words, and the text after them.
 constexpr const char* kHelpEnglishMiddle =
     " or an .m3u (.m3u8) playlist of them, one per line\n"
-    "relative to the playlist's folder." TESK_DRIVE_HELP
+    "relative to the playlist's folder.";
+// Where drive letters are sources, the sentence that says so.
+constexpr const char* kHelpEnglishDrive = " A drive\n(Q: or Q:\\) is a SOURCE too.";
+constexpr const char* kHelpEnglishRest =
     "\n"
     "With several sources each gets a subfolder named after it (disc1.cue: disc1).\n"
     "Long options may be shortened to any unambiguous beginning.\n"
@@ -63,7 +60,9 @@ constexpr const char* kHelpJapaneseHead =
 constexpr const char* kHelpJapaneseMiddle =
     "、\n"
     "またはそれらを一行に一つ、プレイリストのフォルダーから書いた .m3u (.m3u8) "
-    "です。" TESK_DRIVE_HELP_JA
+    "です。";
+constexpr const char* kHelpJapaneseDrive = "\nドライブ (Q: か Q:\\) も SOURCE にできます。";
+constexpr const char* kHelpJapaneseRest =
     "\n"
     "SOURCE が複数のときは、それぞれの名前のサブフォルダーに書きます (disc1.cue: disc1)。\n"
     "長いオプションは、一つに決まるところまで縮めて書けます。\n"
@@ -144,7 +143,11 @@ std::string with_image_list(const char* head, bool english) {
 
 std::string help_text(bool japanese) {
   return with_image_list(japanese ? kHelpJapaneseHead : kHelpEnglishHead, !japanese) +
-         (japanese ? kHelpJapaneseMiddle : kHelpEnglishMiddle) + format_words(japanese) +
+         (japanese ? kHelpJapaneseMiddle : kHelpEnglishMiddle) +
+         (!platform_has_drive_letters() ? ""
+          : japanese                    ? kHelpJapaneseDrive
+                                        : kHelpEnglishDrive) +
+         (japanese ? kHelpJapaneseRest : kHelpEnglishRest) + format_words(japanese) +
          (japanese ? kHelpJapaneseEnd : kHelpEnglishEnd);
 }
 

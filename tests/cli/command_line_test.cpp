@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "disc/disc_builder.h"
 #include "disc/formats/image_kinds.h"
 #include "disc/formats/image_open.h"
 #include "program/revision.h"
 #include "sample_pictures.h"
 #include "support/bmp_check.h"
+#include "support/disc_builder.h"
 #include "support/png_check.h"
 #include "support/run.h"
 #include "support/text.h"

@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <functional>
 
-#include "chd_writer.h"
 #include "disc/formats/image_kinds.h"
 #include "disc/formats/image_open.h"
-#include "image_fixture.h"
+#include "support/chd_writer.h"
+#include "support/image_fixture.h"
 #include "support/run.h"
 #include "support/text.h"
 

@@ -3,13 +3,14 @@
 // the test writer (cdzs): every picture group gives what the folder gives.
 #include <gtest/gtest.h>
 
-#include "chd_writer.h"
+#include "support/chd_writer.h"
 #ifdef TESK_CHD
 #include "disc/formats/image_open.h"
 #include "disc/sectors/cd_parity.h"
 #include "texts/reasons.h"
 #endif
-#include "disc_builder.h"
+#include "support/disc_builder.h"
+#include "support/group_run.h"
 
 using namespace disc_builder;
 using testing_support::temp_dir;

@@ -3,8 +3,9 @@
 // independent converters that Debian packages.
 #include <gtest/gtest.h>
 
-#include "disc_builder.h"
-#include "image_writers.h"
+#include "support/disc_builder.h"
+#include "support/group_run.h"
+#include "support/image_writers.h"
 #include "support/run.h"
 
 using namespace disc_builder;

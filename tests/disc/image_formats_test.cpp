@@ -9,8 +9,8 @@
 
 #include "common/run_context.h"
 #include "disc/formats/image_open.h"
-#include "image_fixture.h"
-#include "image_writers.h"
+#include "support/image_fixture.h"
+#include "support/image_writers.h"
 
 using namespace disc_builder;
 using namespace image_test;

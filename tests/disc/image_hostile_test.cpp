@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <functional>
 
-#include "image_fixture.h"
+#include "support/image_fixture.h"
 
 using namespace disc_builder;
 using namespace image_test;

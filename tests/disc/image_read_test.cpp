@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <map>
 
-#include "image_fixture.h"
 #include "platform/path_text.h"
+#include "support/image_fixture.h"
 
 using namespace disc_builder;
 using namespace image_test;

@@ -1,7 +1,8 @@
 // The built executable with drive q: naming a disc image.
 #include <gtest/gtest.h>
 
-#include "disc_builder.h"
+#include "support/disc_builder.h"
+#include "support/group_run.h"
 #include "support/run.h"
 #include "support/text.h"
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "common/ascii.h"
-#include "disc_builder.h"
+#include "support/disc_builder.h"
 #include "support/disc_fixture.h"
 #include "support/run.h"
 

@@ -14,11 +14,11 @@
 
 #include "disc/source/disc_source.h"
 #include "disc/source/game_file.h"
-#include "disc_builder.h"
-#include "image_writers.h"
+#include "support/disc_builder.h"
+#include "support/image_writers.h"
 #include "texts/reasons.h"
 #ifdef TESK_CHD
-#include "chd_writer.h"
+#include "support/chd_writer.h"
 #endif
 
 namespace {

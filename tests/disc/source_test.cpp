@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "disc/source/disc_source.h"
-#include "disc_builder.h"
+#include "support/disc_builder.h"
 #include "support/temp_files.h"
 #include "texts/reasons.h"
 

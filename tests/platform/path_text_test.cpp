@@ -35,6 +35,31 @@ TEST(HostSeparators, SpellsEverySeparatorTheHostsWay) {
   EXPECT_EQ(host_separators("C:/out/a\\b"), kWindows ? "C:\\out\\a\\b" : "C:/out/a\\b");
 }
 
+// A drive ("Q:") starts a path only where the host has drive letters; the
+// last component begins past it.
+TEST(PathNameStart, SkipsSeparatorsAndTheDrive) {
+  const struct {
+    const char* text;
+    size_t drive;
+    bool bare;
+    size_t name;
+  } cases[] = {
+      {"", 0, false, 0},
+      {"Q", 0, false, 0},
+      {"Q:", kWindows ? 2u : 0u, kWindows, kWindows ? 2u : 0u},
+      {"Q:disc.cue", kWindows ? 2u : 0u, false, kWindows ? 2u : 0u},
+      {"Q:\\", kWindows ? 2u : 0u, false, kWindows ? 3u : 0u},
+      {"discs/disc1.cue", 0, false, 6},
+      {"discs\\disc1.cue", 0, false, kWindows ? 6u : 0u},
+      {"/", 0, false, 1},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(drive_prefix_length(c.text), c.drive) << c.text;
+    EXPECT_EQ(is_bare_drive(c.text), c.bare) << c.text;
+    EXPECT_EQ(path_name_start(c.text), c.name) << c.text;
+  }
+}
+
 // Text that is UTF-8 stays as it is everywhere; other bytes stay as they are
 // except on Windows, where they are read in the ANSI code page.
 TEST(PlatformFileText, KeepsUtf8) {

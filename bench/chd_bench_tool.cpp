@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "chd_writer.h"
 #include "disc/filters/chd/chd_image.h"
+#include "support/chd_writer.h"
 #include "support/temp_files.h"
 #include "texts/reasons.h"
 

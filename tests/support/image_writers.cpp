@@ -1,4 +1,4 @@
-#include "image_writers.h"
+#include "support/image_writers.h"
 
 #include <array>
 #include <cstring>

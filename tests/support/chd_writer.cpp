@@ -1,4 +1,4 @@
-#include "chd_writer.h"
+#include "support/chd_writer.h"
 
 #include <zlib.h>
 #ifdef TESK_CHD_ZSTD
@@ -14,7 +14,7 @@
 #include "disc/filters/chd/chd_codecs.h"
 #include "disc/filters/chd/chd_image.h"
 #endif
-#include "disc_builder.h"
+#include "support/disc_builder.h"
 #include "texts/reasons.h"
 
 namespace chd_writer {
@@ -25,7 +25,6 @@ namespace {
 
 constexpr uint32_t kFrame = 2448;
 constexpr uint32_t kFrameData = 2352;
-constexpr uint32_t kSubcode = kFrame - kFrameData;
 constexpr uint8_t kTypeNone = 4, kTypeSelf = 5, kTypeParent = 6, kTypeParentSelf = 11;
 
 class bit_writer {

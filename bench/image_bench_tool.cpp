@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "disc/filters/ecm/ecm.h"
-#include "image_writers.h"
+#include "support/image_writers.h"
 #include "support/temp_files.h"
 #include "texts/reasons.h"
 

@@ -1,6 +1,4 @@
-#include "disc_builder.h"
-
-#include <gtest/gtest.h>
+#include "support/disc_builder.h"
 
 #include <algorithm>
 #include <cstring>
@@ -240,17 +238,6 @@ bytes sample_iso(const fs::path& work, fs::path* disc) {
   return build_iso(files);
 }
 #endif
-
-run_outcome run_group(const std::string& answers, const fs::path& drive) {
-  testing_support::temp_dir out;
-  testing_support::run_result r =
-      testing_support::run_tool(answers, out.path(), {"TESK_DRIVE_Q=" + drive.string()});
-  EXPECT_EQ(r.err, "");
-  run_outcome outcome{r.out, r.status, {}};
-  for (const auto& entry : fs::directory_iterator(out.path()))
-    outcome.files[entry.path().filename().string()] = testing_support::read_file(entry.path());
-  return outcome;
-}
 
 testing_support::run_result run_command(const std::vector<std::string>& argv, const fs::path& cwd) {
   return testing_support::run_program(argv.at(0), "", cwd, {},

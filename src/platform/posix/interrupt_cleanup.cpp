@@ -1,59 +1,12 @@
 #include "platform/interrupt_cleanup.h"
 
-#include <cstring>
-
-#if defined(_WIN32)
-#include <windows.h>
-
-#include <filesystem>
-
-#include "platform/path_text.h"
-#else
 #include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
-#endif
+#include <cstring>
 
 namespace {
-
-#if defined(_WIN32)
-
-// The console handler runs on a thread of its own: the name is changed and
-// used under a lock.
-constexpr size_t kMaxName = 32768;
-wchar_t g_name[kMaxName];
-bool g_held = false;
-SRWLOCK g_lock = SRWLOCK_INIT;
-
-BOOL WINAPI on_console_event(DWORD event) {
-  switch (event) {
-    case CTRL_C_EVENT:
-    case CTRL_BREAK_EVENT:
-    case CTRL_CLOSE_EVENT:
-    case CTRL_LOGOFF_EVENT:
-    case CTRL_SHUTDOWN_EVENT:
-      // The file is open for writing with deletion shared: it goes when the
-      // process ends and closes it. The lock stays taken, so the name stays
-      // what was deleted until the process is gone.
-      AcquireSRWLockExclusive(&g_lock);
-      if (g_held) DeleteFileW(g_name);
-      break;
-    default:
-      break;
-  }
-  // The next handler, the system's own, ends the process.
-  return FALSE;
-}
-
-void install_once() {
-  static bool installed = false;
-  if (installed) return;
-  installed = true;
-  SetConsoleCtrlHandler(on_console_event, TRUE);
-}
-
-#else
 
 constexpr size_t kMaxName = 4096;
 char g_name[kMaxName];
@@ -95,20 +48,10 @@ void install_once() {
   }
 }
 
-#endif
-
 }  // namespace
 
 void interrupt_cleanup_hold(const char* path) {
   install_once();
-#if defined(_WIN32)
-  const std::filesystem::path wide = platform_path(path);
-  const size_t length = wide.native().size();
-  AcquireSRWLockExclusive(&g_lock);
-  g_held = length > 0 && length < kMaxName;
-  if (g_held) std::memcpy(g_name, wide.c_str(), (length + 1) * sizeof(wchar_t));
-  ReleaseSRWLockExclusive(&g_lock);
-#else
   g_held = 0;
   std::atomic_signal_fence(std::memory_order_seq_cst);
   const size_t length = std::strlen(path);
@@ -116,15 +59,6 @@ void interrupt_cleanup_hold(const char* path) {
   std::memcpy(g_name, path, length + 1);
   std::atomic_signal_fence(std::memory_order_seq_cst);
   g_held = 1;
-#endif
 }
 
-void interrupt_cleanup_release() {
-#if defined(_WIN32)
-  AcquireSRWLockExclusive(&g_lock);
-  g_held = false;
-  ReleaseSRWLockExclusive(&g_lock);
-#else
-  g_held = 0;
-#endif
-}
+void interrupt_cleanup_release() { g_held = 0; }

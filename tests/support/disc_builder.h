@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -82,17 +81,6 @@ std::filesystem::path write_disc(disc_format format, const bytes& iso,
 // image of its files.
 bytes sample_iso(const std::filesystem::path& work, std::filesystem::path* disc);
 #endif
-
-// What one run of the tool leaves: console bytes, exit status and the files it wrote.
-struct run_outcome {
-  std::string out;
-  int status = 0;
-  std::map<std::string, bytes> files;
-};
-
-// Runs the tool with the answers and drive q: naming drive, in a fresh folder;
-// expects nothing on the error stream.
-run_outcome run_group(const std::string& answers, const std::filesystem::path& drive);
 
 // Runs a program with arguments in cwd.
 testing_support::run_result run_command(const std::vector<std::string>& argv,

@@ -1,16 +1,15 @@
 #include "platform/arguments.h"
 
-#if defined(_WIN32)
 #include <windows.h>
 // After windows.h, which it needs.
 #include <shellapi.h>
 
 #include "platform/path_text.h"
-#endif
 
+// The wide command line, so that any character of a file name survives
+// whatever the ANSI code page; argv when it cannot be had.
 std::vector<std::string> platform_arguments(int argc, char** argv) {
   std::vector<std::string> args;
-#if defined(_WIN32)
   int count = 0;
   LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
   if (wide != nullptr) {
@@ -19,7 +18,6 @@ std::vector<std::string> platform_arguments(int argc, char** argv) {
     LocalFree(wide);
     return args;
   }
-#endif
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
   return args;
 }

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "disc/formats/image_open.h"
-#include "disc_builder.h"
 #include "program/drive_letter.h"
 #include "program/source_in_use.h"
 #include "reader/fread_chk.h"
+#include "support/disc_builder.h"
 #include "support/temp_files.h"
 #include "texts/con_out.h"
 #include "texts/reasons.h"
