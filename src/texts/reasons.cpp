@@ -292,6 +292,9 @@ constexpr reason_row kReasons[] = {
      "Nero のチャンクの列が終わりません"},
     {reason_id::nrg_no_data_track, "nrg_no_data_track", "the Nero image has no data track",
      "Nero のイメージにデータトラックがありません"},
+    {reason_id::image_end_cut_off, "image_end_cut_off",
+     "the image is cut short: the track list at its end is missing",
+     "イメージが途中で切れていて、終わりにあるトラックの一覧がありません"},
 };
 
 constexpr size_t kReasonCount = sizeof kReasons / sizeof kReasons[0];
