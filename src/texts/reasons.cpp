@@ -295,9 +295,9 @@ constexpr reason_row kReasons[] = {
     {reason_id::image_end_cut_off, "image_end_cut_off",
      "the image is cut short: the track list at its end is missing",
      "イメージが途中で切れていて、終わりにあるトラックの一覧がありません"},
-    {reason_id::cue_track_cut_short, "cue_track_cut_short",
-     "the cue sheet's track file '%s' is cut short",
-     "cue シートのトラックファイル '%s' が途中で切れています"},
+    {reason_id::cue_track_short, "cue_track_short",
+     "the cue sheet's track file '%s' ends before its track does",
+     "cue シートのトラックファイル '%s' がトラックの途中で終わっています"},
 };
 
 constexpr size_t kReasonCount = sizeof kReasons / sizeof kReasons[0];

@@ -83,10 +83,10 @@ probe open_cue(const format_file& file, disc_image* disc, reason* why) {
   if (settle_track(*disc->sectors, {{}, track.start, track.sector_size}, &disc->root, &settled) ==
       probe::found)
     return probe::found;
-  // A track file that ends before the track's volume descriptor is cut
-  // short: it does not hold what the sheet says it does.
+  // A track file that ends before the track's volume descriptor does not
+  // hold what the sheet says it does: damaged (cut short, most often).
   if (settled.id == reason_id::track_past_file_end || settled.id == reason_id::track_too_short) {
-    *why = reason(reason_id::cue_track_cut_short, std::move(track.file));
+    *why = reason(reason_id::cue_track_short, std::move(track.file));
     return probe::damaged;
   }
   return refuse(reason_id::cue_track_no_volume);
