@@ -51,7 +51,7 @@ probe open_data_track(const std::filesystem::path& path, disc_image* disc, reaso
   const format_file file{path, disc->sectors->bytes(), head};
   for (bool late : {false, true}) {
     for (const disc_format* format : disc_formats()) {
-      if (decoded && (format->traits & kNamesFiles) != 0) continue;
+      if (decoded && (format->traits & (kNamesFiles | kByName)) != 0) continue;
       if (late != (decoded && (format->traits & kReadsEnd) != 0)) continue;
       if (format->claims != nullptr && !format->claims(file)) continue;
       const probe kind = format->open(file, disc, why);
