@@ -71,6 +71,20 @@ TEST(ProgressLine, OnATerminalOnlyForSeveralSourcesUnlessQuiet) {
   }
 }
 
+// A name that holds controls is quoted on the line as on the others: the
+// terminal gets no escape sequence from it.
+TEST(ProgressLine, QuotesANameWithControls) {
+  const fs::path script = find_program("script");
+  if (script.empty()) GTEST_SKIP() << "script not found (Debian: bsdutils)";
+  temp_dir work;
+  fs::create_directories(work / "first");
+  fs::create_directories(work / "sec\033]2;x\007ond");
+  const std::string out =
+      terminal_bytes(script, work.path(), {"-o", "out", "first", "sec\033]2;x\007ond"});
+  EXPECT_NE(out.find("disc 2/2: $'sec\\033]2;x\\aond'"), std::string::npos) << out;
+  EXPECT_EQ(out.find("\033]"), std::string::npos) << out;
+}
+
 TEST(ProgressLine, NeverToAPipe) {
   temp_dir work;
   fs::create_directories(work / "first");
