@@ -25,10 +25,7 @@ TEST(NameQuote, ControlsAndBytesThatAreNoTextAreQuoted) {
        "$'\\033]2;owned\\a\\033[1A'"},
       {"tab and return", "\t\r", text_encoding::utf8, "$'\\t\\r'"},
       {"DEL", "x\x7F", text_encoding::utf8, "$'x\\177'"},
-      {"C1 CSI",
-       "x\xC2\x9B"
-       "2J",
-       text_encoding::utf8, "$'x\\302\\2332J'"},
+      {"C1 CSI", "x\302\2332J", text_encoding::utf8, "$'x\\302\\2332J'"},
       {"C1 beside text", "\xC2\xA0\xC2\x85", text_encoding::utf8, "$'\xC2\xA0\\302\\205'"},
       {"invalid byte", "bad\xFF", text_encoding::utf8, "$'bad\\377'"},
       {"overlong", "\xC0\xAF", text_encoding::utf8, "$'\\300\\257'"},
@@ -38,10 +35,7 @@ TEST(NameQuote, ControlsAndBytesThatAreNoTextAreQuoted) {
       {"Shift_JIS lead bytes", "\x83\x5C\x9B", text_encoding::shift_jis, "\x83\x5C\x9B"},
       {"Shift_JIS line end", "a\nb", text_encoding::shift_jis, "$'a\\nb'"},
       {"EUC-JP text", "\xA4\xA2\x8E\xB1", text_encoding::euc_jp, "\xA4\xA2\x8E\xB1"},
-      {"EUC-JP C1",
-       "\x9B"
-       "2J",
-       text_encoding::euc_jp, "$'\\2332J'"},
+      {"EUC-JP C1", "\2332J", text_encoding::euc_jp, "$'\\2332J'"},
   };
   for (const quote_case& c : cases) {
     EXPECT_EQ(con_quote(c.name, c.encoding), c.shown) << c.what;

@@ -76,11 +76,12 @@ TEST(ProgressLine, OnATerminalOnlyForSeveralSourcesUnlessQuiet) {
 TEST(ProgressLine, QuotesANameWithControls) {
   const fs::path script = find_program("script");
   if (script.empty()) GTEST_SKIP() << "script not found (Debian: bsdutils)";
+  const std::vector<std::string> sources{"first", "sec\033]2;x\007ond"};
   temp_dir work;
-  fs::create_directories(work / "first");
-  fs::create_directories(work / "sec\033]2;x\007ond");
-  const std::string out =
-      terminal_bytes(script, work.path(), {"-o", "out", "first", "sec\033]2;x\007ond"});
+  for (const std::string& source : sources) fs::create_directories(work / source);
+  std::vector<std::string> args{"-o", "out"};
+  args.insert(args.end(), sources.begin(), sources.end());
+  const std::string out = terminal_bytes(script, work.path(), args);
   EXPECT_NE(out.find("disc 2/2: $'sec\\033]2;x\\aond'"), std::string::npos) << out;
   EXPECT_EQ(out.find("\033]"), std::string::npos) << out;
 }
