@@ -4,14 +4,21 @@
 
 #include <cstddef>
 
-// True when the bytes written to standard output should be UTF-8 (the
-// locale's character set says so); false on Windows, where a console is
-// written in UTF-16 and a file or pipe gets the Shift_JIS bytes.
-bool platform_console_utf8();
+// The encodings the tool writes its texts in.
+enum class text_encoding { utf8, shift_jis, euc_jp };
+
+// The encoding of the bytes written to standard output and standard error.
+// On POSIX hosts the locale's character set, told by the first set of
+// LC_ALL, LC_CTYPE and LANG: UTF-8 with none set, under C or POSIX and for
+// every character set but Shift_JIS (SJIS, Shift_JIS, CP932, PCK) and EUC-JP
+// (eucJP, ujis), which the locale's name tells even where that locale is
+// not installed. On Windows, where a console is written in UTF-16, a file or
+// pipe gets the Shift_JIS bytes. Decided once; later calls give the same.
+text_encoding platform_console_encoding();
 
 // The same for the command line, whose every stream is one encoding: on
 // Windows a file or pipe gets UTF-8 (a console UTF-16 as ever).
-bool platform_command_line_utf8();
+text_encoding platform_command_line_encoding();
 
 // When standard output (standard error when to_err) is a Windows console,
 // writes the UTF-8 text to it as UTF-16, which the console shows whatever its

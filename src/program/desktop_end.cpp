@@ -21,7 +21,7 @@ void desktop_end() {
     std::filesystem::path full = std::filesystem::absolute(platform_path(folder), ec);
     if (ec) full = platform_path(folder);
     const std::string text = platform_path_text(full.lexically_normal());
-    const con_piece line[] = {{text.c_str(), true}, {"\n", false}};
+    const con_piece line[] = {{text.c_str(), piece_kind::given}, {"\n", piece_kind::own}};
     con_write_pieces(false, line, 2);
   }
   con_printf("Press Enter to close.\n");

@@ -41,14 +41,17 @@ struct planned_source {
 
 // Writes "tesk-extract: " and the line, as it stands, on standard error.
 void tool_line(const std::string& line) {
-  const con_piece pieces[] = {{"tesk-extract: ", false}, {line.c_str(), true}, {"\n", false}};
+  const con_piece pieces[] = {{"tesk-extract: ", piece_kind::own},
+                              {line.c_str(), piece_kind::given},
+                              {"\n", piece_kind::own}};
   con_write_pieces(true, pieces, 3);
 }
 
 // why is a note_line.
 int usage_error(const std::string& why) {
   tool_line(why);
-  const con_piece pieces[] = {{note_text(note::try_help), false}, {"\n", false}};
+  const con_piece pieces[] = {{note_text(note::try_help), piece_kind::own},
+                              {"\n", piece_kind::own}};
   con_write_pieces(true, pieces, 2);
   return kExitUsage;
 }

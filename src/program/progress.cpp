@@ -94,7 +94,7 @@ void progress_source(progress_line& line, size_t number, const std::string& show
   name.erase(0, path_name_start(name));
   if (name.empty()) name = shown;
   const std::string text =
-      "disc " + std::to_string(number) + "/" + std::to_string(line.total) + ": " + name;
+      "disc " + std::to_string(number) + "/" + std::to_string(line.total) + ": " + con_name(name);
   line.text = fitted(text, line.columns, &line.text_columns);
   draw(line);
 }

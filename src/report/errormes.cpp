@@ -19,15 +19,18 @@ const char* logical_file(const char* path) {
 }
 
 // "SOURCE: FILE: text\n" on standard error; no FILE part for an empty file.
-// The text is the tool's own, converted, unless text_as_given (a note_line).
-void print_line(const char* file, const char* text, bool text_as_given = false) {
+// The text is of the kind given: a note_line is given, a reason carries names.
+void print_line(const char* file, const char* text, piece_kind text_kind) {
   const bool has_file = file != nullptr && *file != '\0';
   // A drive (Q:) needs no second colon.
   const std::string& source = run_state().source_name;
   const bool drive = !source.empty() && source.back() == ':';
-  const con_piece pieces[] = {{source.c_str(), true},       {drive ? " " : ": ", false},
-                              {has_file ? file : "", true}, {has_file ? ": " : "", false},
-                              {text, text_as_given},        {"\n", false}};
+  const con_piece pieces[] = {{source.c_str(), piece_kind::given},
+                              {drive ? " " : ": ", piece_kind::own},
+                              {has_file ? file : "", piece_kind::given},
+                              {has_file ? ": " : "", piece_kind::own},
+                              {text, text_kind},
+                              {"\n", piece_kind::own}};
   con_write_pieces(true, pieces, sizeof pieces / sizeof pieces[0]);
 }
 
@@ -73,7 +76,11 @@ result_t errormes(result_t code, const char* label) {
   }
   if (label == nullptr) return errormes(RES_BAD_ARG, "errormes");
   const code_message& m = code_message_of(code);
-  con_printf("%s%s%s\n", m.japanese, m.joiner, label);
+  const con_piece pieces[] = {{m.japanese, piece_kind::own},
+                              {m.joiner, piece_kind::own},
+                              {label, piece_kind::carrying_names},
+                              {"\n", piece_kind::own}};
+  con_write_pieces(false, pieces, 4);
   return RES_REPORTED;
 }
 
@@ -100,11 +107,9 @@ result_t errormes_system(result_t code, int os_error) {
 
 void report_done(const char* path) {
   if (run_state().quiet) return;
-  if (!run_state().command_line) {
-    con_printf("done > %s\n", path);
-    return;
-  }
-  const con_piece pieces[] = {{"done > ", false}, {path, true}, {"\n", false}};
+  // The dialogue's texts all go through the conversion, its paths too.
+  const piece_kind kind = run_state().command_line ? piece_kind::given : piece_kind::carrying_names;
+  const con_piece pieces[] = {{"done > ", piece_kind::own}, {path, kind}, {"\n", piece_kind::own}};
   con_write_pieces(false, pieces, 3);
 }
 
@@ -134,10 +139,12 @@ void report_note(const char* file, note text, const std::string& detail) {
   // The detail may hold what the user gave (a track file's name).
   std::string line = note_line(text, {detail});
   if (std::string_view(note_text(text)).find("%s") == std::string_view::npos && !detail.empty())
-    line += con_own_text(texts_japanese() ? " " : ": ") + detail;
-  print_line(file, line.c_str(), true);
+    line += con_own_text(texts_japanese() ? " " : ": ") + con_name(detail);
+  print_line(file, line.c_str(), piece_kind::given);
 }
 
 void report_picture_failed(const char* picture, const std::string& reason) {
-  print_line(picture, reason.empty() ? note_text(note::not_written) : reason.c_str());
+  // The reason may hold names as given (a cue sheet's track file's).
+  print_line(picture, reason.empty() ? note_text(note::not_written) : reason.c_str(),
+             piece_kind::carrying_names);
 }

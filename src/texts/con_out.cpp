@@ -11,8 +11,25 @@
 
 namespace {
 
-bool g_utf8 = false;
+text_encoding g_encoding = text_encoding::shift_jis;
 int g_out_error = 0;
+
+// The tool's own UTF-8 text in the output's encoding, written to out (at
+// most cap bytes, which never needs more than the text's length: Shift_JIS
+// and EUC-JP take two bytes where UTF-8 takes three). Returns the length.
+unsigned long convert_own(const char* text, unsigned long length, char* out, unsigned long cap) {
+  switch (g_encoding) {
+    case text_encoding::shift_jis:
+      return con_to_sjis(text, length, out, cap);
+    case text_encoding::euc_jp:
+      return con_to_euc(text, length, out, cap);
+    case text_encoding::utf8:
+      break;
+  }
+  const unsigned long n = length < cap ? length : cap;
+  std::memmove(out, text, n);
+  return n;
+}
 
 // Writes bytes to standard error when to_err is true, otherwise to standard
 // output, keeping the first failure of standard output.
@@ -36,24 +53,22 @@ void con_set_aside(void (*hide)(), void (*restore)()) {
   g_aside_restore = restore;
 }
 
-void con_set_utf8(bool utf8) { g_utf8 = utf8; }
+void con_set_encoding(text_encoding encoding) { g_encoding = encoding; }
 
 int con_out_error() { return g_out_error; }
 
-void con_init() { g_utf8 = platform_console_utf8(); }
+void con_init() { g_encoding = platform_console_encoding(); }
 
-void con_init_command_line() { g_utf8 = platform_command_line_utf8(); }
+void con_init_command_line() { g_encoding = platform_command_line_encoding(); }
 
 std::string con_own_text(std::string_view utf8) {
   std::string text(utf8);
-  if (!g_utf8) {
-    // Shift_JIS never takes more bytes than UTF-8 for these characters.
-    const unsigned long n = con_to_sjis(utf8.data(), static_cast<unsigned long>(utf8.size()),
-                                        text.data(), static_cast<unsigned long>(text.size()));
-    text.resize(n);
-  }
+  text.resize(convert_own(utf8.data(), static_cast<unsigned long>(utf8.size()), text.data(),
+                          static_cast<unsigned long>(text.size())));
   return text;
 }
+
+std::string con_name(std::string_view name) { return con_quote(name, g_encoding); }
 
 namespace {
 
@@ -96,16 +111,11 @@ void con_vprint(bool to_err, const char* format, va_list args) {
   va_end(again);
   // A Windows console takes the text itself, in UTF-16.
   if (platform_write_console(to_err, text, size)) return;
-  if (g_utf8) {
-    write_bytes(to_err, text, size);
-  } else {
-    // Shift_JIS never takes more bytes than UTF-8 for these characters,
-    // so the text is converted in place.
-    char* converted = large ? large.get() : small;
-    unsigned long n = con_to_sjis(text, static_cast<unsigned long>(size), converted,
-                                  static_cast<unsigned long>(size));
-    write_bytes(to_err, converted, n);
-  }
+  // The text is converted in place: it never grows.
+  char* converted = large ? large.get() : small;
+  const unsigned long n = convert_own(text, static_cast<unsigned long>(size), converted,
+                                      static_cast<unsigned long>(size));
+  write_bytes(to_err, converted, n);
 }
 
 }  // namespace
@@ -117,30 +127,33 @@ void con_printf(const char* format, ...) {
   va_end(args);
 }
 
-void con_write_pieces(bool to_err, const con_piece* pieces, unsigned count) {
+namespace {
+
+// The piece as the line holds it: in UTF-8 for a Windows console when
+// console, otherwise in the output's encoding.
+std::string piece_text(const con_piece& piece, bool console) {
+  const text_encoding encoding = console ? text_encoding::utf8 : g_encoding;
+  if (piece.kind == piece_kind::given) return con_quote(piece.text, encoding);
+  const std::string own = console ? std::string(piece.text) : con_own_text(piece.text);
+  return piece.kind == piece_kind::own ? own : con_quote(own, encoding);
+}
+
+// The pieces as one line.
+std::string line_of(const con_piece* pieces, unsigned count, bool console) {
+  std::string line;
+  for (unsigned i = 0; i < count; ++i) line += piece_text(pieces[i], console);
+  return line;
+}
+
+}  // namespace
+
+void con_write_pieces(bool to_err, const con_piece* pieces, unsigned count) try {
   output_aside aside;
-  size_t size = 0;
-  for (unsigned i = 0; i < count; ++i) size += std::strlen(pieces[i].text);
-  std::unique_ptr<char[]> line(new (std::nothrow) char[size + 1]);
-  if (line == nullptr) return;
-  size_t n = 0;
   // A Windows console takes the whole line itself, in UTF-16.
-  for (unsigned i = 0; i < count; ++i) {
-    const size_t length = std::strlen(pieces[i].text);
-    std::memcpy(line.get() + n, pieces[i].text, length);
-    n += length;
-  }
-  if (platform_write_console(to_err, line.get(), n)) return;
-  n = 0;
-  for (unsigned i = 0; i < count; ++i) {
-    const size_t length = std::strlen(pieces[i].text);
-    if (g_utf8 || pieces[i].as_given) {
-      std::memcpy(line.get() + n, pieces[i].text, length);
-      n += length;
-    } else {
-      n += con_to_sjis(pieces[i].text, static_cast<unsigned long>(length), line.get() + n,
-                       static_cast<unsigned long>(size - n));
-    }
-  }
-  write_bytes(to_err, line.get(), n);
+  const std::string console = line_of(pieces, count, true);
+  if (platform_write_console(to_err, console.data(), console.size())) return;
+  const std::string line = line_of(pieces, count, false);
+  write_bytes(to_err, line.data(), line.size());
+} catch (...) {
+  // Without the memory for the line, nothing is written.
 }

@@ -1,4 +1,4 @@
-// UTF-8 to Shift_JIS for the characters of the tool's own texts.
+// UTF-8 to Shift_JIS or EUC-JP for the characters of the tool's own texts.
 #include <cstdint>
 
 #include "texts/con_out.h"
@@ -87,9 +87,23 @@ const sjis_pair* find_sjis(uint32_t code_point) {
   return nullptr;
 }
 
-}  // namespace
+// A character of JIS X 0208 in EUC-JP: its row and cell, which Shift_JIS
+// packs two rows to a lead byte, each plus 0xA0.
+void put_euc(const sjis_pair& p, char* out) {
+  const unsigned lead = p.lead < 0xA0 ? p.lead - 0x70u : p.lead - 0xB0u;
+  unsigned row = lead * 2 - 1;
+  unsigned cell = p.trail - (p.trail >= 0x80 ? 0x20u : 0x1Fu);
+  if (p.trail >= 0x9F) {
+    row = lead * 2;
+    cell = p.trail - 0x7Eu;
+  }
+  out[0] = static_cast<char>(row | 0x80);
+  out[1] = static_cast<char>(cell | 0x80);
+}
 
-unsigned long con_to_sjis(const char* text, unsigned long length, char* out, unsigned long cap) {
+// The text with each character of the table in Shift_JIS, or EUC-JP when euc.
+unsigned long convert(const char* text, unsigned long length, char* out, unsigned long cap,
+                      bool euc) {
   const auto* in = reinterpret_cast<const unsigned char*>(text);
   unsigned long i = 0;
   unsigned long n = 0;
@@ -101,8 +115,13 @@ unsigned long con_to_sjis(const char* text, unsigned long length, char* out, uns
                     (uint32_t{in[i + 2]} & 0x3F);
       const sjis_pair* p = find_sjis(cp);
       if (p != nullptr && n + 2 <= cap) {
-        out[n++] = static_cast<char>(p->lead);
-        out[n++] = static_cast<char>(p->trail);
+        if (euc) {
+          put_euc(*p, out + n);
+        } else {
+          out[n] = static_cast<char>(p->lead);
+          out[n + 1] = static_cast<char>(p->trail);
+        }
+        n += 2;
         i += 3;
         continue;
       }
@@ -110,4 +129,14 @@ unsigned long con_to_sjis(const char* text, unsigned long length, char* out, uns
     out[n++] = text[i++];
   }
   return n;
+}
+
+}  // namespace
+
+unsigned long con_to_sjis(const char* text, unsigned long length, char* out, unsigned long cap) {
+  return convert(text, length, out, cap, false);
+}
+
+unsigned long con_to_euc(const char* text, unsigned long length, char* out, unsigned long cap) {
+  return convert(text, length, out, cap, true);
 }

@@ -435,8 +435,8 @@ TEST_F(CommandLine, MessagesFollowTheLocaleLanguage) {
   const language_case cases[] = {
       {{}, false},
       {{"LC_ALL=C", "LANG=ja_JP.UTF-8"}, false},
-      {{"LC_ALL=", "LC_MESSAGES=ja_JP", "LANG=C"}, true},
-      {{"LC_ALL=", "LC_MESSAGES=", "LANG=ja_JP.SJIS"}, true},
+      {{"LC_ALL=", "LC_MESSAGES=ja_JP", "LC_CTYPE=ja_JP.SJIS", "LANG=C"}, true},
+      {{"LC_ALL=", "LC_MESSAGES=", "LC_CTYPE=", "LANG=ja_JP.SJIS"}, true},
       {{"LC_ALL=", "LC_MESSAGES=en_GB", "LANG=ja_JP"}, false},
   };
   for (const language_case& c : cases) {
@@ -457,7 +457,8 @@ TEST_F(CommandLine, MessagesFollowTheLocaleLanguage) {
 // is written as the bytes given, whatever the encoding of the tool's words.
 TEST_F(CommandLine, UsageTextsInTheLocaleLanguage) {
   using testing_support::sjis;
-  const std::vector<std::string> japanese{"LC_ALL=", "LC_MESSAGES=ja_JP", "LANG=C"};
+  const std::vector<std::string> japanese{"LC_ALL=", "LC_CTYPE=", "LC_MESSAGES=ja_JP",
+                                          "LANG=ja_JP.SJIS"};
   const std::string try_ja = sjis("詳しくは 'tesk-extract --help' を実行してください。\n");
   const struct {
     const char* what;
@@ -490,7 +491,8 @@ TEST_F(CommandLine, UsageTextsInTheLocaleLanguage) {
 // The notes too are in the messages' language.
 TEST_F(CommandLine, NotesInTheLocaleLanguage) {
   using testing_support::sjis;
-  const std::vector<std::string> japanese{"LC_ALL=", "LC_MESSAGES=ja_JP", "LANG=C"};
+  const std::vector<std::string> japanese{"LC_ALL=", "LC_CTYPE=", "LC_MESSAGES=ja_JP",
+                                          "LANG=ja_JP.SJIS"};
   fs::create_directory(work_ / "empty");
   write_text(work_ / "RESULT2.BMP", "mine");
   copy_disc(work_ / "trial", [](const std::string& n) { return n.rfind("CHANGE", 0) == 0; });

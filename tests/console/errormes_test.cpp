@@ -37,7 +37,7 @@ class ErrormesTest : public ::testing::TestWithParam<report_case> {};
 
 TEST_P(ErrormesTest, PrintsOnceAndReturns) {
   const report_case& c = GetParam();
-  con_set_utf8(true);
+  con_set_encoding(text_encoding::utf8);
   ::testing::internal::CaptureStdout();
   result_t result = errormes(c.code, c.label);
   std::string printed = ::testing::internal::GetCapturedStdout();
@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<report_case>& info) { return case_name(info.param); });
 
 TEST(ConOut, WritesShiftJisBytesByDefault) {
-  con_set_utf8(false);
+  con_set_encoding(text_encoding::shift_jis);
   ::testing::internal::CaptureStdout();
   result_t result = errormes(-105, nullptr);
   std::string printed = ::testing::internal::GetCapturedStdout();
@@ -86,7 +86,7 @@ TEST(ConOut, WritesShiftJisBytesByDefault) {
 // pair: each three-byte UTF-8 character becomes two bytes.
 TEST(ConOut, EveryJapaneseNoteConverts) {
   errormes_set_japanese(true);
-  con_set_utf8(false);
+  con_set_encoding(text_encoding::shift_jis);
   for (int id = 0; id <= static_cast<int>(note::out_of_memory) + 1; ++id) {
     const std::string utf8 = id <= static_cast<int>(note::out_of_memory)
                                  ? note_text(static_cast<note>(id))
@@ -188,7 +188,7 @@ TEST(Reasons, Rendering) {
     for (const auto& c : cases)
       EXPECT_EQ(reason_text(c.given), japanese ? c.japanese : c.english) << c.english;
   }
-  con_set_utf8(false);
+  con_set_encoding(text_encoding::shift_jis);
   EXPECT_EQ(reason_text({reason_id::cue_track_missing, "\xE3\x81\x82.bin"}, true),
             con_own_text("cue シートのトラックファイル '") + "\xE3\x81\x82.bin" +
                 con_own_text("' がありません"));

@@ -29,7 +29,7 @@ protected:
     for (uint8_t i = 0; i < 10; ++i) ten.push_back(i);
     write_file(disc_ / "TEN.DAT", ten);
     write_file(disc_ / "EMPTY.DAT", {});
-    con_set_utf8(true);
+    con_set_encoding(text_encoding::utf8);
   }
   void TearDown() override {
     drive_.reset();

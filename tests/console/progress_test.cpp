@@ -71,6 +71,21 @@ TEST(ProgressLine, OnATerminalOnlyForSeveralSourcesUnlessQuiet) {
   }
 }
 
+// A name that holds controls is quoted on the line as on the others: the
+// terminal gets no escape sequence from it.
+TEST(ProgressLine, QuotesANameWithControls) {
+  const fs::path script = find_program("script");
+  if (script.empty()) GTEST_SKIP() << "script not found (Debian: bsdutils)";
+  const std::vector<std::string> sources{"first", "sec\033]2;x\007ond"};
+  temp_dir work;
+  for (const std::string& source : sources) fs::create_directories(work / source);
+  std::vector<std::string> args{"-o", "out"};
+  args.insert(args.end(), sources.begin(), sources.end());
+  const std::string out = terminal_bytes(script, work.path(), args);
+  EXPECT_NE(out.find("disc 2/2: $'sec\\033]2;x\\aond'"), std::string::npos) << out;
+  EXPECT_EQ(out.find("\033]"), std::string::npos) << out;
+}
+
 TEST(ProgressLine, NeverToAPipe) {
   temp_dir work;
   fs::create_directories(work / "first");

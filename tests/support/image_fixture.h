@@ -22,7 +22,7 @@ using testing_support::bytes;
 
 class ImageTest : public ::testing::Test {
 protected:
-  void SetUp() override { con_set_utf8(true); }
+  void SetUp() override { con_set_encoding(text_encoding::utf8); }
   void TearDown() override {
     drive_.reset();
     testing_support::unset_env("TESK_DRIVE_Q");

@@ -107,7 +107,13 @@ fs::path find_program(const std::string& name) {
 
 run_result run_tool(const std::string& input, const fs::path& cwd,
                     const std::vector<std::string>& env) {
-  return run_program(TESK_EXE, input, cwd, env);
+  for (const auto& e : env) {
+    if (e.rfind("LC_ALL=", 0) == 0) return run_program(TESK_EXE, input, cwd, env);
+  }
+  // Shift_JIS, told by the locale's name alone: it need not be installed.
+  std::vector<std::string> sjis_env = env;
+  sjis_env.push_back("LC_ALL=ja_JP.SJIS");
+  return run_program(TESK_EXE, input, cwd, sjis_env);
 }
 
 }  // namespace testing_support

@@ -26,7 +26,8 @@ run_result run_program(const std::string& program, const std::string& input,
 // The program name found on PATH, or an empty path.
 std::filesystem::path find_program(const std::string& name);
 
-// Runs the built tesk-extract.
+// Runs the built tesk-extract, under LC_ALL=ja_JP.SJIS unless env sets
+// LC_ALL: the dialogue's texts then come as Shift_JIS bytes.
 run_result run_tool(const std::string& input, const std::filesystem::path& cwd,
                     const std::vector<std::string>& env = {});
 

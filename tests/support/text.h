@@ -1,5 +1,5 @@
 // Expected console texts: written as UTF-8 in the tests, compared as the
-// Shift_JIS bytes that the tool writes under LC_ALL=C.
+// Shift_JIS bytes that the tool writes under a Shift_JIS locale (ja_JP.SJIS).
 #pragma once
 
 #include <string>

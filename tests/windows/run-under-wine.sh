@@ -6,9 +6,9 @@
 #
 # The disc directory is drive Q: for both: under Wine through a drive mapping
 # in the Wine prefix, natively through TESK_DRIVE_Q. The native run uses
-# LC_ALL=C and the Wine run writes to a pipe, so both print Shift_JIS; the
-# Windows C runtime writes each line end as CR LF, which the comparison
-# expects. The notice under the banner (line 2) tells how drive letters reach
+# LC_ALL=ja_JP.SJIS (the name is enough; it need not be installed) and the
+# Wine run writes to a pipe, so both print Shift_JIS; the Windows C runtime
+# writes each line end as CR LF, which the comparison expects. The notice under the banner (line 2) tells how drive letters reach
 # the disc on each host, so it is left out. No display is needed.
 #
 # Three cases read the disc from folders whose names are beyond ASCII, named
@@ -144,7 +144,7 @@ run_side() {
   drive_q=$(named_q "$2")
   if [ "$1" = native ]; then
     (cd "$out" && printf '%b' "$3" |
-      env LC_ALL=C TESK_DRIVE_Q="${drive_q:-$disc}" TESK_DRIVE_R="$drive_r" \
+      env LC_ALL=ja_JP.SJIS TESK_DRIVE_Q="${drive_q:-$disc}" TESK_DRIVE_R="$drive_r" \
         TESK_DRIVE_P="$work/none" \
         timeout "$limit" "$native" >"$work/$1-$2.console" 2>"$work/$1-$2.err")
     ran=$?

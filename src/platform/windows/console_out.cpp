@@ -8,9 +8,9 @@
 #include <new>
 
 // A redirected stdout (file, pipe) gets the Shift_JIS bytes as they stand.
-bool platform_console_utf8() { return false; }
+text_encoding platform_console_encoding() { return text_encoding::shift_jis; }
 
-bool platform_command_line_utf8() { return true; }
+text_encoding platform_command_line_encoding() { return text_encoding::utf8; }
 
 bool platform_write_console(bool to_err, const char* utf8, size_t length) {
   HANDLE out = GetStdHandle(to_err ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
