@@ -63,7 +63,7 @@ git -C "$root$mirror" symbolic-ref HEAD refs/heads/main
 jobs_cap=""
 if [ -n "${FIRST_TRY_JOBS:-}" ]; then jobs_cap="export OMP_NUM_THREADS=$((FIRST_TRY_JOBS)) && "; fi
 
-# Runs a command in the project folder inside the root and prints its wall
+# Runs a command in the folder $here inside the root and prints its wall
 # time; its output goes to the log when one is given, and is shown if the
 # command fails.
 timed() {
@@ -71,9 +71,9 @@ timed() {
   echo "--- $what"
   start=$EPOCHREALTIME
   if [ -n "$log" ]; then
-    fresh_root_run "$root" "${jobs_cap}cd /$folder && $command" >"$log" 2>&1 || status=$?
+    fresh_root_run "$root" "${jobs_cap}cd $here && $command" >"$log" 2>&1 || status=$?
   else
-    fresh_root_run "$root" "${jobs_cap}cd /$folder && $command" || status=$?
+    fresh_root_run "$root" "${jobs_cap}cd $here && $command" || status=$?
   fi
   end=$EPOCHREALTIME
   awk -v what="$what" -v s="$start" -v e="$end" -v st="$status" \
@@ -93,9 +93,13 @@ test_run() {
     grep . || { echo "first-try: the test command listed no skips" >&2; return 1; }
 }
 
+# The commands run in the root's top folder until the clone has made the
+# project's, and in that one after.
+here=/
 timed "install line" "$(as_root "$install_line")" "$root/install.log"
 echo "--- clone (from a copy of the project at $mirror)"
 fresh_root_run "$root" "cd / && ${clone_command//"$address"/$mirror}"
+here=/$folder
 timed "build-and-run command" "$setup_command" "$root/setup.log"
 tail -n 2 "$root/setup.log"
 pictures=$(find "$root/$folder/out" -name '*.BMP' | wc -l)
