@@ -1,5 +1,5 @@
-// The options as --help, the manual page, the README and the bash completion
-// list them: the same set everywhere, so that none drifts from the others.
+// The options as --help, the manual page, the README, the Windows guide and
+// the bash completion list them: the same set everywhere, so that none drifts from the others.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -54,7 +54,7 @@ std::string part(const std::string& text, const std::string& from, const std::st
   return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
-TEST(DocumentedOptions, HelpManualReadmeAndCompletionAgree) {
+TEST(DocumentedOptions, HelpManualReadmesAndCompletionAgree) {
   temp_dir work;
   const std::string help = run_program(TESK_EXE, "", work.path(), {}, {"--help"}).out;
   const std::set<std::string> from_help = options_in(help, R"(^  -[a-zA-Z], --)");
@@ -65,6 +65,10 @@ TEST(DocumentedOptions, HelpManualReadmeAndCompletionAgree) {
 
   const std::string readme = part(source_file("README.md"), "## Command line", "## ");
   EXPECT_EQ(options_in(readme, R"(^\| `-)"), from_help) << "README.md";
+
+  const std::string guide =
+      part(source_file("doc/README-windows.txt"), "The options:", "With one disc");
+  EXPECT_EQ(options_in(guide, R"(^  -[a-zA-Z][ ,])"), from_help) << "doc/README-windows.txt";
 
   // The completion's word list for a word that starts with "-".
   const std::string completion =
