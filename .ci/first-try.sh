@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# A newcomer's first try, in a fresh Debian root: the committed project
-# cloned into it, then the README Set-up section's install line, set-up
-# command and test command run there exactly as written (taken from the
-# README, so the two cannot drift apart). Then, with every optional package
+# A newcomer's first try, in a fresh Debian root: the README Set-up
+# section's install line, clone, build-and-run command, dialogue and test
+# command run there exactly as written (taken from the README, so the two
+# cannot drift apart); the clone fetches the committed project from a copy
+# put where the README's address is. Then, with every optional package
 # installed, each group of optional packages is removed in turn and the test
 # command run again from an empty build folder: each run must pass, and the
-# skips it announces are listed. Runs as root (chroot and mounts).
+# skips it lists are shown. Runs as root (chroot and mounts).
 # FIRST_TRY_JOBS=N: see below.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -24,15 +25,24 @@ setup_block() {
 }
 
 install_line=$(setup_block 1)
-setup_command=$(setup_block 2)
-test_command=$(setup_block 3)
-optional_line=$(setup_block 4)
-for block in install_line setup_command test_command optional_line; do
+clone_command=$(setup_block 2)
+setup_command=$(setup_block 3)
+dialogue_command=$(setup_block 4)
+test_command=$(setup_block 5)
+optional_line=$(setup_block 6)
+for block in install_line clone_command setup_command dialogue_command test_command optional_line; do
   if [ -z "${!block}" ]; then
     echo "first-try: README's Set-up section lacks its $block block" >&2
     exit 1
   fi
 done
+# The clone: its address, and the folder it makes and goes into.
+address=$(sed -nE 's/.*git clone ([^ ]+).*/\1/p' <<<"$clone_command")
+folder=$(sed -nE 's/.*&& cd ([^ ;&]+).*/\1/p' <<<"$clone_command")
+if [ -z "$address" ] || [ -z "$folder" ]; then
+  echo "first-try: the README's clone block is not 'git clone ADDRESS && cd FOLDER': $clone_command" >&2
+  exit 1
+fi
 
 # Inside the root everything runs as root, where sudo is not installed.
 as_root() { sed -E 's/(^|[;&|] *)sudo /\1/g' <<<"$1"; }
@@ -41,16 +51,19 @@ root="$(fresh_root_cache)/first-try-root"
 fresh_root_leave "$root" 2>/dev/null || true
 fresh_root_enter "$root"
 
-# The committed state, not the working tree.
-git clone -q --no-checkout "$project" "$root/src"
-git -C "$root/src" checkout -q --detach "$(git rev-parse HEAD)"
+# The committed state, not the working tree, as a repository that the
+# README's clone command reads in place of its address.
+mirror=/srv/$(basename "$address")
+git init -q --bare "$root$mirror"
+git -C "$project" push -q "$root$mirror" HEAD:refs/heads/main
+git -C "$root$mirror" symbolic-ref HEAD refs/heads/main
 
 # FIRST_TRY_JOBS=N caps what nproc says inside the root (through
 # OMP_NUM_THREADS, which GNU nproc honours), for a machine shared with others.
 jobs_cap=""
 if [ -n "${FIRST_TRY_JOBS:-}" ]; then jobs_cap="export OMP_NUM_THREADS=$((FIRST_TRY_JOBS)) && "; fi
 
-# Runs a command in the project folder inside the root and prints its wall
+# Runs a command in the folder $here inside the root and prints its wall
 # time; its output goes to the log when one is given, and is shown if the
 # command fails.
 timed() {
@@ -58,9 +71,9 @@ timed() {
   echo "--- $what"
   start=$EPOCHREALTIME
   if [ -n "$log" ]; then
-    fresh_root_run "$root" "${jobs_cap}cd /src && $command" >"$log" 2>&1 || status=$?
+    fresh_root_run "$root" "${jobs_cap}cd $here && $command" >"$log" 2>&1 || status=$?
   else
-    fresh_root_run "$root" "${jobs_cap}cd /src && $command" || status=$?
+    fresh_root_run "$root" "${jobs_cap}cd $here && $command" || status=$?
   fi
   end=$EPOCHREALTIME
   awk -v what="$what" -v s="$start" -v e="$end" -v st="$status" \
@@ -69,24 +82,33 @@ timed() {
   return "$status"
 }
 
-# The test command from an empty build folder, then the skip reasons it
-# announced (each with how many tests gave it).
+# The test command from an empty build folder, then the skips it listed.
 test_run() {
-  fresh_root_run "$root" "rm -rf /src/build"
+  fresh_root_run "$root" "rm -rf /$folder/build"
   timed "$1" "$test_command" "$root/test-run.log"
   echo "configure said:"
   grep -E '^--   (on |off)  ' "$root/test-run.log" | sed 's/^--  //'
   grep -E 'tests passed' "$root/test-run.log"
-  echo "skips announced:"
-  awk 'skipped { print "  " $0; skipped = 0 } /: Skipped$/ { skipped = 1 }' \
-    "$root/src/build/Testing/Temporary/LastTest.log" | sort | uniq -c
+  sed -n '/^No test was skipped\.$/p; /^[0-9]* tests\{0,1\} skipped, by reason/,$p' "$root/test-run.log" |
+    grep . || { echo "first-try: the test command listed no skips" >&2; return 1; }
 }
 
+# The commands run in the root's top folder until the clone has made the
+# project's, and in that one after.
+here=/
 timed "install line" "$(as_root "$install_line")" "$root/install.log"
+echo "--- clone (from a copy of the project at $mirror)"
+fresh_root_run "$root" "cd / && ${clone_command//"$address"/$mirror}"
+here=/$folder
+timed "build-and-run command" "$setup_command" "$root/setup.log"
+tail -n 2 "$root/setup.log"
+pictures=$(find "$root/$folder/out" -name '*.BMP' | wc -l)
+[ "$pictures" = 25 ] || { echo "first-try: the set-up command wrote $pictures pictures, not 25" >&2; exit 1; }
 printf 'q\n4\n' >"$root/answers"
-timed "set-up command (answers q, 4)" "{ $setup_command; } </answers" "$root/setup.log"
-tail -n 3 "$root/setup.log"
-ls "$root/src/out" | grep -q '\.BMP$' || { echo "first-try: the set-up command wrote no picture" >&2; exit 1; }
+rm -rf "$root/$folder/out"/*
+timed "dialogue (answers q, 4)" "{ $dialogue_command; } </answers" "$root/dialogue.log"
+pictures=$(find "$root/$folder/out" -name '*.BMP' | wc -l)
+[ "$pictures" = 14 ] || { echo "first-try: the dialogue wrote $pictures pictures of group 4, not 14" >&2; exit 1; }
 test_run "test command"
 
 timed "optional packages" "$(as_root "$optional_line")" "$root/install.log"

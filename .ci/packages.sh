@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # CI for the packages: builds the .deb, the .tar.gz and the Windows zip and
-# checks what they hold; installs the .deb into a fresh Debian root and runs
+# checks what they hold (both programs, make-sample-disc too; the tarball's
+# entries root's; lintian clean of errors and warnings on the .deb), and
+# that no .deb is made where its Depends cannot be computed; installs the .deb into a fresh Debian root and runs
 # the installed program there on a sample disc made outside it; runs the
 # zip's program in a clean Wine prefix on CHD images of that disc (chdman's
 # default codecs, cdlz with cdfl, and cdzs from the tests' own writer) and
@@ -30,9 +32,27 @@ fail() {
   exit 1
 }
 
-echo "== the manual reads cleanly"
-lint=$(groff -man -Tutf8 -ww -z doc/tesk-extract.1 2>&1)
-[ -z "$lint" ] || fail "groff on doc/tesk-extract.1: $lint"
+echo "== the manuals read cleanly"
+for page in doc/tesk-extract.1 doc/make-sample-disc.1; do
+  lint=$(groff -man -Tutf8 -ww -z "$page" 2>&1)
+  [ -z "$lint" ] || fail "groff on $page: $lint"
+done
+
+echo "== no .deb without its Depends"
+# dpkg-shlibdeps hidden (in a mount namespace of this check alone): the
+# summary says so, only the tarball is made, and a .deb asked for by name
+# fails, naming the package to install.
+shlibdeps=$(command -v dpkg-shlibdeps) || fail "dpkg-shlibdeps is not installed (dpkg-dev)"
+summary=$(unshare -m sh -c "mount --bind /dev/null '$shlibdeps' && cmake -S . -B '$work/no-shlibdeps' \
+  -DBUILD_TESTING=OFF -DTESK_BUILD_TOOLS=OFF")
+grep -qF "off  .deb package, its Depends computed by dpkg-shlibdeps (install dpkg-dev)" <<<"$summary" ||
+  fail "without dpkg-shlibdeps the configure summary does not say the .deb is off"
+grep -qx 'set(CPACK_GENERATOR "TGZ")' "$work/no-shlibdeps/CPackConfig.cmake" ||
+  fail "without dpkg-shlibdeps a .deb would still be made"
+refused=$(unshare -m sh -c "mount --bind /dev/null '$shlibdeps' && cd '$work/no-shlibdeps' && cpack -G DEB" 2>&1) &&
+  fail "without dpkg-shlibdeps cpack -G DEB made a .deb"
+grep -q "install dpkg-dev" <<<"$refused" || fail "cpack -G DEB without dpkg-shlibdeps said: $refused"
+echo "without dpkg-shlibdeps: no .deb, and cpack -G DEB names dpkg-dev"
 
 echo "== packages"
 cmake -S . -B "$native" -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -56,9 +76,10 @@ for field in Maintainer Section Description; do
   [ -n "$(dpkg-deb -f "$deb" "$field")" ] || fail "the .deb has no $field"
 done
 
-listed=(bin/tesk-extract share/man/man1/tesk-extract.1.gz
-  share/bash-completion/completions/tesk-extract share/doc/tesk-extract/README.md
-  share/doc/tesk-extract/LICENSE share/doc/tesk-extract/THIRD-PARTY-NOTICES
+listed=(bin/tesk-extract bin/make-sample-disc share/man/man1/tesk-extract.1.gz
+  share/man/man1/make-sample-disc.1.gz share/bash-completion/completions/tesk-extract
+  share/doc/tesk-extract/README.md share/doc/tesk-extract/copyright
+  share/doc/tesk-extract/changelog.gz share/doc/tesk-extract/THIRD-PARTY-NOTICES
   share/doc/tesk-extract/CHANGELOG.md)
 deb_files=$(dpkg-deb -c "$deb" | awk '{ print $6 }')
 tgz_files=$(tar -tzf "$tgz")
@@ -67,11 +88,22 @@ for f in "${listed[@]}"; do
   grep -qx "tesk-extract-${version}-Linux-x86_64/$f" <<<"$tgz_files" || fail "the .tar.gz lacks $f"
 done
 
+strangers=$(tar --numeric-owner -tvzf "$tgz" | awk '$2 != "0/0"')
+[ -z "$strangers" ] || fail "the .tar.gz has entries not owned by root: $strangers"
+
+echo "== lintian"
+command -v lintian >/dev/null || fail "lintian is not installed"
+if ! lint=$(lintian -EvIL +pedantic --fail-on error,warning "$deb" 2>&1); then
+  fail "lintian on $(basename "$deb"): $(grep -v '^N: ' <<<"$lint")"
+fi
+grep -E '^[IPX]: ' <<<"$lint" || true
+echo "lintian: no error or warning"
+
 echo "zip contents:"
 unzip -Z1 "$zip" | sed 's/^/  /'
 [ "$(unzip -Z1 "$zip" | sort | tr '\n' ' ')" = \
-  "LICENSE.txt README.txt THIRD-PARTY-NOTICES.txt tesk-extract.exe " ] ||
-  fail "the zip holds other files than the program and its three texts"
+  "LICENSE.txt README.txt THIRD-PARTY-NOTICES.txt make-sample-disc.exe tesk-extract.exe " ] ||
+  fail "the zip holds other files than the two programs and the three texts"
 mkdir "$work/win"
 unzip -q "$zip" -d "$work/win"
 if x86_64-w64-mingw32-objdump -h "$work/win/tesk-extract.exe" | grep -q '\.debug'; then
@@ -81,6 +113,13 @@ for text in README LICENSE THIRD-PARTY-NOTICES; do
   file=$work/win/$text.txt
   [ "$(grep -c $'\r$' "$file")" = "$(wc -l <"$file")" ] || fail "$text.txt has lines without CR LF"
 done
+# README.txt is the Windows user's guide, not the developers' README.
+for says in 'set TESK_DRIVE_Q=C:\' '$env:TESK_DRIVE_Q' '%ERRORLEVEL%' 'make-sample-disc C:\' '終了ステータス'; do
+  grep -qF "$says" "$work/win/README.txt" || fail "the zip's README.txt does not say $says"
+done
+if grep -qE 'apt-get|cmake|TESK_DRIVE_Q=~' "$work/win/README.txt"; then
+  fail "the zip's README.txt has the developers' commands"
+fi
 
 echo "== sample disc and its images"
 cmake --build "$native" -j"$jobs" --target make-sample-disc chd-bench-tool >/dev/null
@@ -109,12 +148,15 @@ cp "$deb" "$root/tmp/"
 cp -r "$work/disc" "$root/disc"
 fresh_root_run "$root" "apt-get update -qq && apt-get install -y -qq --no-install-recommends man-db \
   >/dev/null && dpkg -i /tmp/$(basename "$deb") >/dev/null && man -w tesk-extract && \
-  tesk-extract --version && tesk-extract -q -o /out /disc"
-pictures=$(find "$root/out" -type f | wc -l)
-[ "$pictures" = 25 ] || fail "the installed program wrote $pictures pictures, not 25"
-diff -r "$work/native" "$root/out" >/dev/null || fail "the installed program's pictures differ"
+  man -w make-sample-disc && tesk-extract --version && tesk-extract -q -o /out /disc && \
+  make-sample-disc /own-disc >/dev/null && tesk-extract -q -o /own-out /own-disc"
+for out in out own-out; do
+  pictures=$(find "$root/$out" -type f | wc -l)
+  [ "$pictures" = 25 ] || fail "the installed program wrote $pictures pictures into /$out, not 25"
+  diff -r "$work/native" "$root/$out" >/dev/null || fail "the installed program's pictures in /$out differ"
+done
 fresh_root_leave "$root"
-echo "installed and run: 25 pictures, as the build's"
+echo "installed and run, on the build's sample disc and on the package's own: 25 pictures, as the build's"
 
 echo "== the zip's program in a clean Wine prefix"
 wine=$(command -v wine64 || command -v wine || true)
@@ -134,6 +176,13 @@ for image in default cdlz-cdfl cdzs; do
     fail "the zip's program's pictures from $image.chd differ from the native run's"
   echo "$image.chd: the pictures equal the native run's"
 done
+
+# The zip's own sample disc maker gives the same disc.
+(cd "$work" && timeout 120 "$wine" win/make-sample-disc.exe wine-disc </dev/null >/dev/null &&
+  timeout 120 "$wine" win/tesk-extract.exe -q -o wine-own wine-disc </dev/null)
+diff -r "$work/native" "$work/wine-own" >/dev/null ||
+  fail "the zip's programs' pictures from the zip's sample disc differ from the native run's"
+echo "the zip's make-sample-disc.exe: its disc gives the native run's pictures"
 
 # Alone on a console (Wine's own, started from a terminal, as a double-click
 # starts it on Windows): the folder's full path, then a wait for Enter. The

@@ -41,7 +41,9 @@ function(tesk_feature_summary)
   if(NOT lines)
     return()
   endif()
-  message(STATUS "Optional parts:")
+  # An optional part that is off is no error: the build and the tests run
+  # without it, and a test that needs it is skipped, naming the package.
+  message(STATUS "Optional parts (off is no error: the part is left out; the package named turns it on):")
   foreach(line IN LISTS lines)
     message(STATUS "  ${line}")
   endforeach()

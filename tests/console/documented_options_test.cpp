@@ -1,7 +1,8 @@
-// The options as --help, the manual page, the README and the bash completion
-// list them: the same set everywhere, so that none drifts from the others.
+// The options as --help, the manual page, the README, the Windows guide and
+// the bash completion list them: the same set everywhere, so that none drifts from the others.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <set>
@@ -12,6 +13,7 @@
 
 namespace {
 
+using testing_support::find_program;
 using testing_support::run_program;
 using testing_support::temp_dir;
 
@@ -52,7 +54,7 @@ std::string part(const std::string& text, const std::string& from, const std::st
   return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
-TEST(DocumentedOptions, HelpManualReadmeAndCompletionAgree) {
+TEST(DocumentedOptions, HelpManualReadmesAndCompletionAgree) {
   temp_dir work;
   const std::string help = run_program(TESK_EXE, "", work.path(), {}, {"--help"}).out;
   const std::set<std::string> from_help = options_in(help, R"(^  -[a-zA-Z], --)");
@@ -64,6 +66,10 @@ TEST(DocumentedOptions, HelpManualReadmeAndCompletionAgree) {
   const std::string readme = part(source_file("README.md"), "## Command line", "## ");
   EXPECT_EQ(options_in(readme, R"(^\| `-)"), from_help) << "README.md";
 
+  const std::string guide =
+      part(source_file("doc/README-windows.txt"), "The options:", "With one disc");
+  EXPECT_EQ(options_in(guide, R"(^  -[a-zA-Z][ ,])"), from_help) << "doc/README-windows.txt";
+
   // The completion's word list for a word that starts with "-".
   const std::string completion =
       part(source_file("doc/completion/tesk-extract"), "  if [[ $cur == -* ]]", "    [[");
@@ -73,6 +79,67 @@ TEST(DocumentedOptions, HelpManualReadmeAndCompletionAgree) {
   EXPECT_EQ(options_in(completion.substr(words, completion.find('"', words) - words), ""),
             from_help)
       << "doc/completion/tesk-extract";
+}
+
+// The completion as bash runs it on a command line whose last word is the
+// one being completed: what it offers, one word a line, and "nospace" first
+// when it keeps the cursor at the word's end. compopt works only under
+// readline, so a stand-in notes what is asked of it.
+std::string completed(const std::filesystem::path& bash, const std::filesystem::path& cwd,
+                      const std::vector<std::string>& words) {
+  const std::string script =
+      "source /usr/share/bash-completion/bash_completion && source \"$1\" || exit 9\n"
+      "nospace=\"\"\n"
+      "compopt() { [[ \" $* \" == *\" -o nospace \"* ]] && nospace=\"nospace\"\n}\n"
+      "shift\n"
+      "COMP_WORDS=(tesk-extract \"$@\") COMP_CWORD=$#\n"
+      "COMP_LINE=\"${COMP_WORDS[*]}\" && COMP_POINT=${#COMP_LINE}\n"
+      "_tesk_extract tesk-extract \"${COMP_WORDS[COMP_CWORD]}\" \"${COMP_WORDS[COMP_CWORD-1]}\"\n"
+      "printf '%s\\n' $nospace \"${COMPREPLY[@]}\"\n";
+  std::vector<std::string> args = {"-c", script, "bash",
+                                   std::string(TESK_SOURCE_DIR) + "/doc/completion/tesk-extract"};
+  args.insert(args.end(), words.begin(), words.end());
+  const auto run = run_program(bash.string(), "", cwd, {}, args);
+  EXPECT_EQ(run.status, 0) << run.err;
+  return run.out;
+}
+
+TEST(DocumentedOptions, CompletionOffersWhatTheWordCanBe) {
+  const std::filesystem::path bash = find_program("bash");
+  if (bash.empty() || !std::filesystem::exists("/usr/share/bash-completion/bash_completion"))
+    GTEST_SKIP() << "bash-completion not installed (Debian: bash-completion)";
+  temp_dir work;
+  for (const char* name : {"-x.iso", "disc1.cue", "notes.txt"}) std::ofstream(work.path() / name);
+
+  const std::string options =
+      "-g\n--groups=\n-o\n--output=\n-f\n--format=\n-n\n--no-clobber\n-c\n--check-ecm\n"
+      "-q\n--quiet\n-h\n--help\n-V\n--version\n";
+  const struct {
+    std::vector<std::string> words;
+    std::string offered;
+  } cases[] = {
+      // A whole group number is a whole word: the space follows.
+      {{"-g", "3"}, "3\n"},
+      {{"--groups=3"}, "3\n"},
+      {{"-g", "1,"}, "1,1\n1,2\n1,3\n1,4\n"},
+      {{"-g", "a"}, "all\n"},
+      {{"-f", "p"}, "png\n"},
+      {{"--gr"}, "nospace\n--groups=\n"},
+      {{"-"}, options},
+      // After "--" only sources, even those that start with "-".
+      {{"--", "-"}, "-x.iso\n"},
+      {{"-n", "--", "--q"}, "\n"},
+      {{"-g", "3", "--", "d"}, "disc1.cue\n"},
+      // A "--" that is an option's value ends nothing.
+      {{"-o", "--", "-"}, options},
+      {{"-qo", "--", "--q"}, "--quiet\n"},
+      {{"d"}, "disc1.cue\n"},
+  };
+  for (const auto& c : cases) {
+    std::string line;
+    for (const auto& w : c.words) line += " " + w;
+    EXPECT_EQ(completed(bash, work.path(), c.words), c.offered) << "tesk-extract" << line;
+  }
 }
 
 }  // namespace
