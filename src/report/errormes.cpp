@@ -18,16 +18,21 @@ const char* logical_file(const char* path) {
                                                                                           : nullptr;
 }
 
-// "SOURCE: FILE: text\n" on standard error; no FILE part for an empty file.
+// "tesk-extract: SOURCE: FILE: text\n" on standard error; no FILE part for
+// an empty file.
 // The text is the tool's own, converted, unless text_as_given (a note_line).
 void print_line(const char* file, const char* text, bool text_as_given = false) {
   const bool has_file = file != nullptr && *file != '\0';
   // A drive (Q:) needs no second colon.
   const std::string& source = run_state().source_name;
   const bool drive = !source.empty() && source.back() == ':';
-  const con_piece pieces[] = {{source.c_str(), true},       {drive ? " " : ": ", false},
-                              {has_file ? file : "", true}, {has_file ? ": " : "", false},
-                              {text, text_as_given},        {"\n", false}};
+  const con_piece pieces[] = {{"tesk-extract: ", false},
+                              {source.c_str(), true},
+                              {drive ? " " : ": ", false},
+                              {has_file ? file : "", true},
+                              {has_file ? ": " : "", false},
+                              {text, text_as_given},
+                              {"\n", false}};
   con_write_pieces(true, pieces, sizeof pieces / sizeof pieces[0]);
 }
 

@@ -72,9 +72,14 @@ constexpr message kMessages[] = {
     {0, note::playlist_empty, "%s: プレイリストにディスクがありません", "",
      "%s: the playlist names no disc"},
     {0, note::try_help, "詳しくは 'tesk-extract --help' を実行してください。", "",
-     "Try 'tesk-extract --help'."},
+     "Try 'tesk-extract --help' for more information."},
     {0, note::write_error, "書き込みエラー: %s", "", "write error: %s"},
     {0, note::out_of_memory, "メモリが確保できません。", "", "out of memory"},
+    {0, note::summary,
+     "ソース %s 個を読み、%s 個が失敗しました。画像は %s 枚を書き、%s 枚を残し、%s "
+     "枚が失敗しました",
+     "", "sources: %s read, %s failed; pictures: %s written, %s kept, %s failed"},
+    {0, note::press_enter, "Enter キーを押すと閉じます。", "", "Press Enter to close."},
 };
 
 const char* text_of(const message& m) { return texts_japanese() ? m.japanese : m.english; }
