@@ -69,7 +69,7 @@ constexpr const char* kHelpJapaneseDrive = "\nドライブ (Q: か Q:\\) も SOU
 constexpr const char* kHelpJapaneseRest =
     "\n"
     "SOURCE が複数のときは、それぞれの名前のサブフォルダーに書きます\n"
-    "(disc1.cue: disc1)。最後の行でソースと画像の数を標準エラーに書きます。\n"
+    "(disc1.cue: disc1)。最後の行に、ソースと画像の数を書きます。\n"
     "長いオプションは、一つに決まるところまで縮めて書けます。\n"
     "\n"
     "  -g, --groups=LIST   書くグループ: 1 から 4 の番号をコンマで区切るか、all\n"
@@ -91,8 +91,8 @@ constexpr const char* kHelpJapaneseEnd =
     "終了ステータス: すべての画像が書けた (-n で残した) とき 0、画像、グループ、\n"
     "ソースのどれかが失敗したとき 1、使い方の誤りのとき 2。\n"
     "\n"
-    "不具合は 'tesk-extract --version' の出力を添えて、プロジェクトの\n"
-    "issue tracker に報告してください。\n";
+    "不具合は 'tesk-extract --version' の出力とともに、プロジェクトの\n"
+    "issue tracker に書いてください。\n";
 
 // The writers' names, the first the default: "bmp (default) or png".
 std::string format_words(bool japanese) {

@@ -76,10 +76,9 @@ constexpr message kMessages[] = {
     {0, note::write_error, "書き込みエラー: %s", "", "write error: %s"},
     {0, note::out_of_memory, "メモリが確保できません。", "", "out of memory"},
     {0, note::summary,
-     "ソース %s 個を読み、%s 個が失敗しました。画像は %s 枚を書き、%s 枚を残し、%s "
-     "枚が失敗しました",
+     "ソース: 読んだもの %s、失敗 %s。画像: 書いたもの %s、残したもの %s、失敗 %s",
      "", "sources: %s read, %s failed; pictures: %s written, %s kept, %s failed"},
-    {0, note::press_enter, "Enter キーを押すと閉じます。", "", "Press Enter to close."},
+    {0, note::press_enter, "Enter で終わります。", "", "Press Enter to close."},
 };
 
 const char* text_of(const message& m) { return texts_japanese() ? m.japanese : m.english; }
