@@ -67,6 +67,7 @@ void desktop_end() {
   if (!made_folder().empty()) {
     std::error_code ec;
     if (fs::is_empty(made_folder(), ec) && !ec) fs::remove(made_folder(), ec);
+    made_folder().clear();
   }
   if (!platform_console_alone()) return;
   const std::string& folder = run_state().desktop_folder;
