@@ -77,3 +77,6 @@ esac
 
 echo "== whole-set command-line run, native and under Wine"
 sh tests/windows/cli-under-wine.sh "$exe" "$native" "$disc/disc" || [ $? = 3 ]
+
+echo "== runs started from the desktop, under Wine"
+sh tests/windows/desktop-under-wine.sh "$exe" "$native" "$disc/disc" || [ $? = 3 ]
