@@ -76,8 +76,8 @@ constexpr message kMessages[] = {
     {0, note::write_error, "書き込みエラー: %s", "", "write error: %s"},
     {0, note::out_of_memory, "メモリが確保できません。", "", "out of memory"},
     {0, note::summary,
-     "ソース: 読んだもの %s、失敗 %s。画像: 書いたもの %s、残したもの %s、失敗 %s",
-     "", "sources: %s read, %s failed; pictures: %s written, %s kept, %s failed"},
+     "ソース: 読んだもの %s、失敗 %s。画像: 書いたもの %s、残したもの %s、失敗 %s", "",
+     "sources: %s read, %s failed; pictures: %s written, %s kept, %s failed"},
     {0, note::press_enter, "Enter で終わります。", "", "Press Enter to close."},
 };
 
