@@ -23,31 +23,7 @@ if ! command -v script >/dev/null 2>&1; then
   exit 3
 fi
 
-work=$(mktemp -d -t tesk-desktop-wine.XXXXXX) || exit 2
-export WINEPREFIX=$work/prefix
-# Wine links the prefix's Pictures folder to the home's: keep it in here.
-export HOME=$work/home
-mkdir -p "$HOME"
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
-unset DISPLAY WAYLAND_DISPLAY
-finish() {
-  for server in "$(dirname "$wine")/wineserver" /usr/lib/wine/wineserver64 wineserver; do
-    if command -v "$server" >/dev/null 2>&1; then
-      timeout 30 "$server" -k >/dev/null 2>&1
-      break
-    fi
-  done
-  rm -rf "$work"
-}
-trap finish EXIT
-trap 'exit 1' HUP INT PIPE TERM
-
-timeout "$limit" "$wine" wineboot --init >"$work/wineboot.log" 2>&1
-if ! timeout "$limit" "$wine" cmd /c echo wine-runs 2>/dev/null | grep -q wine-runs; then
-  echo "Wine cannot run Windows programs here" >&2
-  exit 3
-fi
+fresh_prefix tesk-desktop-wine
 
 # desktop_run LOG SOURCE [VARIABLE=VALUE...]: runs the program on SOURCE (a
 # Unix path) in a terminal, pressing Enter (CR) once it has had time to end.
