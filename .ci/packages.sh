@@ -165,7 +165,7 @@ wine_prefix=$work/wine-prefix
 export WINEPREFIX=$wine_prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY WAYLAND_DISPLAY
 timeout 300 "$wine" wineboot --init >/dev/null 2>&1 || true
-codecs=$(cd "$work" && timeout 120 "$wine" win/tesk-extract.exe --version </dev/null | tr -d '\r' | tail -n 1)
+codecs=$(cd "$work" && timeout 120 "$wine" win/tesk-extract.exe --version </dev/null | tr -d '\r')
 echo "$codecs"
 for codec in cdlz cdzl cdfl cdzs; do
   grep -qw "$codec" <<<"$codecs" || fail "the zip's program does not read $codec"

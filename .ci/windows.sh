@@ -23,8 +23,8 @@ dlls=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: /
 echo "imports: $(echo $dlls)"
 for dll in $dlls; do
   case "$(echo "$dll" | tr '[:upper:]' '[:lower:]')" in
-    kernel32.dll | msvcrt.dll | user32.dll | advapi32.dll | shell32.dll | ucrtbase.dll | \
-      api-ms-win-*.dll) ;;
+    kernel32.dll | msvcrt.dll | user32.dll | advapi32.dll | shell32.dll | ole32.dll | \
+      ucrtbase.dll | api-ms-win-*.dll) ;;
     *)
       echo "FAIL: $exe needs $dll beside it"
       exit 1
@@ -77,3 +77,6 @@ esac
 
 echo "== whole-set command-line run, native and under Wine"
 sh tests/windows/cli-under-wine.sh "$exe" "$native" "$disc/disc" || [ $? = 3 ]
+
+echo "== runs started from the desktop, under Wine"
+sh tests/windows/desktop-under-wine.sh "$exe" "$native" "$disc/disc" || [ $? = 3 ]

@@ -23,14 +23,17 @@ int read_answer() {
   return answer;
 }
 
+// One line: where drive L reads, then how to leave and where the command
+// line is told, for someone who expected usage.
 void print_notice() {
   if (platform_has_drive_letters()) {
-    con_printf("Drive L: is the game disc, or the directory or image named by TESK_DRIVE_L.\n\n");
+    con_printf("Drive L: is the game disc, or the directory or image named by TESK_DRIVE_L.");
   } else {
     con_printf(
         "Drive letter L reads the disc directory or image named by TESK_DRIVE_L "
-        "(default /mnt/l).\n\n");
+        "(default /mnt/l).");
   }
+  con_printf(" Ctrl+C quits; 'tesk-extract --help' tells the command line.\n\n");
 }
 
 // Entry 0 runs nothing and ends with 0.

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <new>
+#include <string>
+#include <string_view>
 #include <system_error>
 
 #include "common/run_context.h"
@@ -11,6 +13,8 @@
 #include "disc/source/game_file.h"
 #include "output/picture_out.h"
 #include "output/picture_writers.h"
+#include "platform/console_session.h"
+#include "platform/known_folders.h"
 #include "platform/os_error.h"
 #include "platform/path_text.h"
 #include "platform/ui_language.h"
@@ -47,9 +51,11 @@ void tool_line(const std::string& line) {
   con_write_pieces(true, pieces, 3);
 }
 
-// why is a note_line.
+// why is a note_line. A desktop window, which has no command line to try
+// --help on, gets no hint.
 int usage_error(const std::string& why) {
   tool_line(why);
+  if (platform_console_alone()) return kExitUsage;
   const con_piece pieces[] = {{note_text(note::try_help), piece_kind::own},
                               {"\n", piece_kind::own}};
   con_write_pieces(true, pieces, 2);
@@ -128,6 +134,13 @@ int plan_sources(const cli_options& options, std::vector<planned_source>* plan) 
   return kExitOk;
 }
 
+// The run's last line: its sources and pictures, counted.
+void print_summary(size_t sources, size_t sources_failed, const picture_counts& pictures) {
+  const auto n = [](size_t count) { return std::to_string(count); };
+  tool_line(note_line(note::summary, {n(sources), n(sources_failed), n(pictures.written),
+                                      n(pictures.kept), n(pictures.failed)}));
+}
+
 lookup_outcome group_on_disc(const picture_group& group) {
   return find_game_file(run_state().source, group.first_file).outcome;
 }
@@ -191,18 +204,23 @@ int run_all(const cli_options& options, progress_line& progress) {
   run.writer = options.writer;
   run.no_clobber = options.no_clobber;
   run.ecm_check = options.check_ecm;
-  desktop_set_output(options.output);
   bool ok = true;
   {
     picture_tally tally;
+    size_t sources_failed = 0;
     progress_start(progress, plan.size(), options.quiet);
     for (size_t i = 0; i < plan.size(); ++i) {
       progress_source(progress, i + 1, plan[i].shown);
-      if (!run_source(options, plan[i], &tally)) ok = false;
+      if (!run_source(options, plan[i], &tally)) ++sources_failed;
     }
     progress_end(progress);
     picture_out_finish();
+    ok = sources_failed == 0;
+    // A desktop window says what failed in place of where the pictures went.
+    if (plan.size() > 1 || (!ok && platform_console_alone()))
+      print_summary(plan.size(), sources_failed, tally.counts());
   }
+  if (ok) desktop_set_output(options.output);
   // The dialogue's way from now on.
   run.writer = nullptr;
   run.no_clobber = false;
@@ -210,11 +228,30 @@ int run_all(const cli_options& options, progress_line& progress) {
   return ok ? kExitOk : kExitFailed;
 }
 
+// head and the list, broken after a ", " of the list into lines of at most
+// 79 columns, each after the first indented by two.
+std::string wrapped_list(std::string head, std::string_view list) {
+  constexpr size_t kColumns = 79;
+  size_t line_start = 0;
+  while (head.size() - line_start + list.size() > kColumns) {
+    const size_t room = kColumns - (head.size() - line_start);
+    const size_t cut = list.substr(0, room + 1).rfind(", ");
+    if (cut == std::string_view::npos || cut == 0) break;
+    head.append(list.substr(0, cut + 1)).append("\n  ");
+    line_start = head.size() - 2;
+    list.remove_prefix(cut + 2);
+  }
+  return head.append(list);
+}
+
 void print_version() {
   con_printf("tesk-extract %s\n", build_version());
   if (*build_revision() != '\0') con_printf("source revision: %s\n", build_revision());
-  con_printf("picture formats: %s; disc images: %s\n", writer_format_list().c_str(),
-             disc_image_kinds());
+  con_printf("picture formats: %s\n%s\n", writer_format_list().c_str(),
+             wrapped_list("disc images: ", disc_image_kinds()).c_str());
+  con_printf(
+      "Copyright (c) the tesk-extract authors\n"
+      "License MIT: free to use, change and share; there is NO WARRANTY.\n");
 }
 
 }  // namespace
@@ -240,6 +277,10 @@ int tesk_command_line(const std::vector<std::string>& args) {
       case cli_action::usage_error:
         return usage_error(why);
       case cli_action::run:
+        // A source dropped on the program from the desktop: the program's
+        // own folder, current there, is no place for its pictures.
+        if (args.size() == 1 && platform_console_alone())
+          options.output = desktop_drop_folder(options.sources[0], platform_pictures_folder());
         status = run_all(options, progress);
         break;
     }

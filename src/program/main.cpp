@@ -14,9 +14,9 @@ int main(int argc, char** argv) {
   con_init();
   int status = 0;
   if (argc <= 1) {
-    // The dialogue writes into the current folder.
-    desktop_set_output(".");
     status = tesk_dialogue();
+    // The dialogue wrote into the current folder; a failure is told instead.
+    if (status == 0) desktop_set_output(".");
   } else {
     status = tesk_command_line(platform_arguments(argc, argv));
   }

@@ -4,6 +4,7 @@
 #include <new>
 #include <string>
 
+#include "common/run_context.h"
 #include "output/picture_out.h"
 #include "report/errormes.h"
 
@@ -28,6 +29,7 @@ void picture_tally::fail_until(size_t end) {
   const picture_job& job = group_->jobs[job_];
   for (; next_ < end; ++next_) {
     group_failed_ = true;
+    ++counts_.failed;
     if (!held.empty()) last_ = held;
     report_picture_failed(picture_file_name(job.pictures[next_]).c_str(), building_ ? held : last_);
     building_ = false;
@@ -40,13 +42,26 @@ void picture_tally::fail_until(size_t end) {
   }
 }
 
+// Counts a picture that ended written or kept; a kept one is noted unless
+// the run is quiet.
+void picture_tally::end_well(const char* file_name, picture_outcome outcome) {
+  if (outcome == picture_outcome::written) {
+    ++counts_.written;
+    return;
+  }
+  ++counts_.kept;
+  if (!run_state().quiet) report_note(picture_file_name(file_name).c_str(), note::kept);
+}
+
 // The end of the oldest picture handed over, with its own reason.
 void picture_tally::end_handed(const picture_event& event) {
   handed_.pop_front();
-  if (event.outcome == picture_outcome::kept)
-    report_note(picture_file_name(event.file_name).c_str(), note::kept);
-  if (event.outcome != picture_outcome::failed) return;
+  if (event.outcome != picture_outcome::failed) {
+    end_well(event.file_name, event.outcome);
+    return;
+  }
   source_failed_ = true;
+  ++counts_.failed;
   report_picture_failed(picture_file_name(event.file_name).c_str(), std::string(event.reason));
 }
 
@@ -83,8 +98,7 @@ void picture_tally::on_picture(const picture_event& event) {
       picture_out_settle();
     }
   }
-  if (ends && event.outcome == picture_outcome::kept)
-    report_note(picture_file_name(file_name).c_str(), note::kept);
+  if (ends) end_well(file_name, event.outcome);
   next_ = at + 1;
   building_ = false;
 }

@@ -1,6 +1,6 @@
 // The command line's account of a source's pictures: each ends written, kept
 // or failed, and every one not written is named on standard error with its
-// reason.
+// reason (a kept one not under -q).
 #pragma once
 
 #include <cstddef>
@@ -9,6 +9,13 @@
 
 #include "common/picture_event.h"
 #include "jobs/groups.h"
+
+// How the pictures told so far ended.
+struct picture_counts {
+  size_t written = 0;
+  size_t kept = 0;
+  size_t failed = 0;
+};
 
 // Hears the run's picture events (run_state().pictures) while it lives.
 // Pictures handed over to be written later end in the order they were
@@ -30,7 +37,12 @@ public:
 
   void on_picture(const picture_event& event) override;
 
+  // The pictures of every source so far, those handed over counted once
+  // they end.
+  const picture_counts& counts() const { return counts_; }
+
 private:
+  void end_well(const char* file_name, picture_outcome outcome);
   void fail_until(size_t end);
   void end_handed(const picture_event& event);
   void end_job();
@@ -42,6 +54,7 @@ private:
   // The source's pictures handed over, oldest first, and whether any failed.
   std::deque<std::string> handed_;
   bool source_failed_ = false;
+  picture_counts counts_;
 
   // The pictures of the group's job in hand, which are handed over or reach
   // their ends in the order of the job's list.

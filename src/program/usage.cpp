@@ -12,7 +12,7 @@ namespace {
 
 // Each help is its text before the list of disc images, then after it.
 constexpr const char* kHelpEnglishHead =
-    "Usage: tesk-extract                        the dialogue: asks for a drive and a group\n"
+    "Usage: tesk-extract                        asks for a drive and a group\n"
     "  or:  tesk-extract [OPTION]... SOURCE...  extracts without asking\n"
     "\n"
     "Writes the still pictures of the game's discs as image files.\n"
@@ -26,7 +26,8 @@ constexpr const char* kHelpEnglishMiddle =
 constexpr const char* kHelpEnglishDrive = " A drive\n(Q: or Q:\\) is a SOURCE too.";
 constexpr const char* kHelpEnglishRest =
     "\n"
-    "With several sources each gets a subfolder named after it (disc1.cue: disc1).\n"
+    "With several sources each gets a subfolder named after it (disc1.cue: disc1),\n"
+    "and the last line on standard error counts the sources and pictures.\n"
     "Long options may be shortened to any unambiguous beginning.\n"
     "\n"
     "  -g, --groups=LIST   groups to write: numbers from 1 to 4 separated by commas,\n"
@@ -44,12 +45,15 @@ constexpr const char* kHelpEnglishEnd =
     "  -n, --no-clobber    keep existing picture files, those pictures not written\n"
     "  -c, --check-ecm     decode each ECM image whole once to check its checksum\n"
     "                      (a second or so for a full disc)\n"
-    "  -q, --quiet         no 'done' lines and no progress line\n"
+    "  -q, --quiet         no 'done' lines, 'kept' notes or progress line\n"
     "  -h, --help          this text\n"
     "  -V, --version       version and build facts\n"
     "\n"
     "Exit status: 0 when every picture of every group run was written (or kept\n"
-    "under -n), 1 when a picture, group or source failed, 2 for a usage error.\n";
+    "under -n), 1 when a picture, group or source failed, 2 for a usage error.\n"
+    "\n"
+    "Report bugs to the project's issue tracker, with the output of\n"
+    "'tesk-extract --version'.\n";
 
 constexpr const char* kHelpJapaneseHead =
     "使い方: tesk-extract                        対話: ドライブとグループを聞きます\n"
@@ -59,12 +63,13 @@ constexpr const char* kHelpJapaneseHead =
     "SOURCE はディスクのフォルダー、ディスクイメージ (";
 constexpr const char* kHelpJapaneseMiddle =
     "、\n"
-    "またはそれらを一行に一つ、プレイリストのフォルダーから書いた .m3u (.m3u8) "
-    "です。";
+    "またはそれらを一行に一つ、プレイリストのフォルダーから書いた\n"
+    ".m3u (.m3u8) です。";
 constexpr const char* kHelpJapaneseDrive = "\nドライブ (Q: か Q:\\) も SOURCE にできます。";
 constexpr const char* kHelpJapaneseRest =
     "\n"
-    "SOURCE が複数のときは、それぞれの名前のサブフォルダーに書きます (disc1.cue: disc1)。\n"
+    "SOURCE が複数のときは、それぞれの名前のサブフォルダーに書きます\n"
+    "(disc1.cue: disc1)。最後の行に、ソースと画像の数を書きます。\n"
     "長いオプションは、一つに決まるところまで縮めて書けます。\n"
     "\n"
     "  -g, --groups=LIST   書くグループ: 1 から 4 の番号をコンマで区切るか、all\n"
@@ -77,14 +82,17 @@ constexpr const char* kHelpJapaneseRest =
 constexpr const char* kHelpJapaneseEnd =
     "\n"
     "  -n, --no-clobber    既存の画像ファイルを残し、その画像は書きません\n"
-    "  -c, --check-ecm     ECM イメージをすべて読み、その ECM の値が正しいか確かめます\n"
+    "  -c, --check-ecm     ECM イメージをすべて読み、ECM の値が正しいか確かめます\n"
     "                      (ディスク一つで 1 s くらい)\n"
-    "  -q, --quiet         'done' の行も進み具合の行も出しません\n"
+    "  -q, --quiet         'done' の行、残したファイルの行、進み具合の行を出しません\n"
     "  -h, --help          この説明\n"
     "  -V, --version       版と作りの情報\n"
     "\n"
     "終了ステータス: すべての画像が書けた (-n で残した) とき 0、画像、グループ、\n"
-    "ソースのどれかが失敗したとき 1、使い方の誤りのとき 2。\n";
+    "ソースのどれかが失敗したとき 1、使い方の誤りのとき 2。\n"
+    "\n"
+    "不具合は 'tesk-extract --version' の出力とともに、プロジェクトの\n"
+    "issue tracker に書いてください。\n";
 
 // The writers' names, the first the default: "bmp (default) or png".
 std::string format_words(bool japanese) {

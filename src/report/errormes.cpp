@@ -18,14 +18,16 @@ const char* logical_file(const char* path) {
                                                                                           : nullptr;
 }
 
-// "SOURCE: FILE: text\n" on standard error; no FILE part for an empty file.
-// The text is of the kind given: a note_line is given, a reason carries names.
+// "tesk-extract: SOURCE: FILE: text\n" on standard error; no FILE part for
+// an empty file. The text is of the kind given: a note_line is given, a
+// reason carries names.
 void print_line(const char* file, const char* text, piece_kind text_kind) {
   const bool has_file = file != nullptr && *file != '\0';
   // A drive (Q:) needs no second colon.
   const std::string& source = run_state().source_name;
   const bool drive = !source.empty() && source.back() == ':';
-  const con_piece pieces[] = {{source.c_str(), piece_kind::given},
+  const con_piece pieces[] = {{"tesk-extract: ", piece_kind::own},
+                              {source.c_str(), piece_kind::given},
                               {drive ? " " : ": ", piece_kind::own},
                               {has_file ? file : "", piece_kind::given},
                               {has_file ? ": " : "", piece_kind::own},

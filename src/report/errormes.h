@@ -3,7 +3,7 @@
 // In the dialogue every message goes to standard output at once. In
 // command-line mode (errormes_to_stderr) a failure is told as the reason of
 // the picture in hand (common/picture_event.h), and the picture's own line on
-// standard error names it: "SOURCE: PICTURE: FILE: message".
+// standard error names it: "tesk-extract: SOURCE: PICTURE: FILE: message".
 #pragma once
 
 #include <cstddef>
@@ -47,11 +47,11 @@ void errormes_set_source(const char* source);
 // by messages whose label names no file.
 void errormes_set_file(const char* name);
 
-// "SOURCE: FILE: text", text being the note and then ": detail" when detail
+// "tesk-extract: SOURCE: FILE: text", text being the note and then ": detail" when detail
 // is not empty; no FILE part when file is nullptr.
 void report_note(const char* file, note text, const std::string& detail = std::string());
 
-// "SOURCE: PICTURE: reason", or the note not_written when reason is empty.
+// "tesk-extract: SOURCE: PICTURE: reason", or the note not_written when reason is empty.
 void report_picture_failed(const char* picture, const std::string& reason);
 
 // The language of the messages from now on (set by errormes_to_stderr too).

@@ -72,9 +72,13 @@ constexpr message kMessages[] = {
     {0, note::playlist_empty, "%s: プレイリストにディスクがありません", "",
      "%s: the playlist names no disc"},
     {0, note::try_help, "詳しくは 'tesk-extract --help' を実行してください。", "",
-     "Try 'tesk-extract --help'."},
+     "Try 'tesk-extract --help' for more information."},
     {0, note::write_error, "書き込みエラー: %s", "", "write error: %s"},
     {0, note::out_of_memory, "メモリが確保できません。", "", "out of memory"},
+    {0, note::summary,
+     "ソース: 読んだもの %s、失敗 %s。画像: 書いたもの %s、残したもの %s、失敗 %s", "",
+     "sources: %s read, %s failed; pictures: %s written, %s kept, %s failed"},
+    {0, note::press_enter, "Enter で終わります。", "", "Press Enter to close."},
 };
 
 const char* text_of(const message& m) { return texts_japanese() ? m.japanese : m.english; }

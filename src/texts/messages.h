@@ -40,6 +40,11 @@ enum class note {
   // Other lines of the command line's own.
   write_error,
   out_of_memory,
+  // The last line of a run of several sources: sources read and failed,
+  // pictures written, kept and failed.
+  summary,
+  // The end of a run from the desktop.
+  press_enter,
 };
 
 // The language of the texts from now on (English until set).

@@ -29,7 +29,7 @@ using testing_support::run_result;
 using testing_support::temp_dir;
 using testing_support::write_file;
 
-const char kTry[] = "Try 'tesk-extract --help'.\n";
+const char kTry[] = "Try 'tesk-extract --help' for more information.\n";
 
 run_result run_cli(const fs::path& cwd, const std::vector<std::string>& args,
                    const std::vector<std::string>& env = {}) {
@@ -206,9 +206,45 @@ TEST_F(CommandLine, HelpAndVersion) {
     const std::string revision = *build_revision() != '\0'
                                      ? std::string("source revision: ") + build_revision() + "\n"
                                      : std::string();
-    EXPECT_EQ(r.out, "tesk-extract 1.01\n" + revision +
-                         "picture formats: BMP PNG; disc images: " + disc_image_kinds() + "\n");
+    const std::string head = "tesk-extract 1.01\n" + revision + "picture formats: BMP PNG\n";
+    ASSERT_EQ(r.out.rfind(head + "disc images: ", 0), 0u) << r.out;
+    const std::string tail =
+        "Copyright (c) the tesk-extract authors\n"
+        "License MIT: free to use, change and share; there is NO WARRANTY.\n";
+    ASSERT_TRUE(r.out.ends_with(tail)) << r.out;
+    // The list of disc images, broken after a comma into indented lines.
+    std::string images = r.out.substr(head.size(), r.out.size() - head.size() - tail.size());
+    for (size_t at; (at = images.find(",\n  ")) != std::string::npos;) images.replace(at, 4, ", ");
+    EXPECT_EQ(images, std::string("disc images: ") + disc_image_kinds() + "\n");
   }
+}
+
+// --help in both languages and --version fit a terminal of 80 columns (the
+// Japanese help, in Shift_JIS, has a byte per column), and the help ends
+// with where to report bugs.
+TEST_F(CommandLine, HelpAndVersionFitEightyColumns) {
+  const std::vector<std::string> japanese{"LC_ALL=", "LC_MESSAGES=ja_JP", "LANG=ja_JP.SJIS"};
+  const struct {
+    const char* what;
+    const char* option;
+    std::vector<std::string> env;
+    std::string last_line;
+  } cases[] = {
+      {"help", "--help", {}, "'tesk-extract --version'.\n"},
+      {"Japanese help", "--help", japanese,
+       testing_support::sjis("issue tracker に書いてください。\n")},
+      {"version", "--version", {}, "there is NO WARRANTY.\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const run_result r = run_cli(work_.path(), {c.option}, c.env);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(r.out.ends_with(c.last_line)) << r.out;
+    size_t start = 0;
+    for (size_t end; (end = r.out.find('\n', start)) != std::string::npos; start = end + 1)
+      EXPECT_LE(end - start, 79u) << r.out.substr(start, end - start);
+  }
+  EXPECT_NE(run_cli(work_.path(), {"--help"}).out.find("Report bugs to "), std::string::npos);
 }
 
 struct one_source_case {
@@ -267,9 +303,11 @@ TEST_F(CommandLine, WholeSetFromAPlaylistOfCueSheetsAndAFolder) {
   EXPECT_EQ(r.out, done_lines("pictures/disc1", all) + done_lines("pictures/disc2", all) +
                        done_lines("pictures/trial", titles));
   EXPECT_EQ(r.err,
-            "set/trial: RESULT.PRG: not on this disc: group 1 (Play Result) skipped\n"
-            "set/trial: CHANGE.PRG: not on this disc: group 2 (Disc change) skipped\n"
-            "set/trial: MENUEN.PRG: not on this disc: group 4 (System menu) skipped\n");
+            "tesk-extract: set/trial: RESULT.PRG: not on this disc: group 1 (Play Result) skipped\n"
+            "tesk-extract: set/trial: CHANGE.PRG: not on this disc: group 2 (Disc change) skipped\n"
+            "tesk-extract: set/trial: MENUEN.PRG: not on this disc: group 4 (System menu) skipped\n"
+            "tesk-extract: sources: 3 read, 0 failed; pictures: " +
+                std::to_string(2 * all.size() + titles.size()) + " written, 0 kept, 0 failed\n");
   expect_pictures(work_ / "pictures" / "disc1", all);
   expect_pictures(work_ / "pictures" / "disc2", all);
   expect_pictures(work_ / "pictures" / "trial", titles);
@@ -303,14 +341,17 @@ TEST_F(CommandLine, MissingPicturesFailTheRunAndTheOthersAreWritten) {
   const run_result r = run_cli(work_.path(), {"-q", "-o", "out", "d1", "d2"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err,
-            "d2: TITLEJ.BMP: TITLEJ.SCB: file not found\n"
-            "d2: MENUBK2_1.BMP: MENUBK2.BIN: read failed\n"
-            "d2: MENUBK2_2.BMP: MENUBK2.BIN: read failed\n");
-  expect_pictures(work_ / "out" / "d1", pictures_of({1, 2, 3, 4}));
   std::vector<std::string> rest;
   for (const std::string& n : pictures_of({1, 2, 3, 4}))
     if (n != "TITLEJ.BMP" && n.rfind("MENUBK2", 0) != 0) rest.push_back(n);
+  EXPECT_EQ(r.err,
+            "tesk-extract: d2: TITLEJ.BMP: TITLEJ.SCB: file not found\n"
+            "tesk-extract: d2: MENUBK2_1.BMP: MENUBK2.BIN: read failed\n"
+            "tesk-extract: d2: MENUBK2_2.BMP: MENUBK2.BIN: read failed\n"
+            "tesk-extract: sources: 2 read, 1 failed; pictures: " +
+                std::to_string(pictures_of({1, 2, 3, 4}).size() + rest.size()) +
+                " written, 0 kept, 3 failed\n");
+  expect_pictures(work_ / "out" / "d1", pictures_of({1, 2, 3, 4}));
   expect_pictures(work_ / "out" / "d2", rest);
 
   // A group named on the command line is required on every disc.
@@ -321,8 +362,10 @@ TEST_F(CommandLine, MissingPicturesFailTheRunAndTheOthersAreWritten) {
   EXPECT_EQ(absent.status, 1);
   std::string each;
   for (const std::string& n : pictures_of({1}))
-    each += "d2: " + n + ": RESULT.PRG: file not found\n";
-  EXPECT_EQ(absent.err, each);
+    each += "tesk-extract: d2: " + n + ": RESULT.PRG: file not found\n";
+  const std::string group = std::to_string(pictures_of({1}).size());
+  EXPECT_EQ(absent.err, each + "tesk-extract: sources: 2 read, 1 failed; pictures: " + group +
+                            " written, 0 kept, " + group + " failed\n");
   expect_pictures(work_ / "again" / "d1", pictures_of({1}));
 }
 
@@ -342,7 +385,7 @@ TEST_F(CommandLine, FailureNamesThePictureItKeepsFromBeingMade) {
   EXPECT_EQ(r.status, 1);
   std::string expected;
   for (int k = 1; k <= 4; ++k)
-    expected += "d: SAVE_" + std::to_string(k) + ".BMP: file not supported (SAVE)\n";
+    expected += "tesk-extract: d: SAVE_" + std::to_string(k) + ".BMP: file not supported (SAVE)\n";
   EXPECT_EQ(r.err, expected);
 }
 
@@ -350,7 +393,11 @@ TEST_F(CommandLine, SourceThatIsNoDiscFails) {
   write_text(work_ / "notes.txt", "not a disc\n");
   const run_result r = run_cli(work_.path(), {"-q", "-g1", "notes.txt", disc_.string()});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err.rfind("notes.txt: not a disc folder or image", 0), 0u) << r.err;
+  EXPECT_EQ(r.err.rfind("tesk-extract: notes.txt: not a disc folder or image", 0), 0u) << r.err;
+  EXPECT_TRUE(r.err.ends_with("\ntesk-extract: sources: 2 read, 1 failed; pictures: " +
+                              std::to_string(pictures_of({1}).size()) +
+                              " written, 0 kept, 0 failed\n"))
+      << r.err;
   expect_pictures(work_ / "disc", pictures_of({1}));
 }
 
@@ -359,7 +406,8 @@ TEST_F(CommandLine, FolderThatCannotBeMadeGivesTheReason) {
   write_text(work_ / "file", "x");
   const run_result r = run_cli(work_.path(), {"-g1", "-o", "file/pictures", disc_.string()});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, disc_.string() + ": file/pictures: cannot make the folder: Not a directory\n");
+  EXPECT_EQ(r.err, "tesk-extract: " + disc_.string() +
+                       ": file/pictures: cannot make the folder: Not a directory\n");
 }
 
 TEST_F(CommandLine, NoClobberKeepsAnExistingFile) {
@@ -367,8 +415,13 @@ TEST_F(CommandLine, NoClobberKeepsAnExistingFile) {
   const run_result r = run_cli(work_.path(), {"-n", "-g1", disc_.string()});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, done_lines("", {"RESULT1.BMP", "RESULT3.BMP", "RESULT4.BMP"}));
-  EXPECT_EQ(r.err, disc_.string() + ": RESULT2.BMP: kept: the file exists\n");
+  EXPECT_EQ(r.err, "tesk-extract: " + disc_.string() + ": RESULT2.BMP: kept: the file exists\n");
   EXPECT_EQ(read_file(work_ / "RESULT2.BMP"), bytes({'m', 'i', 'n', 'e'}));
+  // -q leaves the note out too.
+  const run_result quiet = run_cli(work_.path(), {"-nq", "-g1", disc_.string()});
+  EXPECT_EQ(quiet.status, 0);
+  EXPECT_EQ(quiet.out, "");
+  EXPECT_EQ(quiet.err, "");
   // Without -n the file is replaced.
   EXPECT_EQ(run_cli(work_.path(), {"-q", "-g1", disc_.string()}).status, 0);
   EXPECT_EQ(read_file(work_ / "RESULT2.BMP"), (*pictures_)["RESULT2.BMP"]);
@@ -385,16 +438,19 @@ TEST_F(CommandLine, NoClobberFailsOnANameThatIsNoFile) {
       {"dangling link", [](const fs::path& name) { fs::create_symlink("gone", name); }},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    temp_dir cwd;
-    c.make(cwd / "RESULT2.BMP");
-    const run_result r = run_cli(cwd.path(), {"-n", "-g1", disc_.string()});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, done_lines("", {"RESULT1.BMP", "RESULT3.BMP", "RESULT4.BMP"}));
-    EXPECT_EQ(r.err, disc_.string() +
-                         ": RESULT2.BMP: not written: the name is taken by something that is "
-                         "not a file\n");
-    EXPECT_EQ(tree(cwd.path()).size(), 3u);
+    // Quiet or not, the failure is told.
+    for (const bool quiet : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (quiet ? ", quiet" : ""));
+      temp_dir cwd;
+      c.make(cwd / "RESULT2.BMP");
+      const run_result r = run_cli(cwd.path(), {quiet ? "-nq" : "-n", "-g1", disc_.string()});
+      EXPECT_EQ(r.status, 1);
+      EXPECT_EQ(r.out, quiet ? "" : done_lines("", {"RESULT1.BMP", "RESULT3.BMP", "RESULT4.BMP"}));
+      EXPECT_EQ(r.err, "tesk-extract: " + disc_.string() +
+                           ": RESULT2.BMP: not written: the name is taken by something that is "
+                           "not a file\n");
+      EXPECT_EQ(tree(cwd.path()).size(), 3u);
+    }
   }
 }
 
@@ -405,11 +461,11 @@ TEST_F(CommandLine, SourceWithoutAnyGroupFails) {
   const run_result r = run_cli(work_.path(), {"-o", "out", "empty"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "empty: no picture group found on this disc\n");
+  EXPECT_EQ(r.err, "tesk-extract: empty: no picture group found on this disc\n");
   // A source that ends in a colon (a drive on Windows) gets no second one.
   fs::create_directory(work_ / "e:");
   EXPECT_EQ(run_cli(work_.path(), {"-o", "out", "e:"}).err,
-            "e: no picture group found on this disc\n");
+            "tesk-extract: e: no picture group found on this disc\n");
 }
 
 // A note's detail that holds what the user wrote (a track file's name) is
@@ -420,8 +476,8 @@ TEST_F(CommandLine, NoteDetailsAreWrittenAsGiven) {
   const run_result r = run_cli(work_.path(), {"-o", "out", "x.cue"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err,
-            "x.cue: not a disc folder or image: the cue sheet's track file 'ディスク.bin' is "
-            "missing\n");
+            "tesk-extract: x.cue: not a disc folder or image: the cue sheet's track file "
+            "'ディスク.bin' is missing\n");
 }
 
 struct language_case {
@@ -445,10 +501,11 @@ TEST_F(CommandLine, MessagesFollowTheLocaleLanguage) {
     EXPECT_EQ(r.status, 1);
     const std::string expected =
         c.japanese ? testing_support::sjis(
-                         "d: RESULT1.BMP: RESULT1.PNB: ファイルの読み込みに失敗しました。\n"
-                         "d: RESULT3.BMP: RESULT3.SCB: ファイルが見つかりません。\n")
-                   : "d: RESULT1.BMP: RESULT1.PNB: read failed\n"
-                     "d: RESULT3.BMP: RESULT3.SCB: file not found\n";
+                         "tesk-extract: d: RESULT1.BMP: RESULT1.PNB: "
+                         "ファイルの読み込みに失敗しました。\n"
+                         "tesk-extract: d: RESULT3.BMP: RESULT3.SCB: ファイルが見つかりません。\n")
+                   : "tesk-extract: d: RESULT1.BMP: RESULT1.PNB: read failed\n"
+                     "tesk-extract: d: RESULT3.BMP: RESULT3.SCB: file not found\n";
     EXPECT_EQ(r.err, expected);
   }
 }
@@ -501,18 +558,32 @@ TEST_F(CommandLine, NotesInTheLocaleLanguage) {
     std::vector<std::string> args;
     std::string err;
   } cases[] = {
-      {"no group", {"empty"}, "empty: " + sjis("このディスクに画像のグループが見つかりません。\n")},
+      {"no group",
+       {"empty"},
+       "tesk-extract: empty: " + sjis("このディスクに画像のグループが見つかりません。\n")},
       {"kept",
        {"-n", "-g1", disc_.string()},
-       disc_.string() + ": RESULT2.BMP: " + sjis("既存のファイルを残しました。\n")},
+       "tesk-extract: " + disc_.string() +
+           ": RESULT2.BMP: " + sjis("既存のファイルを残しました。\n")},
       {"skipped",
        {"-o", "t", "trial"},
-       sjis("trial: RESULT.PRG: このディスクにありません。グループ 1 (Play Result) "
+       sjis("tesk-extract: trial: RESULT.PRG: このディスクにありません。グループ 1 (Play Result) "
             "を飛ばしました。\n"
-            "trial: TITLE.PRG: このディスクにありません。グループ 3 (Title (+GameOver)) "
-            "を飛ばしました。\n"
-            "trial: MENUEN.PRG: このディスクにありません。グループ 4 (System menu) "
+            "tesk-extract: trial: TITLE.PRG: このディスクにありません。グループ 3 (Title "
+            "(+GameOver)) を飛ばしました。\n"
+            "tesk-extract: trial: MENUEN.PRG: このディスクにありません。グループ 4 (System menu) "
             "を飛ばしました。\n")},
+      {"summary",
+       {"-q", "-o", "s", "empty", "trial"},
+       "tesk-extract: empty: " + sjis("このディスクに画像のグループが見つかりません。\n") +
+           sjis("tesk-extract: trial: RESULT.PRG: このディスクにありません。グループ 1 (Play "
+                "Result) を飛ばしました。\n"
+                "tesk-extract: trial: TITLE.PRG: このディスクにありません。グループ 3 (Title "
+                "(+GameOver)) を飛ばしました。\n"
+                "tesk-extract: trial: MENUEN.PRG: このディスクにありません。グループ 4 (System "
+                "menu) を飛ばしました。\n"
+                "tesk-extract: ソース: 読んだもの 2、失敗 1。画像: 書いたもの ") +
+           std::to_string(pictures_of({2}).size()) + sjis("、残したもの 0、失敗 0\n")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -89,7 +89,7 @@ TEST(TerminalText, EncodingFollowsTheCharacterTypeLocale) {
   }
 }
 
-const char kTry[] = "Try 'tesk-extract --help'.\n";
+const char kTry[] = "Try 'tesk-extract --help' for more information.\n";
 
 struct quoting_case {
   const char* what;
@@ -129,12 +129,13 @@ TEST(TerminalText, NamesWithControlsAreQuotedOnEveryStream) {
        {"-o", "out", "d\nx"},
        1,
        "",
-       "$'d\\nx': no picture group found on this disc\n"},
+       "tesk-extract: $'d\\nx': no picture group found on this disc\n"},
       {"cue track name",
        {"-o", "out", "c1.cue"},
        1,
        "",
-       "c1.cue: not a disc folder or image: the cue sheet's track file '$'x\\302\\2332J.bin'' is "
+       "tesk-extract: c1.cue: not a disc folder or image: the cue sheet's track file "
+       "'$'x\\302\\2332J.bin'' is "
        "missing\n"},
       {"done path",
        {"-g", "3", "-o", "o\033[2J", "disc"},
@@ -169,10 +170,12 @@ TEST(TerminalText, TrackNamesAreNeitherTranslatedNorWalked) {
     std::string err;
   } cases[] = {
       {"d.cue",
-       "d.cue: ディスクのフォルダーでもイメージでもありません。 cue シートのトラックファイル 'x" +
+       "tesk-extract: d.cue: ディスクのフォルダーでもイメージでもありません。 cue "
+       "シートのトラックファイル 'x" +
            colons + "' がありません\n"},
       {"m.cue",
-       "m.cue: ディスクのフォルダーでもイメージでもありません。 cue シートのトラックファイル 'out "
+       "tesk-extract: m.cue: ディスクのフォルダーでもイメージでもありません。 cue "
+       "シートのトラックファイル 'out "
        "of memory' がありません\n"},
   };
   for (const auto& c : cases) {

@@ -87,10 +87,9 @@ TEST(ConOut, WritesShiftJisBytesByDefault) {
 TEST(ConOut, EveryJapaneseNoteConverts) {
   errormes_set_japanese(true);
   con_set_encoding(text_encoding::shift_jis);
-  for (int id = 0; id <= static_cast<int>(note::out_of_memory) + 1; ++id) {
-    const std::string utf8 = id <= static_cast<int>(note::out_of_memory)
-                                 ? note_text(static_cast<note>(id))
-                                 : cli_usage();
+  for (int id = 0; id <= static_cast<int>(note::press_enter) + 1; ++id) {
+    const std::string utf8 =
+        id <= static_cast<int>(note::press_enter) ? note_text(static_cast<note>(id)) : cli_usage();
     size_t wide = 0;
     for (unsigned char c : utf8) wide += c >= 0xE0 ? 1 : 0;
     EXPECT_EQ(con_own_text(utf8).size(), utf8.size() - wide) << utf8;

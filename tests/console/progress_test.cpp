@@ -58,16 +58,19 @@ TEST(ProgressLine, OnATerminalOnlyForSeveralSourcesUnlessQuiet) {
     // Each message starts a line of its own: the progress text is erased
     // before it (script turns the line ends into CR LF).
     size_t at = 0;
-    while ((at = out.find("first: ", at)) != std::string::npos) {
+    while ((at = out.find("tesk-extract: ", at)) != std::string::npos) {
       ASSERT_GT(at, 0u);
       EXPECT_TRUE(out[at - 1] == '\r' || out[at - 1] == '\n') << c.name << ": " << out;
       ++at;
     }
-    // Cleared at the end: blanks over it and the cursor back at the start.
+    // Cleared at the end, before the summary: blanks over it and the cursor
+    // back at the start.
     const size_t last = out.rfind("disc 2/2: second");
     const std::string tail = out.substr(last + std::string("disc 2/2: second").size());
-    EXPECT_EQ(tail.back(), '\r') << c.name;
-    EXPECT_NE(tail.find("\r" + std::string(16, ' ') + "\r"), std::string::npos) << c.name;
+    const std::string cleared = "\r" + std::string(16, ' ') + "\r";
+    const size_t summary = tail.find(cleared + "tesk-extract: sources: 2 read");
+    EXPECT_NE(summary, std::string::npos) << c.name << ": " << tail;
+    EXPECT_EQ(tail.find("disc "), std::string::npos) << c.name << ": " << tail;
   }
 }
 

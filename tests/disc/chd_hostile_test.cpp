@@ -222,7 +222,8 @@ TEST_F(ImageTest, CommandLineNamesTheDamagedHunk) {
     damage.replace(damage.find("%u"), 2, std::to_string(damaged_hunk));
     std::string lines;
     for (int picture = 1; picture <= 4; ++picture)
-      lines += "disc.chd: RESULT" + std::to_string(picture) + ".BMP: RESULT.PRG: " + damage + "\n";
+      lines += "tesk-extract: disc.chd: RESULT" + std::to_string(picture) +
+               ".BMP: RESULT.PRG: " + damage + "\n";
     // Japanese is UTF-8 where the locale is installed, Shift_JIS otherwise.
     EXPECT_TRUE(run.err == lines || run.err == testing_support::sjis(lines)) << run.err;
     EXPECT_EQ(run.err.find("not found"), std::string::npos) << run.err;
@@ -243,9 +244,11 @@ TEST_F(ImageTest, CommandLineNamesWhyASourceFailsInJapanese) {
     std::string line;
   } sources[] = {
       {"map.chd",
-       "map.chd: ディスクイメージが壊れています: CHD のマップが壊れています: CRC が合いません\n"},
+       "tesk-extract: map.chd: ディスクイメージが壊れています: CHD のマップが壊れています: CRC "
+       "が合いません\n"},
       {"x.cue",
-       "x.cue: ディスクのフォルダーでもイメージでもありません。 cue シートのトラックファイル "
+       "tesk-extract: x.cue: ディスクのフォルダーでもイメージでもありません。 cue "
+       "シートのトラックファイル "
        "'x.bin' がありません\n"},
   };
   for (const auto& c : sources) {

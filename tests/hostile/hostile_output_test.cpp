@@ -354,7 +354,8 @@ TEST_F(HostileOutput, CommandLineReportsTheFileSizeLimit) {
   EXPECT_EQ(run.status, 1);
   std::string expected;
   for (const std::string& picture : order_[1])
-    expected += disc_.string() + ": " + picture + ": write failed: File too large\n";
+    expected +=
+        "tesk-extract: " + disc_.string() + ": " + picture + ": write failed: File too large\n";
   EXPECT_EQ(run.err, expected);
   EXPECT_TRUE(files_in(cwd.path()).empty());
 }

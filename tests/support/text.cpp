@@ -16,7 +16,8 @@ std::string sjis(const std::string& utf8) {
 std::string drive_prompt_text() {
   return sjis(
       "TESK -Quorvin RPG-  Image Extractor v1.01\n"
-      "Drive letter L reads the disc directory or image named by TESK_DRIVE_L (default /mnt/l).\n"
+      "Drive letter L reads the disc directory or image named by TESK_DRIVE_L (default /mnt/l). "
+      "Ctrl+C quits; 'tesk-extract --help' tells the command line.\n"
       "\n"
       "ゲームディスクが入っているドライブ名を入力して下さい。\n"
       "drive letter >\n");

@@ -16,28 +16,7 @@ set -u
 
 . "$(dirname "$0")/wine-common.sh"
 
-work=$(mktemp -d -t tesk-cli-wine.XXXXXX) || exit 2
-export WINEPREFIX=$work/prefix
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
-unset DISPLAY WAYLAND_DISPLAY
-finish() {
-  for server in "$(dirname "$wine")/wineserver" /usr/lib/wine/wineserver64 wineserver; do
-    if command -v "$server" >/dev/null 2>&1; then
-      timeout 30 "$server" -k >/dev/null 2>&1
-      break
-    fi
-  done
-  rm -rf "$work"
-}
-trap finish EXIT
-trap 'exit 1' HUP INT PIPE TERM
-
-timeout "$limit" "$wine" wineboot --init >"$work/wineboot.log" 2>&1
-if ! timeout "$limit" "$wine" cmd /c echo wine-runs 2>/dev/null | grep -q wine-runs; then
-  echo "Wine cannot run Windows programs here" >&2
-  exit 3
-fi
+fresh_prefix tesk-cli-wine
 
 # The set: two whole discs and a trial disc that holds only the title group.
 set_dir=$work/set

@@ -267,10 +267,11 @@ console_case() {
   compare_status "$name" || return
 
   # The terminal shows the console: blanks may come as cursor moves, and
-  # each typed answer is echoed before the line end the program prints.
+  # each typed answer is echoed before the line end the program prints. The
+  # notice under the banner differs by host, and the console wraps it.
   perl -pe 's/\e\[(\d*)C/" " x ($1 || 1)/ge; s/\e\][^\a]*\a//g; s/\e\[[0-9;?]*[A-Za-z]//g; tr/\r//d' \
-    "$raw" | sed '2d' >"$work/wine-$name.compared"
-  sed '2d; s/^drive letter >$/&Q\n/; s/^number >$/&1\n/' "$work/native-$name.console" \
+    "$raw" | sed '2,/^$/{/^$/!d}' >"$work/wine-$name.compared"
+  sed '2,/^$/{/^$/!d}; s/^drive letter >$/&Q\n/; s/^number >$/&1\n/' "$work/native-$name.console" \
     >"$work/native-$name.expected"
   if ! cmp -s "$work/native-$name.expected" "$work/wine-$name.compared"; then
     fail "$name" "console text differs"

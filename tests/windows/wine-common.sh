@@ -27,3 +27,34 @@ if [ -z "$wine" ]; then
   echo "Wine is not installed" >&2
   exit 3
 fi
+
+# fresh_prefix NAME: a new work folder $work (from NAME) holding a fresh Wine
+# prefix and the home Wine links the prefix's user folders to (Pictures and
+# the rest), all removed at exit with Wine's server stopped. Ends the script
+# with status 3 when Wine cannot run Windows programs here.
+fresh_prefix() {
+  work=$(mktemp -d -t "$1.XXXXXX") || exit 2
+  export WINEPREFIX=$work/prefix
+  export HOME=$work/home
+  mkdir -p "$HOME"
+  export WINEDEBUG=-all
+  export WINEDLLOVERRIDES="mscoree,mshtml="
+  unset DISPLAY WAYLAND_DISPLAY
+  trap stop_prefix EXIT
+  trap 'exit 1' HUP INT PIPE TERM
+  timeout "$limit" "$wine" wineboot --init >"$work/wineboot.log" 2>&1
+  if ! timeout "$limit" "$wine" cmd /c echo wine-runs 2>/dev/null | grep -q wine-runs; then
+    echo "Wine cannot run Windows programs here" >&2
+    exit 3
+  fi
+}
+
+stop_prefix() {
+  for server in "$(dirname "$wine")/wineserver" /usr/lib/wine/wineserver64 wineserver; do
+    if command -v "$server" >/dev/null 2>&1; then
+      timeout 30 "$server" -k >/dev/null 2>&1
+      break
+    fi
+  done
+  rm -rf "$work"
+}
