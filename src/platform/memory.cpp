@@ -15,3 +15,9 @@ void platform_keep_freed_memory() {
   mallopt(M_TRIM_THRESHOLD, kKeep);
 #endif
 }
+
+void platform_share_one_heap() {
+#if defined(__GLIBC__)
+  mallopt(M_ARENA_MAX, 1);
+#endif
+}

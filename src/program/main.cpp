@@ -10,6 +10,7 @@
 
 int main(int argc, char** argv) {
   platform_keep_freed_memory();
+  platform_share_one_heap();
   platform_quiet_error_mode();
   con_init();
   int status = 0;

@@ -7,6 +7,9 @@
 
 #if !defined(_WIN32)
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -338,6 +341,77 @@ TEST_F(HostileOutput, CommandLineOutputThatCannotBeWritten) {
   ASSERT_EQ(left.size(), 1u);
   EXPECT_EQ(left.begin()->first, order_[1][0]);
 }
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define TESK_SANITIZED_ADDRESS_SPACE 1
+#endif
+#elif defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define TESK_SANITIZED_ADDRESS_SPACE 1
+#endif
+
+#if defined(__linux__) && !defined(TESK_SANITIZED_ADDRESS_SPACE)
+// A PNG run of every group under an address space limit of mib MiB (ulimit
+// -v), on one processor (no worker threads) or on all the test may use.
+run_result run_png_within(const fs::path& cwd, const fs::path& disc, size_t mib,
+                          bool one_processor) {
+  cpu_set_t saved;
+  ::sched_getaffinity(0, sizeof saved, &saved);
+  if (one_processor) {
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+      if (CPU_ISSET(cpu, &saved)) {
+        CPU_SET(cpu, &one);
+        break;
+      }
+    }
+    ::sched_setaffinity(0, sizeof one, &one);
+  }
+  fs::remove_all(cwd / "out");
+  const run_result run =
+      testing_support::run_program("/bin/sh", "", cwd, {"TESK=" TESK_EXE, "DISC=" + disc.string()},
+                                   {"-c", "ulimit -v " + std::to_string(mib << 10) +
+                                              " && exec \"$TESK\" -q -f png -o out \"$DISC\""});
+  ::sched_setaffinity(0, sizeof saved, &saved);
+  return run;
+}
+
+// A PNG run's worker threads under an address space limit a little above
+// what the run needs on one processor (found by halving the range): every
+// picture is written, as without a limit. The workers' heaps and stacks take
+// little of it, and a picture that a worker cannot get memory for is
+// compressed by the thread that writes the files.
+TEST_F(HostileOutput, PngRunWithinAnAddressSpaceLimit) {
+  cpu_set_t mine;
+  ASSERT_EQ(::sched_getaffinity(0, sizeof mine, &mine), 0);
+  if (CPU_COUNT(&mine) < 2) GTEST_SKIP() << "one processor: a PNG run has no worker threads";
+  temp_dir cwd;
+  const run_result whole = run_png_within(cwd.path(), disc_, 1 << 16, false);
+  ASSERT_EQ(whole.status, 0) << whole.err;
+  const file_map reference = files_in(cwd / "out");
+  ASSERT_FALSE(reference.empty());
+  const auto complete = [&](const run_result& run) {
+    return run.status == 0 && files_in(cwd / "out") == reference;
+  };
+  // The least MiB in which a run on one processor writes every picture.
+  size_t low = 1, high = 512;
+  ASSERT_TRUE(complete(run_png_within(cwd.path(), disc_, high, true)));
+  while (high - low > 1) {
+    const size_t mid = (low + high) / 2;
+    (complete(run_png_within(cwd.path(), disc_, mid, true)) ? high : low) = mid;
+  }
+  const size_t limit = high + 16;
+  SCOPED_TRACE("one processor needs " + std::to_string(high) + " MiB, the limit is " +
+               std::to_string(limit) + " MiB");
+  for (int round = 0; round < 3; ++round) {
+    const run_result run = run_png_within(cwd.path(), disc_, limit, false);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_TRUE(files_in(cwd / "out") == reference);
+  }
+}
+#endif
 
 // A file size limit, with SIGXFSZ left as the process found it: each picture
 // that does not fit fails with the system's reason, the others go on, the
