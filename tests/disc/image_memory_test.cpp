@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,9 @@
 #include "support/image_writers.h"
 #include "support/temp_files.h"
 #include "texts/reasons.h"
+#ifdef TESK_CHD
+#include "support/chd_writer.h"
+#endif
 
 using namespace disc_builder;
 using image_writers::family;
@@ -96,8 +100,9 @@ TEST(ImageInMemory, OpensAsItsFileDoes) {
 }
 
 // Images whose outcome from memory is the file's, one for each path through
-// the opener: plain, a filter's, cut short, no image; and a cue sheet, which
-// from memory has no track file beside it.
+// the opener: plain, a filter's, cut short (whatever the file comes to, with
+// its reason), no image; and a cue sheet, which from memory has no track
+// file beside it.
 TEST(ImageInMemory, OutcomesAndReasonsAreTheFiles) {
   const bytes iso = small_iso();
   const bytes raw = image_writers::raw_sectors(iso, 1);
@@ -106,26 +111,36 @@ TEST(ImageInMemory, OutcomesAndReasonsAreTheFiles) {
   struct image_case {
     const char* name;
     bytes data;
-    source_outcome from_memory;
-    bool as_file;  // from the file too
-  } cases[] = {
+    std::optional<source_outcome> from_memory;  // none: not opened
+    bool as_file;                               // from the file too
+  };
+  std::vector<image_case> cases = {
       {"iso", iso, source_outcome::opened, true},
       {"raw", raw, source_outcome::opened, true},
       {"ecm", ecm, source_outcome::opened, true},
-      {"ecm cut short", bytes(ecm.begin(), ecm.begin() + ecm.size() / 2),
-       source_outcome::unreadable, true},
+      {"ecm cut short", bytes(ecm.begin(), ecm.begin() + ecm.size() / 2), std::nullopt, true},
       {"iso without its volume", bytes(iso.begin(), iso.begin() + 16 * kSector),
        source_outcome::not_disc, true},
       {"empty", {}, source_outcome::not_disc, true},
       {"cue sheet", bytes(sheet.begin(), sheet.end()), source_outcome::not_disc, false},
   };
+#ifdef TESK_CHD
+  const bytes chd = chd_writer::write_chd(chd_writer::from_iso(iso, 4));
+  cases.push_back({"chd", chd, source_outcome::opened, true});
+  cases.push_back(
+      {"chd cut short", bytes(chd.begin(), chd.begin() + chd.size() / 2), std::nullopt, true});
+#endif
   for (const image_case& c : cases) {
     SCOPED_TRACE(c.name);
     temp_dir dir;
     testing_support::write_file(dir / "track.bin", raw);
     testing_support::write_file(dir / "given", c.data);
     const opened_image from_memory = open_memory(c.data);
-    EXPECT_EQ(from_memory.outcome, c.from_memory) << from_memory.why;
+    if (c.from_memory.has_value()) {
+      EXPECT_EQ(from_memory.outcome, *c.from_memory) << from_memory.why;
+    } else {
+      EXPECT_NE(from_memory.outcome, source_outcome::opened);
+    }
     if (c.from_memory == source_outcome::opened) {
       EXPECT_TRUE(from_memory.result == kResult);
     }
