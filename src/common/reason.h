@@ -135,6 +135,8 @@ enum class reason_id : uint16_t {
   nrg_unreadable,
   nrg_chain_endless,
   nrg_no_data_track,
+  image_end_cut_off,
+  cue_track_short,
 };
 
 struct reason {

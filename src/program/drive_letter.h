@@ -13,7 +13,8 @@
 std::filesystem::path mapped_drive(char letter);
 
 // The source where the letter leads, opened once for the files read one by
-// one: a source too damaged to be read gives one whose every file is
+// one: a drive of the host's own is read file by file as its file system
+// finds them; a source too damaged to be read gives one whose every file is
 // unreadable with that damage; no disc folder or image gives nullptr, where
 // every file is absent.
 std::unique_ptr<disc_source> open_drive(char letter);

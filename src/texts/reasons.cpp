@@ -292,6 +292,12 @@ constexpr reason_row kReasons[] = {
      "Nero のチャンクの列が終わりません"},
     {reason_id::nrg_no_data_track, "nrg_no_data_track", "the Nero image has no data track",
      "Nero のイメージにデータトラックがありません"},
+    {reason_id::image_end_cut_off, "image_end_cut_off",
+     "the image is cut short: the track list at its end is missing",
+     "イメージが途中で切れていて、終わりにあるトラックの一覧がありません"},
+    {reason_id::cue_track_short, "cue_track_short",
+     "the cue sheet's track file '%s' ends before its track does",
+     "cue シートのトラックファイル '%s' がトラックの途中で終わっています"},
 };
 
 constexpr size_t kReasonCount = sizeof kReasons / sizeof kReasons[0];

@@ -54,7 +54,7 @@ void set_map_length(bytes& f, uint64_t length) {
 const hostile_case kCases[] = {
     {"whole_cdzs", {"cdzs"}, nullptr, kRead, nullptr},
     {"whole_cdzl_map_first", {"cdzl", true}, nullptr, kRead, nullptr},
-    {"truncated_header", {}, [](bytes& f) { f.resize(100); }, kNotRead, "CHD header is cut off"},
+    {"truncated_header", {}, [](bytes& f) { f.resize(100); }, kDamaged, "CHD header is cut off"},
     {"version_4",
      {},
      [](bytes& f) { put_be(f, chd_writer::kVersionField, 4, 4); },
@@ -277,6 +277,10 @@ TEST_F(ImageTest, CommandLineNamesADamagedSource) {
        {},
        [](bytes& f) { f[map_at(f) + 10] ^= 0x40; },
        "disc.chd: CHD map is damaged: its CRC does not match\n"},
+      {"cut_short",
+       {},
+       [](bytes& f) { f.resize(f.size() / 2); },
+       "disc.chd: CHD map lies outside the file\n"},
   };
   for (const damage_case& c : cases) {
     SCOPED_TRACE(c.name);

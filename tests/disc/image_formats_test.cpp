@@ -114,7 +114,8 @@ struct refusal {
   const char* file;  // the written file to change: its extension
   std::function<void(bytes&)> edit;
   const char* why;
-  // Damage that leaves sectors unserved makes the image unreadable; the rest is no disc read.
+  // Damage that leaves sectors unserved makes the image unreadable; the rest is no disc
+  // read, but a data file shorter than its track, which is opened.
   source_outcome outcome = source_outcome::not_disc;
 };
 void PrintTo(const refusal& r, std::ostream* os) { *os << r.name; }
@@ -151,11 +152,13 @@ const refusal kRefusals[] = {
      [](bytes& b) { put32(b, kMdsTrack + 36, 100); }, "the first track does not start at LBA 0"},
     {"mds_zero_length", "mds_2352_mode1", ".mds",
      [](bytes& b) { put32(b, get32(b, kMdsTrack + 12) + 4, 0); }, "the data track is empty"},
+    // A data file shorter than its track is read as far as it goes
+    // (image_cut_test sweeps the cuts).
     {"mds_count_far_too_large", "mds_2352_mode1", ".mds",
-     [](bytes& b) { put32(b, get32(b, kMdsTrack + 12) + 4, 0xFFFFFFF0); },
-     "the data file is shorter than its track", source_outcome::unreadable},
+     [](bytes& b) { put32(b, get32(b, kMdsTrack + 12) + 4, 0xFFFFFFF0); }, "",
+     source_outcome::opened},
     {"mdf_truncated", "mds_2352_mode1", ".mdf", [](bytes& b) { b.erase(b.end() - 2352, b.end()); },
-     "the data file is shorter than its track", source_outcome::unreadable},
+     "", source_outcome::opened},
     {"mds_cut_short", "mds_2352_mode1", ".mds", [](bytes& b) { b.resize(60); },
      "the MDS descriptor is cut short"},
     // CloneCD
@@ -202,8 +205,8 @@ const refusal kRefusals[] = {
        b.insert(b.end(), more.begin(), more.end());
      },
      "the CCD descriptor has too many entries"},
-    {"img_truncated", "ccd_mode1", ".img", [](bytes& b) { b.erase(b.end() - 2352, b.end()); },
-     "the data file is shorter than its track", source_outcome::unreadable},
+    {"img_truncated", "ccd_mode1", ".img", [](bytes& b) { b.erase(b.end() - 2352, b.end()); }, "",
+     source_outcome::opened},
     // Nero
     {"nrg_no_end_chunk", "nrg_ner5_dao_2048", ".nrg",
      [](bytes& b) { std::memcpy(&b[nrg_chunk(b, "END!")], "XND!", 4); },

@@ -153,15 +153,17 @@ const hostile_case kCases[] = {
      sheet("FILE \"gone.bin\" BINARY\nTRACK 01 MODE1/2352\nINDEX 01 00:00:00\n"), 1, 16, -1},
     {"cue_naming_a_folder", sheet("FILE \".\" BINARY\nTRACK 01 MODE1/2352\nINDEX 01 00:00:00\n"), 1,
      16, -1},
+    // A track file that ends before its track does holds less than the
+    // sheet says: damaged, as a cut one is.
     {"cue_naming_itself",
-     sheet("FILE \"disc.cue\" BINARY\nTRACK 01 MODE1/2352\nINDEX 01 00:00:00\n"), 1, 16, -1},
+     sheet("FILE \"disc.cue\" BINARY\nTRACK 01 MODE1/2352\nINDEX 01 00:00:00\n"), 1, 16, -601},
     {"cue_naming_another_sheet",
      [](const fs::path& folder) {
        write_text(folder / "other.cue",
                   "FILE \"disc.cue\" BINARY\nTRACK 01 MODE1/2352\nINDEX 01 00:00:00\n");
        return sheet("FILE \"other.cue\" BINARY\nTRACK 01 MODE1/2352\nINDEX 01 00:00:00\n")(folder);
      },
-     1, 16, -1},
+     1, 16, -601},
 #if !defined(_WIN32)
     {"cue_naming_a_fifo",
      [](const fs::path& folder) {
@@ -194,7 +196,7 @@ const hostile_case kCases[] = {
      16, -1},
     {"cue_data_track_without_index_01", sheet(kTrack + "INDEX 00 00:00:00\nTRACK 02 AUDIO\n"), 1,
      16, -1},
-    {"cue_index_past_the_file", sheet(kTrack + "INDEX 01 99:59:74\n"), 1, 16, -1},
+    {"cue_index_past_the_file", sheet(kTrack + "INDEX 01 99:59:74\n"), 1, 16, -601},
     {"cue_index_of_bad_time", sheet(kTrack + "INDEX 01 00:61:00\n"), 1, 16, -1},
     {"cue_index_without_time", sheet(kTrack + "INDEX 01\n"), 1, 16, -1},
     {"cue_unterminated_quote",

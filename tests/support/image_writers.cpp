@@ -651,7 +651,7 @@ bytes raw_sectors(const bytes& iso, int mode, int64_t first_lba) {
   return raw;
 }
 
-bytes ecm_encode(const bytes& stream) {
+bytes ecm_encode(const bytes& stream, size_t max_sectors) {
   static const uint32_t kStored[4] = {1, 2051, 2052, 2328};
   static const uint32_t kProduced[4] = {1, 2352, 2336, 2336};
   bytes out = {'E', 'C', 'M', 0};
@@ -660,7 +660,8 @@ bytes ecm_encode(const bytes& stream) {
     const int type = sector_type(stream.data() + at, stream.size() - at);
     size_t count = 0;
     size_t end = at;
-    while (end < stream.size() && sector_type(stream.data() + end, stream.size() - end) == type) {
+    while (end < stream.size() && (type == 0 || count < max_sectors) &&
+           sector_type(stream.data() + end, stream.size() - end) == type) {
       end += kProduced[type];
       ++count;
       if (type == 0) {

@@ -5,6 +5,7 @@
 // computed here independently of the reader's code.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <ostream>
@@ -28,8 +29,9 @@ uint32_t edc(const uint8_t* data, size_t size);
 bool sector_checks(const uint8_t* sector);
 
 // The ECM encoding of stream: sectors whose EDC and parity check become
-// records of types 1 to 3, everything else literal bytes.
-bytes ecm_encode(const bytes& stream);
+// records of types 1 to 3 (of at most max_sectors sectors each), everything
+// else literal bytes.
+bytes ecm_encode(const bytes& stream, size_t max_sectors = SIZE_MAX);
 
 enum class family { mds, ccd, nrg, cdi, loose, ecm };
 enum class audio { none, after, before };

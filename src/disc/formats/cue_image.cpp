@@ -57,8 +57,8 @@ std::filesystem::path track_path(const std::filesystem::path& folder, const std:
 
 // The data track of the image that the cue sheet names, resolved relative to
 // the sheet's folder. probe::other when the text is no cue sheet; refused
-// when its track file cannot be taken, and *why then names the file and says
-// why.
+// when its track file cannot be taken, damaged when it ends before the
+// track's volume descriptor; *why then names the file and says why.
 probe open_cue(const format_file& file, disc_image* disc, reason* why) {
   std::string text(static_cast<size_t>(file.bytes.size()), '\0');
   if (!file.bytes.read(0, text.data(), text.size())) return probe::other;
@@ -79,7 +79,16 @@ probe open_cue(const format_file& file, disc_image* disc, reason* why) {
   const probe opened = open_sectors(image, disc, why);
   if (opened == probe::damaged) return opened;
   if (opened != probe::found) return refuse(reason_id::cue_track_not_a_file);
-  if (find_layout(*disc->sectors, track.start, track.sector_size, &disc->root)) return probe::found;
+  reason settled;
+  if (settle_track(*disc->sectors, {{}, track.start, track.sector_size}, &disc->root, &settled) ==
+      probe::found)
+    return probe::found;
+  // A track file that ends before the track's volume descriptor does not
+  // hold what the sheet says it does: damaged (cut short, most often).
+  if (settled.id == reason_id::track_past_file_end || settled.id == reason_id::track_too_short) {
+    *why = reason(reason_id::cue_track_short, std::move(track.file));
+    return probe::damaged;
+  }
   return refuse(reason_id::cue_track_no_volume);
 }
 

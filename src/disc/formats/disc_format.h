@@ -28,6 +28,7 @@ enum format_trait : unsigned {
                     // decoding it whole: tried there after the others
   kDescriptor = 4,  // a descriptor naming its data file, which a data file given alone is
                     // opened through
+  kByName = 8,      // known by the file's name alone: not tried in a decoded image
 };
 
 struct disc_format {

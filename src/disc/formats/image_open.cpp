@@ -23,15 +23,15 @@ bool read_head(disc_image* disc, uint8_t* head, size_t n) {
 // Where the bytes of an image come from.
 enum class origin {
   host_file,  // the file at path
-  held,       // bytes given without a file: none beside them
+  held,       // bytes given without a file: no name, and none beside them
   decoded,    // a filter's output: none beside it, its end reached only by decoding it whole
 };
 
 // The data track of the image in disc->sectors: a filter's file decoded
-// first, then each format of the table tried in turn. Without files beside
-// the image the formats that read them are not tried, and in a decoded
-// image the formats found from its end come last. probe::other when no
-// format finds a volume, with *why untouched.
+// first, then each format of the table tried in turn. Without a host file
+// the formats that read files beside it or know it by its name are not
+// tried, and in a decoded image the formats found from its end come last.
+// probe::other when no format finds a volume, with *why untouched.
 probe open_data_track(const std::filesystem::path& path, disc_image* disc, reason* why,
                       origin from) {
   const bool decoded = from == origin::decoded;
@@ -59,7 +59,7 @@ probe open_data_track(const std::filesystem::path& path, disc_image* disc, reaso
   const format_file file{path, disc->sectors->bytes(), head};
   for (bool late : {false, true}) {
     for (const disc_format* format : disc_formats()) {
-      if (from != origin::host_file && (format->traits & kNamesFiles) != 0) continue;
+      if (from != origin::host_file && (format->traits & (kNamesFiles | kByName)) != 0) continue;
       if (late != (decoded && (format->traits & kReadsEnd) != 0)) continue;
       if (format->claims != nullptr && !format->claims(file)) continue;
       const probe kind = format->open(file, disc, why);

@@ -71,11 +71,13 @@ probe settle_track(disc_sectors& sectors, const track_place& place, iso_extent* 
       return refuse_as(why, reason_id::track_too_short);
   } else {
     const uint64_t end = place.end != 0 ? place.end : file.size();
-    if (end > file.size() || place.start > end)
+    if (end > file.size() || (place.count == 0 && place.start > end))
       return refuse_as(why, reason_id::track_past_file_end);
-    const uint64_t held = (end - place.start) / place.stride;
-    if (place.count > held) return damage_as(why, reason_id::data_file_short);
+    const uint64_t held = place.start < end ? (end - place.start) / place.stride : 0;
     layout.count = place.count != 0 ? place.count : held;
+    // A file shorter than the track its descriptor gives is cut short: the
+    // sectors still there are read, those past its end are not.
+    if (place.count > held && held < kMinSectors) return damage_as(why, reason_id::data_file_short);
     if (layout.count < kMinSectors) return refuse_as(why, reason_id::track_too_short);
   }
   const probe kind = data_offset(sectors, place.start + kProbeSector * place.stride, place.stride,

@@ -23,6 +23,9 @@ public:
   // Why the last failed read failed; none when none did or when the bytes
   // asked for lie past the end.
   virtual const reason& why() const = 0;
+  // The damage that ends the image before its own data says it ends (a
+  // stream read through up to a broken record); none when nothing does.
+  virtual reason_id ended_by() const { return reason_id::none; }
 };
 
 // The bytes of the host file at path; nullptr when it is no regular file

@@ -9,13 +9,20 @@ bool disc_sectors::read_bytes(uint64_t position, void* out, size_t length) {
   return held;
 }
 
+reason_id disc_sectors::ended_by(reason_id otherwise) const {
+  const reason_id damage = bytes_->ended_by();
+  return damage != reason_id::none ? damage : otherwise;
+}
+
 bool disc_sectors::holds(uint64_t lba, uint32_t bytes) {
   if (bytes == 0) return true;
-  // Both below 2^33: the last byte's position cannot overflow.
-  if (lba >> 33 != 0) return false;
-  // The last sector whole: a track's sectors are read whole or not at all.
-  const uint64_t sector = lba + (bytes - 1) / kSectorData;
-  return bytes_->holds(layout_.start + (sector + 1) * layout_.size);
+  // Both below 2^33: the last byte's position cannot overflow. The last
+  // sector whole: a track's sectors are read whole or not at all.
+  if (lba >> 33 == 0 &&
+      bytes_->holds(layout_.start + (lba + (bytes - 1) / kSectorData + 1) * layout_.size))
+    return true;
+  why_ = ended_by(reason_id::image_ends_in_file);
+  return false;
 }
 
 bool disc_sectors::read_data(uint64_t lba, uint64_t offset, void* out, size_t length) {
@@ -36,7 +43,7 @@ bool disc_sectors::read_data(uint64_t lba, uint64_t offset, void* out, size_t le
     if (layout_.count != 0 || length == 0 ||
         bytes_->holds(layout_.start + (last + 1) * layout_.size))
       return true;
-    why_ = reason_id::image_cut_off;
+    why_ = ended_by(reason_id::image_cut_off);
     return false;
   };
   // Cooked sectors lie back to back: the whole run is one read.

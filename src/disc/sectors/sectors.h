@@ -41,13 +41,17 @@ public:
   bool read_bytes(uint64_t position, void* out, size_t length);
 
   // Whether the image holds every sector of a run of bytes of user data from
-  // logical sector lba.
+  // logical sector lba; when not, why() says what ended it (the damage that
+  // cuts it short, else image_ends_in_file).
   bool holds(uint64_t lba, uint32_t bytes);
 
   // Why the last failed read failed.
   const reason& why() const { return why_; }
 
 private:
+  // The damage that cuts the image short, else otherwise.
+  reason_id ended_by(reason_id otherwise) const;
+
   std::unique_ptr<image_bytes> bytes_;
   sector_layout layout_;
   reason why_;

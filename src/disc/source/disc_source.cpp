@@ -76,6 +76,21 @@ private:
   fs::path dir_;
 };
 
+// The host's own drive (Windows' Q:\): each file opened by its path, the file
+// system doing its own name lookup; a file that does not open is absent.
+class host_drive final : public disc_source {
+public:
+  explicit host_drive(fs::path root) : root_(std::move(root)) {}
+
+  game_file_lookup find(const char* name) override {
+    if (auto file = open_host_game_file(root_ / platform_path(name))) return found(std::move(file));
+    return game_file_lookup{};
+  }
+
+private:
+  fs::path root_;
+};
+
 class damaged final : public disc_source {
 public:
   explicit damaged(reason damage) : damage_(std::move(damage)) {}
@@ -122,6 +137,10 @@ source_outcome open_source(const fs::path& path, std::unique_ptr<disc_source>* s
   }
   if (why != nullptr) *why = std::move(found);
   return outcome;
+}
+
+std::unique_ptr<disc_source> host_drive_source(const fs::path& root) {
+  return std::unique_ptr<disc_source>(new (std::nothrow) host_drive(root));
 }
 
 std::unique_ptr<disc_source> damaged_source(reason damage) {

@@ -27,6 +27,10 @@ source_kind kind_of_source(const std::filesystem::path& path);
 source_outcome open_source(const std::filesystem::path& path, std::unique_ptr<disc_source>* source,
                            reason* why = nullptr);
 
+// The host's own drive at root (Q:\), read file by file as the file system
+// finds each name; nullptr when out of memory.
+std::unique_ptr<disc_source> host_drive_source(const std::filesystem::path& root);
+
 // A source that stands for one too damaged to be read (damage, as open_source
 // told it): every file looked up there is unreadable with that damage.
 // nullptr when out of memory.

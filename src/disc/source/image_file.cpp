@@ -38,12 +38,10 @@ public:
     game_file_lookup lookup;
     iso_extent extent;
     lookup.outcome = iso_find(*sectors_, root_, name, &extent);
+    if (lookup.outcome == lookup_outcome::found && !sectors_->holds(extent.lba, extent.size))
+      lookup.outcome = lookup_outcome::unreadable;
     if (lookup.outcome == lookup_outcome::unreadable) {
       lookup.why = sectors_->why();
-    } else if (lookup.outcome == lookup_outcome::found &&
-               !sectors_->holds(extent.lba, extent.size)) {
-      lookup.outcome = lookup_outcome::unreadable;
-      lookup.why = reason_id::image_ends_in_file;
     } else if (lookup.outcome == lookup_outcome::found) {
       lookup.file.reset(new (std::nothrow) image_game_file(sectors_, extent));
       if (lookup.file == nullptr) {

@@ -50,12 +50,14 @@ public:
     return true;
   }
 
-  // Not a disc, or unreadable when the map is damaged or memory runs out.
+  // Not a disc, or unreadable when the file is cut short, its map is damaged
+  // or memory runs out.
   source_outcome open(std::unique_ptr<image_bytes> file, reason* why) {
     file_ = std::move(file);
     if (file_ == nullptr) return refuse(why, reason_id::not_openable_as_file);
-    if (!chd_read_header(*file_, &header_, why)) return source_outcome::not_disc;
-    if (!chd_find_data_track(*file_, header_, &track_, why)) return source_outcome::not_disc;
+    if (!chd_read_header(*file_, &header_, why) ||
+        !chd_find_data_track(*file_, header_, &track_, why))
+      return cut_short(why->id) ? source_outcome::unreadable : source_outcome::not_disc;
     if (!chd_read_map(*file_, header_, &map_, why))
       return why->id == reason_id::chd_needs_parent ? source_outcome::not_disc
                                                     : source_outcome::unreadable;
@@ -74,6 +76,13 @@ public:
   }
 
 private:
+  // A CHD file that does not hold the header, map or metadata its header
+  // declares is damaged (cut short, most often), not of a kind that is not read.
+  static bool cut_short(reason_id found) {
+    return found == reason_id::chd_header_cut_off || found == reason_id::chd_map_outside ||
+           found == reason_id::chd_metadata_outside;
+  }
+
   static source_outcome refuse(reason* why, reason_id found) {
     *why = found;
     return source_outcome::not_disc;

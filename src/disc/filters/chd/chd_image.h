@@ -19,7 +19,8 @@ public:
 
 // Opens the CHD file at path into *image: its header, track list and map.
 // Otherwise *why says why: not a disc when it cannot be read as a CD image,
-// unreadable when its map is damaged or memory runs out. A hunk is read only
+// unreadable when it does not hold the header, metadata or map its header
+// declares (it is cut short), its map is damaged or memory runs out. A hunk is read only
 // when a read needs it: one that is damaged, or whose codec this build does
 // not decode, fails that read (why() names the hunk).
 source_outcome open_chd(const std::filesystem::path& path, std::unique_ptr<chd_image>* image,

@@ -66,6 +66,7 @@ public:
   }
   bool read(uint64_t position, void* out, size_t length) override;
   const reason& why() const override { return why_; }
+  reason_id ended_by() const override { return damage_; }
 
 private:
   struct mark {
