@@ -5,6 +5,7 @@
 
 #if defined(__GLIBC__)
 #include <malloc.h>
+#include <sys/resource.h>
 #endif
 
 void platform_keep_freed_memory() {
@@ -16,8 +17,9 @@ void platform_keep_freed_memory() {
 #endif
 }
 
-void platform_share_one_heap() {
+void platform_fit_heap_to_address_space() {
 #if defined(__GLIBC__)
-  mallopt(M_ARENA_MAX, 1);
+  rlimit limit;
+  if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) mallopt(M_ARENA_MAX, 1);
 #endif
 }

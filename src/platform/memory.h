@@ -6,8 +6,9 @@
 // pages already touched costs far less than mapping fresh ones each time.
 void platform_keep_freed_memory();
 
-// Lets every thread allocate from the one heap of the process: a thread's
-// heap of its own (as glibc gives each worker) reserves tens of megabytes of
-// address space, which a limit on it (ulimit -v) then lacks, while the
-// workers allocate a few blocks for each picture and seldom meet there.
-void platform_share_one_heap();
+// Under a limit on the address space (ulimit -v), lets every thread
+// allocate from the one heap of the process: a heap of a thread's own (as
+// glibc gives each worker) reserves 64 MiB of address space, which the limit
+// then lacks. Without a limit the workers keep heaps of their own, which
+// spares them waiting for each other.
+void platform_fit_heap_to_address_space();

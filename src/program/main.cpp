@@ -10,7 +10,7 @@
 
 int main(int argc, char** argv) {
   platform_keep_freed_memory();
-  platform_share_one_heap();
+  platform_fit_heap_to_address_space();
   platform_quiet_error_mode();
   con_init();
   int status = 0;
