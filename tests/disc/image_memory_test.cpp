@@ -16,7 +16,9 @@
 #include "support/image_writers.h"
 #include "support/temp_files.h"
 #include "texts/reasons.h"
-#ifdef TESK_CHD
+// CHD files are written on POSIX only.
+#if defined(TESK_CHD) && !defined(_WIN32)
+#define TESK_CHD_WRITTEN 1
 #include "support/chd_writer.h"
 #endif
 
@@ -124,7 +126,7 @@ TEST(ImageInMemory, OutcomesAndReasonsAreTheFiles) {
       {"empty", {}, source_outcome::not_disc, true},
       {"cue sheet", bytes(sheet.begin(), sheet.end()), source_outcome::not_disc, false},
   };
-#ifdef TESK_CHD
+#ifdef TESK_CHD_WRITTEN
   const bytes chd = chd_writer::write_chd(chd_writer::from_iso(iso, 4));
   cases.push_back({"chd", chd, source_outcome::opened, true});
   cases.push_back(
