@@ -56,7 +56,7 @@ void work_crew::start_unsignalled(void (*start)(void* context), void* context) {
   sigfillset(&all);
   pthread_sigmask(SIG_BLOCK, &all, &before);
   {
-    const worker_stacks small;
+    [[maybe_unused]] const worker_stacks small;
     start(context);
   }
   pthread_sigmask(SIG_SETMASK, &before, nullptr);
