@@ -35,7 +35,8 @@ if [ -x "$root/tools/make-sample-disc" ]; then
     mkdir -p "$root/fuzz-iso" "$seeds/image_reader"
     cp "$root/fuzz-disc/RESULT.PRG" "$root/fuzz-disc/TITLE.PRG" "$root/fuzz-disc/MENUEN.CGB" \
       "$root/fuzz-iso/"
-    genisoimage -quiet -o "$root/fuzz.iso" "$root/fuzz-iso"
+    # Unpadded: the padding's empty sectors would only slow every run.
+    genisoimage -quiet -no-pad -o "$root/fuzz.iso" "$root/fuzz-iso"
     { printf '\001'; tail -c +$((16 * 2048 + 1)) "$root/fuzz.iso"; } >"$seeds/image_reader/iso"
     { printf '\007FILE "track.bin" BINARY\nTRACK 01 MODE1/2048\nINDEX 01 00:00:00\n\000'
       tail -c +$((16 * 2048 + 1)) "$root/fuzz.iso"; } >"$seeds/image_reader/cue"

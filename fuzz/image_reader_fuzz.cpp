@@ -1,14 +1,15 @@
 // Disc images and cue sheets from arbitrary bytes, opened and read through
-// the game file seam as the file reader does: drive q: opened as the run's
-// source, the dialogue's way.
+// the game file seam as the file reader does, as the run's source.
 //
 // The first input byte tells how the rest reaches the reader:
-//   bits 0-1  0: the rest is the image file as it stands;
+//   bits 0-1  0: the rest is the image as it stands;
 //             1: sixteen empty 2048-byte sectors, then the rest (so that the
 //                rest begins with the volume descriptor);
 //             2: the same with empty 2352-byte sectors (the rest begins with a
 //                raw sector);
-//             3: a cue sheet and a track file: the sheet is the rest up to its
+//             these three are images held in memory, opened from their bytes;
+//             3: files on disk, drive q: opened the dialogue's way: a cue
+//                sheet and a track file: the sheet is the rest up to its
 //                first NUL byte, track.bin the bytes after it, behind sixteen
 //                empty sectors of 2048 bytes (bit 2) or 2352 bytes (bit 3);
 //                with bit 4, a descriptor and its data file instead: a 32-bit
@@ -17,9 +18,13 @@
 //                disc.mdf or disc.img, beside it.
 // Every file found is read whole and in pieces that cross sector boundaries,
 // and the two must agree; reads far past the end must come back empty.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -27,7 +32,10 @@
 #include <vector>
 
 #include "common/run_context.h"
+#include "disc/formats/image_open.h"
+#include "disc/sectors/image_bytes.h"
 #include "disc/source/game_file.h"
+#include "disc/source/image_file.h"
 #include "fuzz_support.h"
 #include "program/drive_letter.h"
 #include "program/source_in_use.h"
@@ -50,11 +58,11 @@ const fuzz_support::scratch_dir& scratch() {
   return dir;
 }
 
-// Writes lead empty sectors of sector bytes, then data.
-void write_behind_lead(const std::string& path, size_t sector, const uint8_t* data, size_t size) {
-  std::vector<uint8_t> file(kLeadSectors * sector, 0);
-  file.insert(file.end(), data, data + size);
-  fuzz_support::write_file(path, file.data(), file.size());
+// lead empty sectors of sector bytes, then data.
+std::vector<uint8_t> behind_lead(size_t lead, size_t sector, const uint8_t* data, size_t size) {
+  std::vector<uint8_t> image(lead * sector, 0);
+  image.insert(image.end(), data, data + size);
+  return image;
 }
 
 // A descriptor and its data file; returns the descriptor's path.
@@ -73,41 +81,62 @@ std::string lay_out_descriptor(const uint8_t* rest, size_t size) {
   return path;
 }
 
-// Lays the input out as files and returns the path that drive q: names.
-std::string lay_out(const uint8_t* data, size_t size) {
+// Lays the files of mode 3 out and returns the path that drive q: names.
+std::string lay_out(uint8_t how, const uint8_t* rest, size_t rest_size) {
   const fuzz_support::scratch_dir& dir = scratch();
   dir.clear();
+  if ((how & 0x10) != 0) return lay_out_descriptor(rest, rest_size);
+  const uint8_t* nul = static_cast<const uint8_t*>(std::memchr(rest, 0, rest_size));
+  const size_t text = nul != nullptr ? static_cast<size_t>(nul - rest) : rest_size;
+  const std::string sheet = dir / "disc.cue";
+  fuzz_support::write_file(sheet, rest, text);
+  const uint8_t* track = rest + text + (nul != nullptr ? 1 : 0);
+  const size_t track_size = rest_size - text - (nul != nullptr ? 1 : 0);
+  const size_t sector = (how & 4) != 0 ? kCooked : (how & 8) != 0 ? kRaw : 0;
+  const std::vector<uint8_t> file =
+      behind_lead(sector != 0 ? kLeadSectors : 0, sector, track, track_size);
+  fuzz_support::write_file(dir / "track.bin", file.data(), file.size());
+  return sheet;
+}
+
+// The source that the input gives, as the dialogue opens drive q: (a damaged
+// image gives a source of unreadable files, no disc none).
+std::unique_ptr<disc_source> open_input(const uint8_t* data, size_t size) {
   const uint8_t how = size > 0 ? data[0] : 0;
   const uint8_t* rest = size > 0 ? data + 1 : data;
   const size_t rest_size = size > 0 ? size - 1 : 0;
-  const std::string image = dir / "disc.img";
-  switch (how & 3) {
-    case 0:
-      fuzz_support::write_file(image, rest, rest_size);
-      return image;
-    case 1:
-      write_behind_lead(image, kCooked, rest, rest_size);
-      return image;
-    case 2:
-      write_behind_lead(image, kRaw, rest, rest_size);
-      return image;
-    default: {
-      if ((how & 0x10) != 0) return lay_out_descriptor(rest, rest_size);
-      const uint8_t* nul = static_cast<const uint8_t*>(std::memchr(rest, 0, rest_size));
-      const size_t text = nul != nullptr ? static_cast<size_t>(nul - rest) : rest_size;
-      const std::string sheet = dir / "disc.cue";
-      fuzz_support::write_file(sheet, rest, text);
-      const uint8_t* track = rest + text + (nul != nullptr ? 1 : 0);
-      const size_t track_size = rest_size - text - (nul != nullptr ? 1 : 0);
-      const size_t lead = (how & 4) != 0 ? kCooked : (how & 8) != 0 ? kRaw : 0;
-      if (lead != 0) {
-        write_behind_lead(dir / "track.bin", lead, track, track_size);
-      } else {
-        fuzz_support::write_file(dir / "track.bin", track, track_size);
-      }
-      return sheet;
-    }
+  if ((how & 3) == 3) {
+    ::setenv("TESK_DRIVE_Q", lay_out(how, rest, rest_size).c_str(), 1);
+    return open_drive('q');
   }
+  const size_t sector = (how & 3) == 1 ? kCooked : kRaw;
+  disc_image disc;
+  reason why;
+  switch (open_disc(
+      memory_image_bytes(behind_lead((how & 3) != 0 ? kLeadSectors : 0, sector, rest, rest_size)),
+      &disc, &why)) {
+    case source_outcome::opened:
+      return image_source(std::move(disc));
+    case source_outcome::unreadable:
+      if (why.empty()) fail("an unreadable image without a reason");
+      return damaged_source(std::move(why));
+    case source_outcome::not_disc:
+      break;
+  }
+  return nullptr;
+}
+
+// Sends standard output, where the file reader tells what it fails, to
+// nowhere for the whole run.
+void quiet_stdout() {
+  static const bool quiet = [] {
+    std::fflush(stdout);
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (null < 0 || ::dup2(null, 1) < 0) fail("cannot send standard output to /dev/null");
+    ::close(null);
+    return true;
+  }();
+  (void)quiet;
 }
 
 // Reads the file whole and in pieces; the pieces must give the same bytes.
@@ -138,8 +167,8 @@ void check_reads(game_file& file) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  ::setenv("TESK_DRIVE_Q", lay_out(data, size).c_str(), 1);
-  const source_in_use source(open_drive('q'));
+  quiet_stdout();
+  const source_in_use source(open_input(data, size));
   for (const char* name : kNames) {
     const std::string path = std::string("q:\\") + name;
     game_file_lookup lookup = find_game_file(run_state().source, name);
@@ -152,11 +181,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The file reader agrees with the seam: -1 (reported) exactly when the
     // file is absent, -601 when the source is unreadable.
     uint8_t block[16];
-    result_t r;
-    {
-      fuzz_support::stdout_capture quiet;
-      r = fread_chk(path.c_str(), block, 1, sizeof block, 2000);
-    }
+    const result_t r = fread_chk(path.c_str(), block, 1, sizeof block, 2000);
     if ((r == -1) != (lookup.outcome == lookup_outcome::absent) ||
         (lookup.outcome == lookup_outcome::unreadable && r != -601) ||
         r > static_cast<result_t>(sizeof block) || (r < 0 && r != -1 && r != -601))

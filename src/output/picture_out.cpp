@@ -41,6 +41,8 @@ struct write_behind {
   std::deque<std::unique_ptr<pending_picture>> pending;
   std::unique_ptr<work_crew> crew;
   bool settling = false;  // the oldest is being ended: a nested settle waits its turn
+  // Memory ran short: from then on one picture at a time is handed over.
+  bool short_of_memory = false;
 };
 
 write_behind g_behind;
@@ -129,6 +131,14 @@ void end_oldest() {
   std::unique_ptr<pending_picture> picture = std::move(g_behind.pending.front());
   g_behind.pending.pop_front();
   g_behind.crew->wait(&picture->task);
+  if (picture->compressed == RES_NO_MEMORY) {
+    // The other pictures held the memory: it is compressed again here once
+    // no worker compresses any (those not taken are compressed here first).
+    g_behind.short_of_memory = true;
+    for (const std::unique_ptr<pending_picture>& later : g_behind.pending)
+      g_behind.crew->wait(&later->task);
+    picture->compressed = png_compress(&picture->png);
+  }
   g_behind.settling = true;
   char file_in_hand[sizeof run_state().file_in_hand];
   std::memcpy(file_in_hand, run_state().file_in_hand, sizeof file_in_hand);
@@ -163,7 +173,14 @@ bool hand_over_png(const char* file_name, const dot_image& image) {
     return false;
   }
   if (!target_path(file_name, &picture->path)) return false;
-  const result_t prepared = png_prepare(image, &picture->png);
+  if (g_behind.short_of_memory) picture_out_settle();
+  result_t prepared = png_prepare(image, &picture->png);
+  // Short of memory, the pictures handed over give theirs back as they end.
+  while (prepared == RES_NO_MEMORY && !g_behind.pending.empty() && !g_behind.settling) {
+    g_behind.short_of_memory = true;
+    end_oldest();
+    prepared = png_prepare(image, &picture->png);
+  }
   if (prepared != RES_OK) {
     errormes(prepared, "picture_out");
     return false;

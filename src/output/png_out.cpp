@@ -223,6 +223,11 @@ result_t png_compress(png_picture* picture) {
   picture->frames_at = bound;
   const result_t compressed = compress_rows(picture->rows.get(), picture->rows_size,
                                             picture->data.get(), &picture->data_size);
+  // Short of memory, the picture stays as it was, to be tried again.
+  if (compressed == RES_NO_MEMORY) {
+    picture->data.reset();
+    return compressed;
+  }
   picture->rows.reset();
   return compressed;
 }

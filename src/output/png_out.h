@@ -26,7 +26,8 @@ inline constexpr size_t kPngMaxHead = 8 + 12 + 13 + 12 + 3 * 256;
 // png_encode in its three steps, so that the compression can run on another
 // thread while the job goes on: png_prepare takes what it needs of the dots
 // (0, -501 or -503), png_compress touches nothing but the picture (0, -503
-// or -602) and png_emit puts the bytes into the sink as png_encode does.
+// or -602; after -503 the picture is as it was, and may be compressed again)
+// and png_emit puts the bytes into the sink as png_encode does.
 struct png_picture {
   uint8_t head[kPngMaxHead];
   size_t head_size = 0;

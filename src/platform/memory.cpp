@@ -5,6 +5,7 @@
 
 #if defined(__GLIBC__)
 #include <malloc.h>
+#include <sys/resource.h>
 #endif
 
 void platform_keep_freed_memory() {
@@ -13,5 +14,12 @@ void platform_keep_freed_memory() {
   constexpr int kKeep = 32 << 20;
   mallopt(M_MMAP_THRESHOLD, kKeep);
   mallopt(M_TRIM_THRESHOLD, kKeep);
+#endif
+}
+
+void platform_fit_heap_to_address_space() {
+#if defined(__GLIBC__)
+  rlimit limit;
+  if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) mallopt(M_ARENA_MAX, 1);
 #endif
 }

@@ -89,6 +89,7 @@ void work_crew::hand(crew_task* task) {
 }
 
 void work_crew::wait(crew_task* task) {
+  if (!task->queued && task->done) return;  // run here when waited for before
   if (task->queued) {
     std::unique_lock<std::mutex> held(state_->lock);
     const auto waiting = std::find(state_->tasks.begin(), state_->tasks.end(), task);

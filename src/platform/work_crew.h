@@ -29,7 +29,7 @@ public:
   unsigned workers() const;
   // Queues task, which must stay in place until it has been waited for.
   void hand(crew_task* task);
-  // Returns once task has run.
+  // Returns once task has run; at once when it was waited for before.
   void wait(crew_task* task);
 
   // Threads worth starting beside the one that hands the tasks over: one
@@ -42,7 +42,10 @@ private:
   // Per host (posix/, windows/). Runs start, which starts the threads, so
   // that they begin with every signal blocked where the host has signals: a
   // signal sent to the process (an interrupt) is then handled by the thread
-  // that writes the files and cleans up after them.
+  // that writes the files and cleans up after them. Where the host gives a
+  // thread a stack the size of the main thread's, theirs are smaller (a
+  // quarter of a megabyte): the stacks are address space reserved for each
+  // worker.
   static void start_unsignalled(void (*start)(void* context), void* context);
   // The processors this process may run on where the host keeps a mask of
   // them (Linux: taskset, a container's CPU set); 0 where it keeps none.

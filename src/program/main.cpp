@@ -10,6 +10,7 @@
 
 int main(int argc, char** argv) {
   platform_keep_freed_memory();
+  platform_fit_heap_to_address_space();
   platform_quiet_error_mode();
   con_init();
   int status = 0;

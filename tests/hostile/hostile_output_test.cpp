@@ -7,6 +7,10 @@
 
 #if !defined(_WIN32)
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -298,6 +302,55 @@ TEST_F(HostileOutput, InterruptedPngRunLeavesNoTemporaryFile) {
   }
 }
 
+// How a command-line run's standard output fails to take its lines.
+enum class stdout_end {
+  full,          // a full device (/dev/full)
+  closed,        // no standard output at all
+  pipe,          // a pipe whose reader is gone, SIGPIPE as the default has it
+  pipe_ignored,  // the same with SIGPIPE ignored, as a parent may leave it
+};
+
+// Runs the tool with args in cwd, its standard output ended as how says and
+// its standard error into cwd/err; status as run_result counts it (128 + n
+// for signal n, as a shell shows it: 141 for SIGPIPE).
+run_result run_with_stdout(stdout_end how, const fs::path& cwd,
+                           const std::vector<std::string>& args) {
+  int ends[2] = {-1, -1};
+  if (how == stdout_end::pipe || how == stdout_end::pipe_ignored) {
+    EXPECT_EQ(::pipe(ends), 0);
+    ::close(ends[0]);
+  }
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::chdir(cwd.c_str()) != 0) ::_exit(127);
+    const int err = ::open("err", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (err < 0 || ::dup2(err, 2) < 0) ::_exit(127);
+    if (how == stdout_end::full) {
+      const int full = ::open("/dev/full", O_WRONLY);
+      if (full < 0 || ::dup2(full, 1) < 0) ::_exit(127);
+    } else if (how == stdout_end::closed) {
+      ::close(1);
+    } else {
+      ::dup2(ends[1], 1);
+    }
+    std::signal(SIGPIPE, how == stdout_end::pipe_ignored ? SIG_IGN : SIG_DFL);
+    std::vector<char*> argv{const_cast<char*>(TESK_EXE)};
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    ::execv(TESK_EXE, argv.data());
+    ::_exit(127);
+  }
+  if (ends[1] >= 0) ::close(ends[1]);
+  run_result run{"", "", -1};
+  int status = 0;
+  EXPECT_GT(child, 0);
+  if (child <= 0 || ::waitpid(child, &status, 0) != child) return run;
+  run.status = WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+  const bytes err = read_file(cwd / "err");
+  run.err.assign(err.begin(), err.end());
+  return run;
+}
+
 // The command line's standard output, when it cannot be written: a full
 // device fails the run with the system's reason on standard error (for the
 // help and version texts too), a pipe closed at the other end ends it by
@@ -316,28 +369,131 @@ TEST_F(HostileOutput, CommandLineOutputThatCannotBeWritten) {
   }
 
   temp_dir cwd;
-  int ends[2];
-  ASSERT_EQ(::pipe(ends), 0);
-  ::close(ends[0]);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    ::dup2(ends[1], 1);
-    std::signal(SIGPIPE, SIG_DFL);
-    const std::string disc = disc_.string();
-    if (::chdir(cwd.path().c_str()) == 0)
-      ::execl(TESK_EXE, TESK_EXE, "-g1", disc.c_str(), static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  ::close(ends[1]);
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGPIPE) << status;
+  const run_result run = run_with_stdout(stdout_end::pipe, cwd.path(), {"-g1", disc_.string()});
+  EXPECT_EQ(run.status, 128 + SIGPIPE);
   // The first picture was written; its done line met the closed pipe.
   const file_map left = files_in(cwd.path());
-  ASSERT_EQ(left.size(), 1u);
-  EXPECT_EQ(left.begin()->first, order_[1][0]);
+  ASSERT_EQ(left.size(), 2u);  // the picture and err
+  EXPECT_EQ(left.count(order_[1][0]), 1u);
 }
+
+// Every way standard output can refuse a whole run's lines, for BMP and for
+// PNG (whose pictures are in the workers' hands when the signal comes): a
+// write error goes on with every picture written, then says so and exits 1;
+// a closed pipe ends the run by SIGPIPE (141 in the shell) after the
+// pictures written so far, each whole, with no temporary file left.
+TEST_F(HostileOutput, StandardOutputThatCannotBeWritten) {
+  struct stdout_case {
+    const char* name;
+    stdout_end how;
+    int status;
+    const char* err;  // standard error, whole
+    bool all;         // every picture written; else some, and not all
+  } const cases[] = {
+      {"full disk", stdout_end::full, 1, "tesk-extract: write error: No space left on device\n",
+       true},
+      {"closed", stdout_end::closed, 1, "tesk-extract: write error: Bad file descriptor\n", true},
+      {"closed pipe", stdout_end::pipe, 128 + SIGPIPE, "", false},
+      {"closed pipe, SIGPIPE ignored", stdout_end::pipe_ignored, 1,
+       "tesk-extract: write error: Broken pipe\n", true},
+  };
+  for (const char* format : {"bmp", "png"}) {
+    temp_dir whole;
+    const std::vector<std::string> args = {"-f", format, "-o", "out", disc_.string()};
+    ASSERT_EQ(testing_support::run_program(TESK_EXE, "", whole.path(), {}, args).status, 0);
+    const file_map reference = files_in(whole / "out");
+    ASSERT_GT(reference.size(), 2u);
+    for (const stdout_case& c : cases) {
+      SCOPED_TRACE(std::string(format) + ", " + c.name);
+      temp_dir cwd;
+      const run_result run = run_with_stdout(c.how, cwd.path(), args);
+      EXPECT_EQ(run.status, c.status);
+      EXPECT_EQ(run.err, c.err);
+      const file_map left = files_in(cwd / "out");
+      for (const auto& [name, data] : left) {
+        ASSERT_EQ(reference.count(name), 1u) << name << " is no picture (a temporary file?)";
+        EXPECT_TRUE(data == reference.at(name)) << name << " is not whole";
+      }
+      if (c.all) {
+        EXPECT_EQ(left.size(), reference.size());
+      } else {
+        EXPECT_GE(left.size(), 1u);
+        EXPECT_LT(left.size(), reference.size());
+      }
+    }
+  }
+}
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define TESK_SANITIZED_ADDRESS_SPACE 1
+#endif
+#elif defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define TESK_SANITIZED_ADDRESS_SPACE 1
+#endif
+
+#if defined(__linux__) && !defined(TESK_SANITIZED_ADDRESS_SPACE)
+// A PNG run of every group under an address space limit of mib MiB (ulimit
+// -v), on one processor (no worker threads) or on all the test may use.
+run_result run_png_within(const fs::path& cwd, const fs::path& disc, size_t mib,
+                          bool one_processor) {
+  cpu_set_t saved;
+  ::sched_getaffinity(0, sizeof saved, &saved);
+  if (one_processor) {
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+      if (CPU_ISSET(cpu, &saved)) {
+        CPU_SET(cpu, &one);
+        break;
+      }
+    }
+    ::sched_setaffinity(0, sizeof one, &one);
+  }
+  fs::remove_all(cwd / "out");
+  const run_result run =
+      testing_support::run_program("/bin/sh", "", cwd, {"TESK=" TESK_EXE, "DISC=" + disc.string()},
+                                   {"-c", "ulimit -v " + std::to_string(mib << 10) +
+                                              " && exec \"$TESK\" -q -f png -o out \"$DISC\""});
+  ::sched_setaffinity(0, sizeof saved, &saved);
+  return run;
+}
+
+// A PNG run's worker threads under an address space limit a little above
+// what the run needs on one processor (found by halving the range): every
+// picture is written, as without a limit. The workers' heaps and stacks take
+// little of it, and a picture that a worker cannot get memory for is
+// compressed by the thread that writes the files.
+TEST_F(HostileOutput, PngRunWithinAnAddressSpaceLimit) {
+  cpu_set_t mine;
+  ASSERT_EQ(::sched_getaffinity(0, sizeof mine, &mine), 0);
+  if (CPU_COUNT(&mine) < 2) GTEST_SKIP() << "one processor: a PNG run has no worker threads";
+  temp_dir cwd;
+  const run_result whole = run_png_within(cwd.path(), disc_, 1 << 16, false);
+  ASSERT_EQ(whole.status, 0) << whole.err;
+  const file_map reference = files_in(cwd / "out");
+  ASSERT_FALSE(reference.empty());
+  const auto complete = [&](const run_result& run) {
+    return run.status == 0 && files_in(cwd / "out") == reference;
+  };
+  // The least MiB in which a run on one processor writes every picture.
+  size_t low = 1, high = 512;
+  ASSERT_TRUE(complete(run_png_within(cwd.path(), disc_, high, true)));
+  while (high - low > 1) {
+    const size_t mid = (low + high) / 2;
+    (complete(run_png_within(cwd.path(), disc_, mid, true)) ? high : low) = mid;
+  }
+  const size_t limit = high + 16;
+  SCOPED_TRACE("one processor needs " + std::to_string(high) + " MiB, the limit is " +
+               std::to_string(limit) + " MiB");
+  for (int round = 0; round < 3; ++round) {
+    const run_result run = run_png_within(cwd.path(), disc_, limit, false);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_TRUE(files_in(cwd / "out") == reference);
+  }
+}
+#endif
 
 // A file size limit, with SIGXFSZ left as the process found it: each picture
 // that does not fit fails with the system's reason, the others go on, the

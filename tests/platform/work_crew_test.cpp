@@ -22,11 +22,11 @@ void square_it(void* context) {
 
 // Every task runs exactly once and is done when wait returns, whether a
 // worker took it or the waiting thread did: with no worker, one, or several,
-// waited for in the order handed over or the other way round, or not at all
-// before the crew ends.
+// waited for in the order handed over or the other way round, twice, or not
+// at all before the crew ends.
 TEST(WorkCrew, EveryTaskRunsOnceAndIsDoneWhenWaitedFor) {
   for (unsigned workers : {0u, 1u, 4u}) {
-    for (const char* order : {"in order", "reversed", "left to the crew's end"}) {
+    for (const char* order : {"in order", "reversed", "twice", "left to the crew's end"}) {
       SCOPED_TRACE(std::to_string(workers) + " workers, " + order);
       std::vector<counted> items(64);
       std::vector<crew_task> tasks(items.size());
@@ -47,6 +47,10 @@ TEST(WorkCrew, EveryTaskRunsOnceAndIsDoneWhenWaitedFor) {
           }
         } else if (how == "reversed") {
           for (size_t i = items.size(); i-- > 0;) crew.wait(&tasks[i]);
+        } else if (how == "twice") {
+          for (int round = 0; round < 2; ++round) {
+            for (crew_task& t : tasks) crew.wait(&t);
+          }
         } else {
           // Without workers nothing runs unless waited for.
           if (crew.workers() == 0) {

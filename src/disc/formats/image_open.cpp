@@ -20,13 +20,21 @@ bool read_head(disc_image* disc, uint8_t* head, size_t n) {
   return false;
 }
 
-// The data track of the image in disc->sectors, whose file is at path: a
-// filter's file decoded first, then each format of the table tried in turn.
-// A decoded image has no files beside it, and the formats found from its
-// end come last there, as its end is reached only by decoding it whole.
+// Where the bytes of an image come from.
+enum class origin {
+  host_file,  // the file at path
+  held,       // bytes given without a file: no name, and none beside them
+  decoded,    // a filter's output: none beside it, its end reached only by decoding it whole
+};
+
+// The data track of the image in disc->sectors: a filter's file decoded
+// first, then each format of the table tried in turn. Without a host file
+// the formats that read files beside it or know it by its name are not
+// tried, and in a decoded image the formats found from its end come last.
 // probe::other when no format finds a volume, with *why untouched.
 probe open_data_track(const std::filesystem::path& path, disc_image* disc, reason* why,
-                      bool decoded) {
+                      origin from) {
+  const bool decoded = from == origin::decoded;
   // No format tried in a decoded image looks at its head.
   uint8_t head[kFormatHead] = {};
   const image_filter* filter = decoded || !read_head(disc, head, sizeof head)
@@ -45,13 +53,13 @@ probe open_data_track(const std::filesystem::path& path, disc_image* disc, reaso
         return damage_as(why, disc->sectors->bytes().why());
       return refuse_as(why, filter->none_inside);
     }
-    const probe kind = open_data_track(path, disc, why, true);
+    const probe kind = open_data_track(path, disc, why, origin::decoded);
     return kind != probe::other ? kind : refuse_as(why, filter->none_inside);
   }
   const format_file file{path, disc->sectors->bytes(), head};
   for (bool late : {false, true}) {
     for (const disc_format* format : disc_formats()) {
-      if (decoded && (format->traits & (kNamesFiles | kByName)) != 0) continue;
+      if (from != origin::host_file && (format->traits & (kNamesFiles | kByName)) != 0) continue;
       if (late != (decoded && (format->traits & kReadsEnd) != 0)) continue;
       if (format->claims != nullptr && !format->claims(file)) continue;
       const probe kind = format->open(file, disc, why);
@@ -61,21 +69,19 @@ probe open_data_track(const std::filesystem::path& path, disc_image* disc, reaso
   return probe::other;
 }
 
-}  // namespace
+// The data track of the image in disc->sectors, as open_data_track finds
+// it. The descriptors and the names they give take allocations, whose
+// failure leaves the image unreadable.
+probe open_track(const std::filesystem::path& path, disc_image* disc, reason* found, origin from) {
+  try {
+    return open_data_track(path, disc, found, from);
+  } catch (const std::bad_alloc&) {
+    return damage_as(found, reason_id::out_of_memory);
+  }
+}
 
-source_outcome open_disc(const std::filesystem::path& path, disc_image* disc, reason* why) {
-  reason found;
-  const probe kind = [&] {
-    const probe opened = open_sectors(path, disc, &found);
-    if (opened != probe::found) return opened;
-    // The descriptors and the names they give take allocations, whose
-    // failure leaves the image unreadable.
-    try {
-      return open_data_track(path, disc, &found, false);
-    } catch (const std::bad_alloc&) {
-      return damage_as(&found, reason_id::out_of_memory);
-    }
-  }();
+// What the probe of an image comes to, with *why set from found.
+source_outcome outcome_of(probe kind, const reason& found, reason* why) {
   if (why != nullptr) *why = found;
   switch (kind) {
     case probe::found:
@@ -89,4 +95,23 @@ source_outcome open_disc(const std::filesystem::path& path, disc_image* disc, re
   }
   if (why != nullptr && found.empty()) *why = reason_id::not_a_disc_image;
   return source_outcome::not_disc;
+}
+
+}  // namespace
+
+source_outcome open_disc(const std::filesystem::path& path, disc_image* disc, reason* why) {
+  reason found;
+  probe kind = open_sectors(path, disc, &found);
+  if (kind == probe::found) kind = open_track(path, disc, &found, origin::host_file);
+  return outcome_of(kind, found, why);
+}
+
+source_outcome open_disc(std::unique_ptr<image_bytes> bytes, disc_image* disc, reason* why) {
+  reason found;
+  // No bytes: the caller ran out of memory making them.
+  disc->sectors.reset(bytes != nullptr ? new (std::nothrow) disc_sectors(std::move(bytes))
+                                       : nullptr);
+  const probe kind = disc->sectors != nullptr ? open_track({}, disc, &found, origin::held)
+                                              : damage_as(&found, reason_id::out_of_memory);
+  return outcome_of(kind, found, why);
 }

@@ -26,3 +26,11 @@ struct disc_image {
 // disc_formats() and the filters those of image_filters().
 source_outcome open_disc(const std::filesystem::path& path, disc_image* disc,
                          reason* why = nullptr);
+
+// Opens an image held in bytes other than a host file (a buffer in memory, a
+// member of an archive) as open_disc opens a file. Such an image has no
+// name and no files beside it: the formats that are read through files
+// beside theirs (cue sheets, descriptors and their data files) find none,
+// nor those known by a file's name, and it is none of them.
+source_outcome open_disc(std::unique_ptr<image_bytes> bytes, disc_image* disc,
+                         reason* why = nullptr);

@@ -1,11 +1,12 @@
-// The bytes of a disc image, wherever they are kept: a host file, or the
-// decompressed data track of a compressed image.
+// The bytes of a disc image, wherever they are kept: a host file, a buffer in
+// memory, or the decompressed data track of a compressed image.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "common/reason.h"
 
@@ -30,3 +31,7 @@ public:
 // The bytes of the host file at path; nullptr when it is no regular file
 // that can be opened.
 std::unique_ptr<image_bytes> open_host_image_bytes(const std::filesystem::path& path);
+
+// The bytes held in memory, owned from now on (an image built or unpacked by
+// the caller); nullptr when out of memory.
+std::unique_ptr<image_bytes> memory_image_bytes(std::vector<uint8_t> bytes);
