@@ -137,6 +137,15 @@ enum class reason_id : uint16_t {
   nrg_no_data_track,
   image_end_cut_off,
   cue_track_short,
+  archives_unsupported,
+  archive_encrypted,
+  archive_unreadable,
+  archive_member_damaged,
+  archive_member_short,
+  archive_inside_archive,
+  archive_no_disc,
+  archive_several_discs,
+  archive_no_such_disc,
 };
 
 struct reason {

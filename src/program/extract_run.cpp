@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -18,6 +19,7 @@
 #include "platform/os_error.h"
 #include "platform/path_text.h"
 #include "platform/ui_language.h"
+#include "program/archive_plan.h"
 #include "program/desktop_end.h"
 #include "program/picture_tally.h"
 #include "program/playlist.h"
@@ -41,6 +43,8 @@ struct planned_source {
   fs::path path;
   source_kind kind;
   std::string folder;  // where its pictures go, as printed
+  // One disc of an archive that holds several (planned from discs_to_plan).
+  std::optional<archive_disc> inside;
 };
 
 // Writes "tesk-extract: " and the line, as it stands, on standard error.
@@ -92,6 +96,19 @@ bool inside(const fs::path& folder, const fs::path& source) {
   return true;
 }
 
+// Adds the source to the plan: an archive that holds several discs as each
+// of them, shown as the archive joined to the disc's entry.
+void add_planned(planned_source p, std::vector<planned_source>* plan) {
+  std::vector<archive_disc> discs = discs_to_plan(p.path);
+  if (discs.empty()) plan->push_back(std::move(p));
+  for (archive_disc& disc : discs) {
+    planned_source one = p;
+    one.shown = path_join(p.shown, host_separators(disc.entry));
+    one.inside = std::move(disc);
+    plan->push_back(std::move(one));
+  }
+}
+
 // The sources after playlists are expanded, each with its folder; a usage
 // error when a source is missing, two subfolder names clash or a folder
 // for pictures lies in a source folder.
@@ -106,19 +123,25 @@ int plan_sources(const cli_options& options, std::vector<planned_source>* plan) 
     if (!read_playlist(source, &shown, &why)) return usage_error(why);
   }
   const std::string output = host_separators(options.output);
+  std::vector<planned_source> given;
   for (std::string& s : shown) {
     s = host_separators(s);
-    planned_source p{s, platform_path(s), source_kind::missing, output};
+    planned_source p{s, platform_path(s), source_kind::missing, output, {}};
     // A bare drive names its root, not the folder current on that drive.
     if (is_bare_drive(s)) p.path = platform_path(s + kPathSeparator);
     p.kind = kind_of_source(p.path);
-    if (p.kind == source_kind::missing) return usage_error(note_line(note::no_such_source, {s}));
-    if (shown.size() > 1) {
-      const std::string name = subfolder_name(p);
-      if (name.empty()) return usage_error(note_line(note::no_subfolder, {s}));
+    if (p.kind == source_kind::missing)
+      return usage_error(note_line(
+          names_inside_archive(p.path) ? note::inside_archive : note::no_such_source, {s}));
+    add_planned(std::move(p), &given);
+  }
+  for (planned_source& p : given) {
+    if (given.size() > 1) {
+      const std::string name = p.inside ? p.inside->name : subfolder_name(p);
+      if (name.empty()) return usage_error(note_line(note::no_subfolder, {p.shown}));
       for (const planned_source& q : *plan) {
         if (same_file_name(std::string_view(q.folder).substr(path_name_start(q.folder)), name))
-          return usage_error(note_line(note::shared_subfolder, {q.shown, s, name}));
+          return usage_error(note_line(note::shared_subfolder, {q.shown, p.shown, name}));
       }
       p.folder = path_join(output, name);
     }
@@ -153,7 +176,9 @@ bool run_source(const cli_options& options, const planned_source& source, pictur
   errormes_set_file(nullptr);
   reason why;
   std::unique_ptr<disc_source> disc;
-  const source_outcome opened = open_source(source.path, &disc, &why);
+  const source_outcome opened =
+      source.inside ? open_archive_source(source.path, &source.inside->entry, &disc, &why)
+                    : open_source(source.path, &disc, &why);
   if (opened != source_outcome::opened) {
     report_note(nullptr, opened == source_outcome::not_disc ? note::not_a_disc : note::damaged,
                 reason_text(why, true));

@@ -1,5 +1,6 @@
 #include "program/playlist.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "common/ascii.h"
@@ -44,6 +45,8 @@ bool read_playlist(const std::string& path, std::vector<std::string>* entries, s
     if (end == std::string::npos) end = text.size();
     std::string line = text.substr(start, end - start);
     start = end + 1;
+    // Front ends write "file|label": the file part names the disc.
+    line.erase(std::min(line.find('|'), line.size()));
     while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
       line.pop_back();
     if (line.empty() || line[0] == '#') continue;

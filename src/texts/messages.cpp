@@ -79,6 +79,10 @@ constexpr message kMessages[] = {
      "ソース: 読んだもの %s、失敗 %s。画像: 書いたもの %s、残したもの %s、失敗 %s", "",
      "sources: %s read, %s failed; pictures: %s written, %s kept, %s failed"},
     {0, note::press_enter, "Enter で終わります。", "", "Press Enter to close."},
+    {0, note::inside_archive,
+     "アーカイブの中のエントリーを指すことには対応していません。アーカイブそのものを指定してくださ"
+     "い: %s",
+     "", "an entry inside an archive cannot be named; give the archive itself: %s"},
 };
 
 const char* text_of(const message& m) { return texts_japanese() ? m.japanese : m.english; }

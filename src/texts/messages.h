@@ -45,6 +45,8 @@ enum class note {
   summary,
   // The end of a run from the desktop.
   press_enter,
+  // A usage error: a source that names an entry inside an archive (%s).
+  inside_archive,
 };
 
 // The language of the texts from now on (English until set).

@@ -1,6 +1,7 @@
 #include "disc/formats/cue.h"
 
 #include "common/ascii.h"
+#include "platform/path_text.h"
 
 namespace {
 
@@ -113,4 +114,39 @@ bool parse_cue_sheet(std::string_view text, cue_data_track* track) {
     }
   }
   return false;
+}
+
+namespace {
+
+// One folder or file name of a track's path, fit to be joined to a folder:
+// not "..", and nothing the host takes as a root (such as "C:" on Windows).
+bool plain_component(std::string_view part) {
+  return part != ".." && !platform_path(part).has_root_path();
+}
+
+}  // namespace
+
+bool track_name_parts(std::string_view name, std::vector<std::string>* parts, reason_id* refused) {
+  const auto refuse = [refused](reason_id why) {
+    *refused = why;
+    return false;
+  };
+  constexpr reason_id kAbsolute = reason_id::name_absolute;
+  constexpr reason_id kUp = reason_id::name_leaves_folder;
+  parts->clear();
+  if (name.empty()) return refuse(reason_id::name_empty);
+  if (name[0] == '/' || name[0] == '\\') return refuse(kAbsolute);
+  std::string_view rest = name;
+  size_t cut;
+  while ((cut = rest.find_first_of("/\\")) != std::string_view::npos) {
+    const std::string_view part = rest.substr(0, cut);
+    rest.remove_prefix(cut + 1);
+    if (part.empty() || part == ".") continue;
+    if (!plain_component(part)) return refuse(part == ".." ? kUp : kAbsolute);
+    parts->emplace_back(part);
+  }
+  if (rest.empty() || rest == ".") return refuse(reason_id::name_missing);
+  if (!plain_component(rest)) return refuse(rest == ".." ? kUp : kAbsolute);
+  parts->emplace_back(rest);
+  return true;
 }

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "disc/formats/cue.h"
 #include "disc/formats/track_layout.h"
@@ -11,47 +12,22 @@
 
 namespace {
 
-// One folder or file name of a track's path, fit to be joined to a folder:
-// not "..", and nothing the host takes as a root (such as "C:" on Windows).
-bool plain_component(std::string_view part) {
-  return part != ".." && !platform_path(part).has_root_path();
-}
-
-// The file that a cue sheet in folder names; an empty path with *refused set
-// to why when the name is refused. '/' and '\' both separate folders, as sheets made
-// on Windows use '\'. The tracks lie in the sheet's folder or below it: an
-// absolute name, or one with a ".." anywhere (which a linked folder could
-// lead elsewhere), is refused. Sheets made on hosts whose file names ignore
-// case often differ in case from the files: a file name with no file of its
-// own is looked up in its folder as game files are.
+// The file that a cue sheet in folder names, split as track_name_parts
+// splits it; an empty path with *refused set to why when the name is
+// refused. Sheets made on hosts whose file names ignore case often differ in
+// case from the files: a file name with no file of its own is looked up in
+// its folder as game files are.
 std::filesystem::path track_path(const std::filesystem::path& folder, const std::string& name,
                                  reason_id* refused) {
   namespace fs = std::filesystem;
-  const auto refuse = [refused](reason_id why) {
-    *refused = why;
-    return fs::path();
-  };
-  constexpr reason_id kAbsolute = reason_id::name_absolute;
-  constexpr reason_id kUp = reason_id::name_leaves_folder;
-  if (name.empty()) return refuse(reason_id::name_empty);
-  if (name[0] == '/' || name[0] == '\\') return refuse(kAbsolute);
+  std::vector<std::string> parts;
+  if (!track_name_parts(name, &parts, refused)) return fs::path();
   fs::path dir = folder;
-  std::string_view rest = name;
-  size_t cut;
-  while ((cut = rest.find_first_of("/\\")) != std::string_view::npos) {
-    const std::string_view part = rest.substr(0, cut);
-    rest.remove_prefix(cut + 1);
-    if (part.empty() || part == ".") continue;
-    if (!plain_component(part)) return refuse(part == ".." ? kUp : kAbsolute);
-    dir /= platform_path(part);
-  }
-  if (rest.empty() || rest == ".") return refuse(reason_id::name_missing);
-  if (!plain_component(rest)) return refuse(rest == ".." ? kUp : kAbsolute);
-  const std::string file(rest);
-  const fs::path named = dir / platform_path(file);
+  for (size_t i = 0; i + 1 < parts.size(); ++i) dir /= platform_path(parts[i]);
+  const fs::path named = dir / platform_path(parts.back());
   std::error_code ec;
   if (fs::exists(named, ec)) return named;
-  const fs::path chosen = choose_in_directory(dir, file);
+  const fs::path chosen = choose_in_directory(dir, parts.back());
   return chosen.empty() ? named : chosen;
 }
 
@@ -79,6 +55,14 @@ probe open_cue(const format_file& file, disc_image* disc, reason* why) {
   const probe opened = open_sectors(image, disc, why);
   if (opened == probe::damaged) return opened;
   if (opened != probe::found) return refuse(reason_id::cue_track_not_a_file);
+  return settle_cue_track(disc, std::move(track), why);
+}
+
+bool cue_claims(const format_file& file) { return file.bytes.size() <= kMaxCueSheet; }
+
+}  // namespace
+
+probe settle_cue_track(disc_image* disc, cue_data_track track, reason* why) {
   reason settled;
   if (settle_track(*disc->sectors, {{}, track.start, track.sector_size}, &disc->root, &settled) ==
       probe::found)
@@ -89,12 +73,9 @@ probe open_cue(const format_file& file, disc_image* disc, reason* why) {
     *why = reason(reason_id::cue_track_short, std::move(track.file));
     return probe::damaged;
   }
-  return refuse(reason_id::cue_track_no_volume);
+  *why = reason(reason_id::cue_track_no_volume, std::move(track.file));
+  return probe::refused;
 }
-
-bool cue_claims(const format_file& file) { return file.bytes.size() <= kMaxCueSheet; }
-
-}  // namespace
 
 extern const disc_format kCueFormat = {"CUE",       ".cue",     nullptr, 30,
                                        kNamesFiles, cue_claims, open_cue};

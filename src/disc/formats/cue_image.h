@@ -2,6 +2,13 @@
 // holds the data track it lays out.
 #pragma once
 
+#include "disc/formats/cue.h"
 #include "disc/formats/disc_format.h"
 
 extern const disc_format kCueFormat;
+
+// Lays out the track's sectors in disc->sectors (its file, already open) as
+// the sheet gives them: damaged when the file ends before the track's
+// volume descriptor, refused when it holds no volume there; *why then
+// names the track file.
+probe settle_cue_track(disc_image* disc, cue_data_track track, reason* why);

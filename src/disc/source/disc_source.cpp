@@ -3,6 +3,7 @@
 #include <new>
 #include <system_error>
 
+#include "disc/containers/archive.h"
 #include "disc/formats/image_open.h"
 #include "disc/fs/names.h"
 #include "disc/source/image_file.h"
@@ -122,6 +123,8 @@ source_outcome open_source(const fs::path& path, std::unique_ptr<disc_source>* s
     if (kind == source_kind::folder) {
       source->reset(new folder_source(path));
       outcome = source_outcome::opened;
+    } else if (kind == source_kind::image && is_archive_file(path)) {
+      outcome = open_archive_source(path, nullptr, source, &found);
     } else if (kind == source_kind::image) {
       disc_image disc;
       outcome = open_disc(path, &disc, &found);

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "common/outcome.h"
 #include "disc/source/game_file.h"
@@ -21,11 +22,17 @@ public:
 enum class source_kind { missing, folder, image };
 source_kind kind_of_source(const std::filesystem::path& path);
 
-// Opens path as a disc folder or, for a regular file, as a disc image (told
-// by its contents). Otherwise *why, when given, says why (none when path is
-// neither a folder nor a regular file).
+// Opens path as a disc folder or, for a regular file, as a disc image or an
+// archive holding one disc (told by its contents). Otherwise *why, when given, says why (none when
+// path is neither a folder nor a regular file).
 source_outcome open_source(const std::filesystem::path& path, std::unique_ptr<disc_source>* source,
                            reason* why = nullptr);
+
+// Opens the disc of the archive at path that entry names (as
+// list_archive_discs in disc/containers/archive.h gives it), or with entry
+// null the archive's one disc; outcomes as open_source's.
+source_outcome open_archive_source(const std::filesystem::path& path, const std::string* entry,
+                                   std::unique_ptr<disc_source>* source, reason* why = nullptr);
 
 // The host's own drive at root (Q:\), read file by file as the file system
 // finds each name; nullptr when out of memory.

@@ -1,0 +1,74 @@
+// Discs inside archives (zip, 7z, tar and compressed tar), read in place:
+// each member is read forward from the archive, never unpacked to the host,
+// and no name inside an archive is ever used as a host path.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/outcome.h"
+#include "common/reason.h"
+#include "disc/formats/image_open.h"
+
+// Bytes of a file's start that archive_head looks at.
+inline constexpr size_t kArchiveHead = 264;
+
+// Whether a file's first n bytes (zero past its end) are those of an archive
+// read here: zip, 7z, POSIX tar, or a gzip, bzip2, xz or Zstandard stream
+// (which holds a tar when it is one). Told by content, never by name.
+bool archive_head(const uint8_t* head, size_t n);
+
+// Whether this build reads archives at all.
+bool archives_supported();
+
+// One disc inside an archive.
+struct archive_disc {
+  // The entry the disc is known by: an image's or cue sheet's name, or the
+  // folder of game files ("" for the archive's root), with '/' between
+  // folders.
+  std::string entry;
+  // Its own name for a subfolder: the entry without its folders and
+  // extension (a folder's last name); empty for the archive's root.
+  std::string name;
+};
+
+// The discs the archive at path holds, in the order of its entries: cue
+// sheets (their tracks are no discs of their own), images of the kinds that
+// are one file, else the folder of game files nearest the root. Opened when
+// there is at least one; not a disc when there is none (an archive inside,
+// encrypted, or this build reads no archives), unreadable when the archive
+// is damaged. Then *why says why.
+source_outcome list_archive_discs(const std::filesystem::path& path,
+                                  std::vector<archive_disc>* discs, reason* why);
+
+// A folder of game files inside an archive.
+class archive_folder {
+public:
+  virtual ~archive_folder() = default;
+  // Looks the name up among the files directly in the folder, as
+  // name_choice matches names (disc/fs/names.h), and reads the one found
+  // whole from the archive into *data; unreadable with *why set when that
+  // fails (then no byte of it is given).
+  virtual lookup_outcome find(const char* name, std::vector<uint8_t>* data, reason* why) = 0;
+};
+
+// A disc opened inside an archive: an image or a cue sheet's track, read
+// forward into memory as far as reads reach, or a folder of game files.
+struct archive_opened {
+  disc_image disc;
+  std::unique_ptr<archive_folder> folder;  // set for a folder, else disc is
+};
+
+// Opens the disc of the archive at path that entry names (as
+// list_archive_discs gave it), or with entry null the archive's one disc
+// (several are not a disc). Outcomes as open_source's.
+source_outcome open_archive_disc(const std::filesystem::path& path, const std::string* entry,
+                                 archive_opened* opened, reason* why);
+
+// Whether path is a regular file whose first bytes are an archive's
+// (archive_head); one short read.
+bool is_archive_file(const std::filesystem::path& path);

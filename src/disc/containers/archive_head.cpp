@@ -1,0 +1,45 @@
+#include <cstring>
+
+#include "disc/containers/archive.h"
+#include "platform/host_file.h"
+
+namespace {
+
+struct magic {
+  size_t at;
+  const char* bytes;
+  size_t length;
+};
+
+// zip (a local entry, or the end record of an empty one), 7z, POSIX tar,
+// gzip, bzip2, xz, Zstandard.
+constexpr magic kMagics[] = {
+    {0, "PK\x03\x04", 4},
+    {0, "PK\x05\x06", 4},
+    {0, "7z\xBC\xAF\x27\x1C", 6},
+    {257, "ustar", 5},
+    {0, "\x1F\x8B", 2},
+    {0, "BZh", 3},
+    {0,
+     "\xFD"
+     "7zXZ\0",
+     6},
+    {0, "\x28\xB5\x2F\xFD", 4},
+};
+
+}  // namespace
+
+bool archive_head(const uint8_t* head, size_t n) {
+  for (const magic& m : kMagics) {
+    if (m.at + m.length <= n && std::memcmp(head + m.at, m.bytes, m.length) == 0) return true;
+  }
+  return false;
+}
+
+bool is_archive_file(const std::filesystem::path& path) {
+  std::unique_ptr<host_file> file = host_file::open(path);
+  if (file == nullptr) return false;
+  uint8_t head[kArchiveHead] = {};
+  size_t got = 0;
+  return file->read_at(0, head, sizeof head, &got) && archive_head(head, got);
+}

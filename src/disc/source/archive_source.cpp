@@ -1,0 +1,74 @@
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "disc/containers/archive.h"
+#include "disc/source/disc_source.h"
+#include "disc/source/image_file.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A game file read whole from an archive.
+class held_game_file final : public game_file {
+public:
+  explicit held_game_file(std::vector<uint8_t> data) : data_(std::move(data)) {}
+
+  bool read_at(uint64_t offset, void* buffer, size_t length, size_t* got) override {
+    const uint64_t from = std::min<uint64_t>(offset, data_.size());
+    *got = static_cast<size_t>(std::min<uint64_t>(length, data_.size() - from));
+    if (*got != 0) std::memcpy(buffer, data_.data() + from, *got);
+    return true;
+  }
+  const reason& why() const override { return why_; }
+
+private:
+  std::vector<uint8_t> data_;
+  reason why_;
+};
+
+class archive_folder_source final : public disc_source {
+public:
+  explicit archive_folder_source(std::unique_ptr<archive_folder> folder)
+      : folder_(std::move(folder)) {}
+
+  game_file_lookup find(const char* name) override {
+    game_file_lookup lookup;
+    std::vector<uint8_t> data;
+    lookup.outcome = folder_->find(name, &data, &lookup.why);
+    if (lookup.outcome != lookup_outcome::found) return lookup;
+    lookup.file.reset(new (std::nothrow) held_game_file(std::move(data)));
+    if (lookup.file == nullptr) {
+      lookup.outcome = lookup_outcome::unreadable;
+      lookup.why = reason_id::out_of_memory;
+    }
+    return lookup;
+  }
+
+private:
+  std::unique_ptr<archive_folder> folder_;
+};
+
+}  // namespace
+
+source_outcome open_archive_source(const fs::path& path, const std::string* entry,
+                                   std::unique_ptr<disc_source>* source, reason* why) {
+  reason found;
+  archive_opened opened;
+  source->reset();
+  source_outcome outcome = open_archive_disc(path, entry, &opened, &found);
+  if (outcome == source_outcome::opened) {
+    if (opened.folder != nullptr) {
+      source->reset(new (std::nothrow) archive_folder_source(std::move(opened.folder)));
+    } else {
+      *source = image_source(std::move(opened.disc));
+    }
+    if (*source == nullptr) {
+      outcome = source_outcome::unreadable;
+      found = reason_id::out_of_memory;
+    }
+  }
+  if (why != nullptr) *why = std::move(found);
+  return outcome;
+}

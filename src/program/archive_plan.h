@@ -1,0 +1,20 @@
+// Archives among the sources being planned: the discs each holds, and the
+// sources that name an entry inside one.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "disc/containers/archive.h"
+
+// The discs of the archive at path when it holds more than one, each to be
+// planned as a source of its own; empty otherwise (no archive, one disc, or
+// none: then the source is planned whole, and opening it says what it is).
+// Listing reads the archive's headers only (a compressed tar is decoded
+// through).
+std::vector<archive_disc> discs_to_plan(const std::filesystem::path& path);
+
+// Whether the missing source path names something inside an archive: one of
+// the folders it lies in is a regular file that is an archive.
+bool names_inside_archive(const std::filesystem::path& path);
