@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "common/ascii.h"
 #include "disc/source/disc_source.h"
 
 namespace fs = std::filesystem;
@@ -19,6 +20,13 @@ bool names_inside_archive(const fs::path& path) {
     const source_kind kind = kind_of_source(p);
     if (kind == source_kind::folder) return false;
     if (kind == source_kind::image) return is_archive_file(p);
+  }
+  return false;
+}
+
+bool is_compressed_tar(std::string_view name) {
+  for (std::string_view end : {".tar.gz", ".tar.xz", ".tar.zst", ".tar.bz2"}) {
+    if (name.size() > end.size() && ascii_ends_with_folded(name, end)) return true;
   }
   return false;
 }

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "disc/containers/archive.h"
@@ -18,3 +19,7 @@ std::vector<archive_disc> discs_to_plan(const std::filesystem::path& path);
 // Whether the missing source path names something inside an archive: one of
 // the folders it lies in is a regular file that is an archive.
 bool names_inside_archive(const std::filesystem::path& path);
+
+// Whether the name ends as a compressed tar's does (".tar.gz", ".tar.xz",
+// ".tar.zst", ".tar.bz2"), with a name before.
+bool is_compressed_tar(std::string_view name);

@@ -76,7 +76,11 @@ std::string subfolder_name(const planned_source& source) {
   if (is_bare_drive(name)) name.pop_back();
   name.erase(0, path_name_start(name));
   const size_t dot = name.rfind('.');
-  if (source.kind == source_kind::image && dot != std::string::npos && dot > 0) name.erase(dot);
+  if (source.kind == source_kind::image && dot != std::string::npos && dot > 0) {
+    name.erase(dot);
+    // A compressed tar drops both its extensions (set.tar.gz: set).
+    if (is_compressed_tar(source.shown)) name.erase(name.size() - 4);
+  }
   if (name.empty() || name == "." || name == "..") return {};
   return name;
 }

@@ -11,6 +11,11 @@ namespace {
 // reads of a volume's directories do not each decode a little.
 constexpr uint64_t kAhead = 1024 * 1024;
 
+// A member no larger than this is read whole at its first read, so that its
+// check (a zip member's CRC, known only at its end) has passed before any of
+// it is used; a larger one is read only as far as the run reads.
+constexpr uint64_t kReadWhole = 64 * 1024 * 1024;
+
 class member_bytes final : public image_bytes {
 public:
   member_bytes(std::unique_ptr<archive_reader> reader, const archive_member& member)
@@ -35,7 +40,8 @@ private:
     end = std::min(end, declared_);
     if (end <= held_) return true;
     if (done_) return why_.empty();
-    const uint64_t want = std::min(declared_, std::max(end, held_ + kAhead));
+    const uint64_t want =
+        declared_ <= kReadWhole ? declared_ : std::min(declared_, std::max(end, held_ + kAhead));
     try {
       if (data_.size() < want) {
         // Grows by doubling, so a member read bit by bit is copied a few times only.
@@ -60,7 +66,16 @@ private:
       why_ = reason(reason_id::archive_member_short, name_);
       return false;
     }
-    if (held_ == declared_) done_ = true;
+    if (held_ == declared_) {
+      // One read past the end lets the archive check the member (a zip's
+      // CRC is known at the end of its data).
+      done_ = true;
+      uint8_t past = 0;
+      if (!reader_->read(&past, 1, &got)) {
+        why_ = reader_->why();
+        return false;
+      }
+    }
     return true;
   }
 
