@@ -40,8 +40,8 @@ else:
             t.add(os.path.join(folder, n), n)
 )";
 
-const char* const kPythonKinds[] = {"zip-stored", "zip-deflate", "zip-bzip2", "zip-lzma",
-                                    "tar",        "tar.gz",      "tar.bz2",   "tar.xz"};
+const char* const kPythonKinds[] = {"zip-stored", "zip-deflate", "zip-bzip2", "zip-lzma", "tar",
+                                    "tar.gz",     "tar.bz2",     "tar.xz",    "tar.zst"};
 
 struct seven_zip_kind {
   const char* name;
@@ -57,6 +57,7 @@ const seven_zip_kind kSevenZipKinds[] = {
 // Why a test cannot run here; empty when it can.
 std::string missing_tools(bool seven_zip) {
 #ifndef TESK_ARCHIVES
+  static_cast<void>(seven_zip);
   return "this build reads no archives: install libarchive-dev";
 #else
   if (find_program("python3").empty()) return "python3 not found: install python3";
@@ -80,6 +81,15 @@ void make_archive(const std::string& kind, const fs::path& out, const fs::path& 
     argv.insert(argv.end(), k.options.begin(), k.options.end());
     argv.insert(argv.end(), {out.string(), "."});
     const run_result r = run_command(argv, folder);
+    ASSERT_EQ(r.status, 0) << r.err;
+    return;
+  }
+  if (kind == "tar.zst") {
+    // Python's tarfile writes no Zstandard: the zstd program compresses its tar.
+    make_archive("tar", out.string() + ".tar", folder, order);
+    const run_result r = run_command(
+        {find_program("zstd").string(), "-q", "-f", out.string() + ".tar", "-o", out.string()},
+        folder);
     ASSERT_EQ(r.status, 0) << r.err;
     return;
   }
@@ -208,6 +218,10 @@ TEST_F(ArchiveRunTest, EveryLayoutInAZipGivesThePlainPictures) {
 TEST_F(ArchiveRunTest, EveryMethodGivesThePlainPictures) {
   SKIP_WITHOUT(false);
   for (const char* kind : kPythonKinds) {
+    if (std::string(kind) == "tar.zst" && find_program("zstd").empty()) {
+      std::printf("skipped tar.zst: zstd not found: install zstd\n");
+      continue;
+    }
     for (layout how : {layout::cue_per_track, layout::subfolder}) {
       SCOPED_TRACE(std::string(kind) + " " + std::to_string(static_cast<int>(how)));
       expect_plain_pictures(kind, how, "fwd");
@@ -363,6 +377,7 @@ TEST(ArchiveHostileTest, RefusalsAndDamageNameTheirReasons) {
       {"an encrypted 7z", encrypted_7z, 1, "the archive is encrypted", true},
       {"an encrypted zip", encrypted_zip, 1, "the archive is encrypted", true},
   };
+  SKIP_WITHOUT(false);
   for (const hostile_case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string missing = missing_tools(c.seven_zip);
@@ -432,5 +447,19 @@ TEST(ArchiveHostileTest, NamesInsideStayInside) {
   EXPECT_NE(inside.result.err.find("an entry inside an archive cannot be named"), std::string::npos)
       << inside.result.err;
 }
+
+#ifndef TESK_ARCHIVES
+// A build without libarchive refuses an archive by name, not as "no disc".
+TEST(ArchiveHostileTest, RefusedWhereNotBuiltIn) {
+  if (find_program("python3").empty()) GTEST_SKIP() << "python3 not found: install python3";
+  temp_dir work;
+  put(work / "s" / "Game.iso", small_iso());
+  make_archive("zip-deflate", work / "disc.zip", work / "s");
+  const cli_run r = run_cli(work.path(), {(work / "disc.zip").string()});
+  EXPECT_EQ(r.result.status, 1);
+  EXPECT_NE(r.result.err.find("archives are not supported by this build"), std::string::npos)
+      << r.result.err;
+}
+#endif
 
 }  // namespace
