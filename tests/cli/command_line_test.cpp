@@ -40,14 +40,8 @@ void write_text(const fs::path& path, const std::string& text) {
   write_file(path, bytes(text.begin(), text.end()));
 }
 
-// Every file below folder, by its path relative to folder ("disc1/RESULT1.BMP").
 std::map<std::string, bytes> tree(const fs::path& folder) {
-  std::map<std::string, bytes> files;
-  if (!fs::exists(folder)) return files;
-  for (const auto& e : fs::recursive_directory_iterator(folder))
-    if (e.is_regular_file())
-      files[e.path().lexically_relative(folder).string()] = read_file(e.path());
-  return files;
+  return testing_support::files_below(folder);
 }
 
 // The pictures of the groups, in the order they are written.

@@ -99,16 +99,6 @@ void make_archive(const std::string& kind, const fs::path& out, const fs::path& 
   ASSERT_EQ(r.status, 0) << r.err;
 }
 
-// Every file below folder, by its path relative to folder.
-std::map<std::string, bytes> tree(const fs::path& folder) {
-  std::map<std::string, bytes> files;
-  if (!fs::exists(folder)) return files;
-  for (const auto& e : fs::recursive_directory_iterator(folder))
-    if (e.is_regular_file())
-      files[e.path().lexically_relative(folder).string()] = read_file(e.path());
-  return files;
-}
-
 struct cli_run {
   run_result result;
   std::map<std::string, bytes> pictures;
@@ -121,7 +111,7 @@ cli_run run_cli(const fs::path& work, const std::vector<std::string>& sources) {
   std::vector<std::string> args = {"-q", "-o", out.string()};
   args.insert(args.end(), sources.begin(), sources.end());
   cli_run r{run_program(TESK_EXE, "", work, {}, args), {}};
-  r.pictures = tree(out);
+  r.pictures = files_below(out);
   return r;
 }
 
@@ -348,23 +338,19 @@ fs::path track_outside(const fs::path& work) {
   return work / "cue.zip";
 }
 
-fs::path encrypted_7z(const fs::path& work) {
+// Game.iso locked with a password by 7zz, as type (with options).
+fs::path locked(const fs::path& work, const char* name, std::vector<std::string> options) {
   put(work / "s" / "Game.iso", small_iso());
-  const run_result r = run_command({find_program("7zz").string(), "a", "-bd", "-bso0", "-psecret",
-                                    "-mhe=on", (work / "locked.7z").string(), "."},
-                                   work / "s");
+  std::vector<std::string> argv = {find_program("7zz").string(), "a", "-bd", "-bso0", "-psecret"};
+  argv.insert(argv.end(), options.begin(), options.end());
+  argv.insert(argv.end(), {(work / name).string(), "."});
+  const run_result r = run_command(argv, work / "s");
   EXPECT_EQ(r.status, 0) << r.err;
-  return work / "locked.7z";
+  return work / name;
 }
 
-fs::path encrypted_zip(const fs::path& work) {
-  put(work / "s" / "Game.iso", small_iso());
-  const run_result r = run_command({find_program("7zz").string(), "a", "-tzip", "-bd", "-bso0",
-                                    "-psecret", (work / "locked.zip").string(), "."},
-                                   work / "s");
-  EXPECT_EQ(r.status, 0) << r.err;
-  return work / "locked.zip";
-}
+fs::path encrypted_7z(const fs::path& work) { return locked(work, "locked.7z", {"-mhe=on"}); }
+fs::path encrypted_zip(const fs::path& work) { return locked(work, "locked.zip", {"-tzip"}); }
 
 TEST(ArchiveHostileTest, RefusalsAndDamageNameTheirReasons) {
   const hostile_case cases[] = {
@@ -438,7 +424,7 @@ TEST(ArchiveHostileTest, NamesInsideStayInside) {
   // Neither holds a picture group; each is a disc in its own subfolder.
   EXPECT_EQ(r.result.status, 1) << r.result.err;
   EXPECT_NE(r.result.err.find("names.zip/../../Up.iso"), std::string::npos) << r.result.err;
-  EXPECT_EQ(tree(work.path()).count("Up.iso"), 0u);
+  EXPECT_EQ(files_below(work.path()).count("Up.iso"), 0u);
   for (const auto& e : fs::directory_iterator(work.path()))
     EXPECT_NE(e.path().filename(), "Up") << "written outside";
 

@@ -66,6 +66,15 @@ std::map<std::string, bytes> files_in(const fs::path& dir) {
   return files;
 }
 
+std::map<std::string, bytes> files_below(const fs::path& folder) {
+  std::map<std::string, bytes> files;
+  if (!fs::exists(folder)) return files;
+  for (const auto& e : fs::recursive_directory_iterator(folder))
+    if (e.is_regular_file())
+      files[e.path().lexically_relative(folder).string()] = read_file(e.path());
+  return files;
+}
+
 void set_env_path(const char* name, const fs::path& value) {
 #if defined(_WIN32)
   const std::wstring wide_name(name, name + std::char_traits<char>::length(name));

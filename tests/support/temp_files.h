@@ -31,6 +31,9 @@ void write_text(const std::filesystem::path& path, const std::string& text);
 bytes read_file(const std::filesystem::path& path);
 // The files of a folder by name, with their contents.
 std::map<std::string, bytes> files_in(const std::filesystem::path& dir);
+// Every file below folder, by its path relative to folder ("disc1/RESULT1.BMP");
+// none when folder does not exist.
+std::map<std::string, bytes> files_below(const std::filesystem::path& folder);
 
 // Sets the environment variable name to the path (in wide characters on
 // Windows, so that any folder name survives), or removes it.

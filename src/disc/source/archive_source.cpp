@@ -6,25 +6,22 @@
 #include "disc/source/disc_source.h"
 #include "disc/source/image_file.h"
 
-namespace fs = std::filesystem;
-
 namespace {
 
-// A game file read whole from an archive.
+// A game file read whole from an archive: its bytes are given once made.
 class held_game_file final : public game_file {
 public:
-  explicit held_game_file(std::vector<uint8_t> data) : data_(std::move(data)) {}
-
   bool read_at(uint64_t offset, void* buffer, size_t length, size_t* got) override {
-    const uint64_t from = std::min<uint64_t>(offset, data_.size());
-    *got = static_cast<size_t>(std::min<uint64_t>(length, data_.size() - from));
-    if (*got != 0) std::memcpy(buffer, data_.data() + from, *got);
+    const uint64_t from = std::min<uint64_t>(offset, data.size());
+    *got = static_cast<size_t>(std::min<uint64_t>(length, data.size() - from));
+    if (*got != 0) std::memcpy(buffer, data.data() + from, *got);
     return true;
   }
   const reason& why() const override { return why_; }
 
+  std::vector<uint8_t> data;
+
 private:
-  std::vector<uint8_t> data_;
   reason why_;
 };
 
@@ -38,12 +35,9 @@ public:
     std::vector<uint8_t> data;
     lookup.outcome = folder_->find(name, &data, &lookup.why);
     if (lookup.outcome != lookup_outcome::found) return lookup;
-    lookup.file.reset(new (std::nothrow) held_game_file(std::move(data)));
-    if (lookup.file == nullptr) {
-      lookup.outcome = lookup_outcome::unreadable;
-      lookup.why = reason_id::out_of_memory;
-    }
-    return lookup;
+    std::unique_ptr<held_game_file> file(new (std::nothrow) held_game_file());
+    if (file != nullptr) file->data = std::move(data);
+    return found_game_file(std::move(file));
   }
 
 private:
@@ -52,7 +46,7 @@ private:
 
 }  // namespace
 
-source_outcome open_archive_source(const fs::path& path, const std::string* entry,
+source_outcome open_archive_source(const std::filesystem::path& path, const std::string* entry,
                                    std::unique_ptr<disc_source>* source, reason* why) {
   reason found;
   archive_opened opened;

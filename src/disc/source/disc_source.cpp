@@ -44,14 +44,6 @@ game_file_lookup unreadable(reason damage) {
   return lookup;
 }
 
-game_file_lookup found(std::unique_ptr<game_file> file) {
-  if (file == nullptr) return unreadable(reason_id::out_of_memory);
-  game_file_lookup lookup;
-  lookup.outcome = lookup_outcome::found;
-  lookup.file = std::move(file);
-  return lookup;
-}
-
 class folder_source final : public disc_source {
 public:
   explicit folder_source(fs::path dir) : dir_(std::move(dir)) {}
@@ -60,12 +52,12 @@ public:
   // others that are no folders.
   game_file_lookup find(const char* name) override {
     if (auto exact = open_host_game_file(dir_ / platform_path(name)))
-      return found(std::move(exact));
+      return found_game_file(std::move(exact));
     bool failed = false;
     const fs::path chosen = choose_in_directory(dir_, name, &failed);
     if (failed) return unreadable(reason_id::folder_unreadable);
     if (chosen.empty()) return game_file_lookup{};
-    if (auto file = open_host_game_file(chosen)) return found(std::move(file));
+    if (auto file = open_host_game_file(chosen)) return found_game_file(std::move(file));
     // Something else of that name (a pipe, a device) is no game file; a
     // regular file that does not open may not be read, or cannot be.
     std::error_code ec;
@@ -84,7 +76,8 @@ public:
   explicit host_drive(fs::path root) : root_(std::move(root)) {}
 
   game_file_lookup find(const char* name) override {
-    if (auto file = open_host_game_file(root_ / platform_path(name))) return found(std::move(file));
+    if (auto file = open_host_game_file(root_ / platform_path(name)))
+      return found_game_file(std::move(file));
     return game_file_lookup{};
   }
 

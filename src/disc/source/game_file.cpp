@@ -18,3 +18,11 @@ game_file_lookup find_game_file(disc_source* source, const char* name) {
     return lookup;
   }
 }
+
+game_file_lookup found_game_file(std::unique_ptr<game_file> file) {
+  game_file_lookup lookup;
+  lookup.outcome = file != nullptr ? lookup_outcome::found : lookup_outcome::unreadable;
+  if (file == nullptr) lookup.why = reason_id::out_of_memory;
+  lookup.file = std::move(file);
+  return lookup;
+}

@@ -31,3 +31,7 @@ struct game_file_lookup {
 // Looks the file name up in source; without a source or a name, the file
 // is absent.
 game_file_lookup find_game_file(disc_source* source, const char* name);
+
+// The file found; unreadable (out of memory) when there is none, as when
+// making it failed.
+game_file_lookup found_game_file(std::unique_ptr<game_file> file);
