@@ -312,6 +312,13 @@ fs::path crc_mismatch(const fs::path& work) {
   return work / "bad.zip";
 }
 
+fs::path game_file_crc_mismatch(const fs::path& work) {
+  put(work / "s" / "RESULT.PRG", pattern(3 * kSector, 9));
+  make_archive("zip-stored", work / "bad.zip", work / "s");
+  flip(work / "bad.zip", 30 + 10 + kSector);
+  return work / "bad.zip";
+}
+
 fs::path cut_off(const fs::path& work) {
   put(work / "s" / "Game.iso", small_iso());
   make_archive("tar.gz", work / "cut.tar.gz", work / "s");
@@ -355,6 +362,8 @@ fs::path encrypted_zip(const fs::path& work) { return locked(work, "locked.zip",
 TEST(ArchiveHostileTest, RefusalsAndDamageNameTheirReasons) {
   const hostile_case cases[] = {
       {"a member failing its CRC", crc_mismatch, 1, "the archive's member 'Game.iso' is damaged"},
+      {"a game file failing its CRC", game_file_crc_mismatch, 1,
+       "RESULT.PRG: the archive's member 'RESULT.PRG' is damaged"},
       {"an archive cut off", cut_off, 1, "damaged"},
       {"an archive inside", inside_another, 1,
        "'inner.zip' is an archive inside the archive, which is not searched"},
