@@ -68,7 +68,7 @@ constexpr message kMessages[] = {
      "%s の画像がソース %s の中に書き込まれます。-o でフォルダーを選んでください", "",
      "the pictures of %s would go into the source %s; choose a folder with -o"},
     {0, note::over_source,
-     "画像 %s がソース %s を上書きすることになります。-o でフォルダーを選んでください", "",
+     "画像 %s の書き込みでソース %s が壊れることになります。-o でフォルダーを選んでください", "",
      "the picture %s would overwrite the source %s; choose a folder with -o"},
     {0, note::playlist_unreadable, "プレイリストを読めません: %s", "",
      "cannot read the playlist %s"},

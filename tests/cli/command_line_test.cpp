@@ -591,7 +591,16 @@ TEST_F(CommandLine, UsageTextsInTheLocaleLanguage) {
        {"ディスク"},
        false,
        std::string("tesk-extract: no such disc folder or image: ディスク\n") + kTry},
+      {"picture over a source",
+       {"-o", "o", "o/TITLEJ.BMP"},
+       true,
+       sjis("tesk-extract: 画像 o/TITLEJ.BMP の書き込みでソース o/TITLEJ.BMP "
+            "が壊れることになります。"
+            "-o でフォルダーを選んでください\n") +
+           try_ja},
   };
+  fs::create_directory(work_ / "o");
+  write_file(work_ / "o" / "TITLEJ.BMP", *iso_);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const run_result r =
