@@ -3,8 +3,8 @@
 # each source looked at, the subfolder names checked for clashes, every folder
 # for pictures checked against the source folders and every picture against
 # the source images. Each run ends in a usage error that only the last source
-# gives (its subfolder of the output folder is a link back into it), so the
-# time is that of planning the whole set and nothing else.
+# gives (a picture of it would be written over it: a hard link), found by the
+# last check, so the time is that of planning the whole set and nothing else.
 #
 #   bench/plan-run.sh [-n RUNS] [-s SOURCES] [-t PROGRAM] BUILD_DIR
 #
@@ -40,9 +40,9 @@ programs = sys.argv[4:]
 
 
 def make_set(name, folders, subfolders_there):
-    """A playlist of sources - 1 images or folders and then the folder last,
-    and an output folder whose subfolder for last leads back into last: the
-    playlist, the output folder and the text of the usage error's source."""
+    """A playlist of sources - 1 images or folders and then the image last.iso,
+    and an output folder where last's picture TITLEJ.BMP is a hard link to
+    last.iso: the playlist and the output folder."""
     root = os.path.join(work, name)
     os.makedirs(os.path.join(root, "discs"))
     out = os.path.join(root, "out")
@@ -58,13 +58,14 @@ def make_set(name, folders, subfolders_there):
         if subfolders_there:
             os.mkdir(os.path.join(out, disc))
         lines.append("discs/" + (disc if folders else disc + ".iso"))
-    os.mkdir(os.path.join(root, "last"))
-    os.symlink(os.path.join(root, "last"), os.path.join(out, "last"))
-    lines.append("last")
+    open(os.path.join(root, "last.iso"), "wb").close()
+    os.mkdir(os.path.join(out, "last"))
+    os.link(os.path.join(root, "last.iso"), os.path.join(out, "last", "TITLEJ.BMP"))
+    lines.append("last.iso")
     playlist = os.path.join(root, "set.m3u")
     with open(playlist, "w") as f:
         f.write("\n".join(lines) + "\n")
-    return playlist, out, os.path.join(root, "last")
+    return playlist, out
 
 
 sets = [("images", make_set("images", False, False)),
@@ -73,7 +74,7 @@ sets = [("images", make_set("images", False, False)),
 cwd = os.path.join(work, "run")
 os.mkdir(cwd)
 print("planning %d sources, %d runs each (median [min to max])" % (sources, runs))
-for label, (playlist, out, last) in sets:
+for label, (playlist, out) in sets:
     for program in programs:
         argv = [program, "-q", "-o", out, playlist]
         results = []

@@ -34,12 +34,28 @@ file_type platform_file_identity(const std::filesystem::path& path, file_identit
 template <typename Visit>
 bool platform_folder_chain(const std::filesystem::path& path, Visit visit);
 
-// The type-erased form the hosts implement.
-bool platform_folder_chain_of(const std::filesystem::path& path,
-                              bool (*visit)(const file_identity&, void*), void* context);
+// Calls visit with the identity of each regular file in the folder at path
+// (links followed; others passed over), in no order, until visit returns
+// false. On POSIX one read of the folder tells them, with a look at a link
+// only. False when path is no folder that can be read.
+template <typename Visit>
+bool platform_folder_files(const std::filesystem::path& path, Visit visit);
+
+// The type-erased forms the hosts implement.
+using identity_visit = bool (*)(const file_identity&, void*);
+bool platform_folder_chain_of(const std::filesystem::path& path, identity_visit visit,
+                              void* context);
+bool platform_folder_files_of(const std::filesystem::path& path, identity_visit visit,
+                              void* context);
 
 template <typename Visit>
 bool platform_folder_chain(const std::filesystem::path& path, Visit visit) {
   return platform_folder_chain_of(
+      path, [](const file_identity& id, void* v) { return (*static_cast<Visit*>(v))(id); }, &visit);
+}
+
+template <typename Visit>
+bool platform_folder_files(const std::filesystem::path& path, Visit visit) {
+  return platform_folder_files_of(
       path, [](const file_identity& id, void* v) { return (*static_cast<Visit*>(v))(id); }, &visit);
 }

@@ -75,6 +75,7 @@ public:
       size_t found = kNone;
       walked_.clear();
       const bool opened = platform_folder_chain(at, [&](const file_identity& id) {
+        if (first && !*own) *own = id;
         const auto known = known_.find(id);
         if (known != known_.end()) {
           found = known->second;
@@ -90,7 +91,6 @@ public:
           if (source != sources_.end()) found = std::min(found, source->second);
           known_.emplace(*id, found);
         }
-        if (first && !walked_.empty()) *own = walked_.front();
         by_path_.emplace(at.native(), found);
         return found;
       }
@@ -137,6 +137,15 @@ bool over_source_file(const cli_options& options, const std::vector<planned_sour
   for (size_t i = 0; i < plan.size(); ++i) {
     // Only a folder there already, on a volume with a source image, can hold one.
     if (!folders[i] || volumes.count(folders[i]->volume) == 0) continue;
+    // One read of the folder tells whether any file in it is a source image;
+    // only then is each picture's own path asked.
+    bool holds_one = false;
+    platform_folder_files(platform_path(plan[i].folder.empty() ? "." : plan[i].folder),
+                          [&](const file_identity& id) {
+                            holds_one = images.count(id) > 0;
+                            return !holds_one;
+                          });
+    if (!holds_one) continue;
     for (const std::string& name : names) {
       const std::string picture = path_join(plan[i].folder, name);
       file_identity id;

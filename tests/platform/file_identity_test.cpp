@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "support/temp_files.h"
@@ -70,6 +71,32 @@ TEST(FileIdentity, ChainOfTheFoldersHoldingAFolder) {
   EXPECT_FALSE(platform_folder_chain(dir / "gone", never));
   testing_support::write_text(dir / "f", "x");
   EXPECT_FALSE(platform_folder_chain(dir / "f", never));
+}
+
+// The regular files of a folder, by identity; folders in it are passed over.
+TEST(FileIdentity, FilesOfAFolder) {
+  temp_dir dir;
+  fs::create_directories(dir / "a" / "sub");
+  testing_support::write_text(dir / "a" / "f", "x");
+  testing_support::write_text(dir / "g", "x");
+  fs::create_hard_link(dir / "g", dir / "a" / "h");
+  std::vector<file_identity> files;
+  EXPECT_TRUE(platform_folder_files(dir / "a", [&](const file_identity& id) {
+    files.push_back(id);
+    return true;
+  }));
+  const file_identity f = identity(dir / "a" / "f", file_type::regular);
+  const file_identity g = identity(dir / "g", file_type::regular);
+  EXPECT_EQ(files.size(), 2u);
+  EXPECT_EQ(std::count(files.begin(), files.end(), f), 1);
+  EXPECT_EQ(std::count(files.begin(), files.end(), g), 1);
+  size_t seen = 0;
+  EXPECT_TRUE(platform_folder_files(dir / "a", [&](const file_identity&) {
+    ++seen;
+    return false;
+  }));
+  EXPECT_EQ(seen, 1u);
+  EXPECT_FALSE(platform_folder_files(dir / "gone", [](const file_identity&) { return true; }));
 }
 
 #if !defined(_WIN32)

@@ -1,5 +1,6 @@
 #include "platform/file_identity.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -49,8 +50,8 @@ file_type platform_file_identity(const std::filesystem::path& path, file_identit
   return S_ISREG(st.st_mode) ? file_type::regular : file_type::other;
 }
 
-bool platform_folder_chain_of(const std::filesystem::path& path,
-                              bool (*visit)(const file_identity&, void*), void* context) {
+bool platform_folder_chain_of(const std::filesystem::path& path, identity_visit visit,
+                              void* context) {
   descriptor folder(open(path.c_str(), kFolderFlags));
   struct stat st;
   if (folder.get() < 0 || fstat(folder.get(), &st) != 0) return false;
@@ -63,4 +64,34 @@ bool platform_folder_chain_of(const std::filesystem::path& path,
     if (folder.get() < 0 || fstat(folder.get(), &st) != 0) return true;
     if (identity_of(st) == here) return true;  // the root is its own parent
   }
+}
+
+bool platform_folder_files_of(const std::filesystem::path& path, identity_visit visit,
+                              void* context) {
+  DIR* folder = opendir(path.c_str());
+  if (folder == nullptr) return false;
+  struct stat st;
+  if (fstat(dirfd(folder), &st) != 0) {
+    closedir(folder);
+    return false;
+  }
+  const auto device = static_cast<uint64_t>(st.st_dev);
+  while (const dirent* entry = readdir(folder)) {
+    file_identity id;
+    // A regular file's inode is in the entry (a mount point has no file
+    // under it that a rename could replace); a link or an entry of no told
+    // type is looked at.
+    if (entry->d_type == DT_REG) {
+      id.volume = device;
+      id.file[0] = static_cast<uint64_t>(entry->d_ino);
+    } else if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+      if (fstatat(dirfd(folder), entry->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
+      id = identity_of(st);
+    } else {
+      continue;
+    }
+    if (!visit(id, context)) break;
+  }
+  closedir(folder);
+  return true;
 }

@@ -60,8 +60,8 @@ file_type platform_file_identity(const std::filesystem::path& path, file_identit
   return identity_at(path.c_str(), id);
 }
 
-bool platform_folder_chain_of(const std::filesystem::path& path,
-                              bool (*visit)(const file_identity&, void*), void* context) {
+bool platform_folder_chain_of(const std::filesystem::path& path, identity_visit visit,
+                              void* context) {
   std::wstring at;
   file_identity id;
   {
@@ -89,4 +89,23 @@ bool platform_folder_chain_of(const std::filesystem::path& path,
     if (!at.ends_with(L":\\")) at.pop_back();
     if (identity_at(at.c_str(), &id) != file_type::folder) return true;
   }
+}
+
+bool platform_folder_files_of(const std::filesystem::path& path, identity_visit visit,
+                              void* context) {
+  // The names from the listing, each file's identity from the file itself:
+  // the listing's ids are not those of every file system's files.
+  const std::wstring folder = path.native();
+  WIN32_FIND_DATAW found;
+  HANDLE list = FindFirstFileExW((folder + L"\\*").c_str(), FindExInfoBasic, &found,
+                                 FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
+  if (list == INVALID_HANDLE_VALUE) return false;
+  do {
+    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) continue;
+    file_identity id;
+    const std::wstring file = folder + L"\\" + found.cFileName;
+    if (identity_at(file.c_str(), &id) == file_type::regular && !visit(id, context)) break;
+  } while (FindNextFileW(list, &found) != 0);
+  FindClose(list);
+  return true;
 }
