@@ -19,12 +19,16 @@ struct file_identity_hash {
   size_t operator()(const file_identity& id) const;
 };
 
-// What a path leads to, links followed.
-enum class file_type { none, folder, regular, other };
+// What a path leads to; link only where links are not followed.
+enum class file_type { none, folder, regular, link, other };
 
 // The type of what path leads to, links followed, and its identity in *id
 // unless none (nothing there, or it cannot be asked).
 file_type platform_file_identity(const std::filesystem::path& path, file_identity* id);
+
+// The same for the last component of path itself: a link (a symbolic link,
+// or a junction on Windows) is not followed but told as link.
+file_type platform_entry_identity(const std::filesystem::path& path, file_identity* id);
 
 // Calls visit with the identity of the folder at path and then of each
 // folder holding it, nearest first, up to the root of its file system: the

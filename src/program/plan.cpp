@@ -68,6 +68,40 @@ public:
   // existing parent does. *own is the folder's identity when it is there.
   size_t of(const std::string& folder, std::optional<file_identity>* own) {
     own->reset();
+    // A subfolder that is no link lies in the folder its parent's path leads
+    // to: one look at it, the parent asked once for all its subfolders.
+    const size_t name_at = path_name_start(folder);
+    const std::string_view name = std::string_view(folder).substr(name_at);
+    if (name_at > 0 && !name.empty() && name != "." && name != "..") {
+      file_identity id;
+      const file_type type = platform_entry_identity(platform_path(folder), &id);
+      if (type == file_type::none) return parent_of(folder.substr(0, name_at));
+      if (type == file_type::folder) {
+        *own = id;
+        size_t found = parent_of(folder.substr(0, name_at));
+        const auto source = sources_.find(id);
+        if (source != sources_.end()) found = std::min(found, source->second);
+        known_.emplace(id, found);
+        return found;
+      }
+    }
+    return walk(folder, own);
+  }
+
+private:
+  // What of gives for the parent folder, asked once.
+  size_t parent_of(const std::string& parent) {
+    const auto asked = parents_.find(parent);
+    if (asked != parents_.end()) return asked->second;
+    std::optional<file_identity> unused;
+    const size_t found = walk(parent, &unused);
+    parents_.emplace(parent, found);
+    return found;
+  }
+
+  // of by the folders that hold the folder, or its nearest existing parent,
+  // as they lie on the disk.
+  size_t walk(const std::string& folder, std::optional<file_identity>* own) {
     fs::path at = platform_path(folder.empty() ? "." : folder);
     for (bool first = true;; first = false) {
       const auto asked = first ? by_path_.end() : by_path_.find(at.native());
@@ -101,12 +135,12 @@ public:
     }
   }
 
-private:
   identity_map sources_;
   identity_map known_;  // folders asked: the first source that is or holds each
   // The same by the path opened, for the parents that many folders not made
   // yet share.
   std::unordered_map<fs::path::string_type, size_t> by_path_;
+  std::unordered_map<std::string, size_t> parents_;  // parent_of's answers
   std::vector<file_identity> walked_;
 };
 

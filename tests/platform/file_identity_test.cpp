@@ -101,7 +101,7 @@ TEST(FileIdentity, FilesOfAFolder) {
 
 #if !defined(_WIN32)
 // Through a link the chain is that of the folder linked to, not of the link's
-// own folder.
+// own folder; asked as an entry, the link is told as one.
 TEST(FileIdentity, ChainThroughALinkIsTheTargetsOwn) {
   temp_dir dir;
   fs::create_directories(dir / "a" / "b");
@@ -115,6 +115,13 @@ TEST(FileIdentity, ChainThroughALinkIsTheTargetsOwn) {
   ASSERT_GE(chain.size(), 2u);
   EXPECT_EQ(chain[0], identity(dir / "a" / "b", file_type::folder));
   EXPECT_EQ(chain[1], identity(dir / "a", file_type::folder));
+  // The link itself, asked as an entry, is a link of its own identity.
+  file_identity entry;
+  EXPECT_EQ(platform_entry_identity(dir / "elsewhere" / "link", &entry), file_type::link);
+  EXPECT_NE(entry, chain[0]);
+  EXPECT_EQ(platform_entry_identity(dir / "a" / "b", &entry), file_type::folder);
+  EXPECT_EQ(entry, chain[0]);
+  EXPECT_EQ(platform_entry_identity(dir / "gone", &entry), file_type::none);
 }
 #endif
 

@@ -40,14 +40,26 @@ private:
   int fd_;
 };
 
+file_type type_of(const struct stat& st) {
+  if (S_ISDIR(st.st_mode)) return file_type::folder;
+  if (S_ISREG(st.st_mode)) return file_type::regular;
+  return S_ISLNK(st.st_mode) ? file_type::link : file_type::other;
+}
+
 }  // namespace
 
 file_type platform_file_identity(const std::filesystem::path& path, file_identity* id) {
   struct stat st;
   if (stat(path.c_str(), &st) != 0) return file_type::none;
   *id = identity_of(st);
-  if (S_ISDIR(st.st_mode)) return file_type::folder;
-  return S_ISREG(st.st_mode) ? file_type::regular : file_type::other;
+  return type_of(st);
+}
+
+file_type platform_entry_identity(const std::filesystem::path& path, file_identity* id) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) return file_type::none;
+  *id = identity_of(st);
+  return type_of(st);
 }
 
 bool platform_folder_chain_of(const std::filesystem::path& path, identity_visit visit,

@@ -21,10 +21,11 @@ private:
   HANDLE h_;
 };
 
-// Opens a file or folder only to ask about it, links followed.
-HANDLE open_to_ask(const wchar_t* path) {
+// Opens a file or folder only to ask about it, links followed unless flags
+// say FILE_FLAG_OPEN_REPARSE_POINT.
+HANDLE open_to_ask(const wchar_t* path, DWORD flags = 0) {
   return CreateFileW(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr);
 }
 
 bool identity_of(HANDLE h, file_identity* id) {
@@ -44,12 +45,15 @@ bool identity_of(HANDLE h, file_identity* id) {
   return true;
 }
 
-file_type identity_at(const wchar_t* path, file_identity* id) {
-  const handle h(open_to_ask(path));
+file_type identity_at(const wchar_t* path, file_identity* id, DWORD flags = 0) {
+  const handle h(open_to_ask(path, flags));
   BY_HANDLE_FILE_INFORMATION info;
   if (h.get() == INVALID_HANDLE_VALUE || GetFileInformationByHandle(h.get(), &info) == 0 ||
       !identity_of(h.get(), id))
     return file_type::none;
+  if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
+      (flags & FILE_FLAG_OPEN_REPARSE_POINT) != 0)
+    return file_type::link;
   if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return file_type::folder;
   return GetFileType(h.get()) == FILE_TYPE_DISK ? file_type::regular : file_type::other;
 }
@@ -58,6 +62,10 @@ file_type identity_at(const wchar_t* path, file_identity* id) {
 
 file_type platform_file_identity(const std::filesystem::path& path, file_identity* id) {
   return identity_at(path.c_str(), id);
+}
+
+file_type platform_entry_identity(const std::filesystem::path& path, file_identity* id) {
+  return identity_at(path.c_str(), id, FILE_FLAG_OPEN_REPARSE_POINT);
 }
 
 bool platform_folder_chain_of(const std::filesystem::path& path, identity_visit visit,
