@@ -20,7 +20,7 @@
 #include "platform/ui_language.h"
 #include "program/desktop_end.h"
 #include "program/picture_tally.h"
-#include "program/playlist.h"
+#include "program/plan.h"
 #include "program/progress.h"
 #include "program/revision.h"
 #include "program/source_in_use.h"
@@ -35,13 +35,6 @@ namespace {
 // The drive root the jobs name their files by; they are looked up in the
 // run's source.
 constexpr const char* kRunRoot = "q:\\";
-
-struct planned_source {
-  std::string shown;  // as given, or joined to its playlist's folder
-  fs::path path;
-  source_kind kind;
-  std::string folder;  // where its pictures go, as printed
-};
 
 // Writes "tesk-extract: " and the line, as it stands, on standard error.
 void tool_line(const std::string& line) {
@@ -62,78 +55,6 @@ int usage_error(const std::string& why) {
   return kExitUsage;
 }
 
-// The subfolder of a source among several: the last component of what was
-// given, a disc image's without its extension (discs/disc1.cue: disc1), a
-// folder's whole (set.1); Q:\ on Windows gives Q. Empty when that leaves no
-// name of a folder inside the output folder.
-std::string subfolder_name(const planned_source& source) {
-  std::string name = source.shown;
-  while (name.size() > 1 && is_path_separator(name.back())) name.pop_back();
-  if (is_bare_drive(name)) name.pop_back();
-  name.erase(0, path_name_start(name));
-  const size_t dot = name.rfind('.');
-  if (source.kind == source_kind::image && dot != std::string::npos && dot > 0) name.erase(dot);
-  if (name.empty() || name == "." || name == "..") return {};
-  return name;
-}
-
-// True when folder is the source folder or lies inside it.
-bool inside(const fs::path& folder, const fs::path& source) {
-  std::error_code ec;
-  const fs::path a = fs::weakly_canonical(folder, ec);
-  const fs::path b = fs::weakly_canonical(source, ec);
-  if (ec || b.empty()) return false;
-  auto i = a.begin();
-  for (auto j = b.begin(); j != b.end(); ++j, ++i) {
-    if (j->empty() && std::next(j) == b.end()) break;  // a trailing separator
-    if (i == a.end() || !same_file_name(platform_path_text(*i), platform_path_text(*j)))
-      return false;
-  }
-  return true;
-}
-
-// The sources after playlists are expanded, each with its folder; a usage
-// error when a source is missing, two subfolder names clash or a folder
-// for pictures lies in a source folder.
-int plan_sources(const cli_options& options, std::vector<planned_source>* plan) {
-  std::vector<std::string> shown;
-  for (const std::string& source : options.sources) {
-    if (!is_playlist(source)) {
-      shown.push_back(source);
-      continue;
-    }
-    std::string why;
-    if (!read_playlist(source, &shown, &why)) return usage_error(why);
-  }
-  const std::string output = host_separators(options.output);
-  for (std::string& s : shown) {
-    s = host_separators(s);
-    planned_source p{s, platform_path(s), source_kind::missing, output};
-    // A bare drive names its root, not the folder current on that drive.
-    if (is_bare_drive(s)) p.path = platform_path(s + kPathSeparator);
-    p.kind = kind_of_source(p.path);
-    if (p.kind == source_kind::missing) return usage_error(note_line(note::no_such_source, {s}));
-    if (shown.size() > 1) {
-      const std::string name = subfolder_name(p);
-      if (name.empty()) return usage_error(note_line(note::no_subfolder, {s}));
-      for (const planned_source& q : *plan) {
-        if (same_file_name(std::string_view(q.folder).substr(path_name_start(q.folder)), name))
-          return usage_error(note_line(note::shared_subfolder, {q.shown, s, name}));
-      }
-      p.folder = path_join(output, name);
-    }
-    plan->push_back(std::move(p));
-  }
-  for (const planned_source& p : *plan) {
-    for (const planned_source& q : *plan) {
-      if (q.kind == source_kind::folder &&
-          inside(platform_path(p.folder.empty() ? "." : p.folder), q.path))
-        return usage_error(note_line(note::into_source, {p.shown, q.shown}));
-    }
-  }
-  return kExitOk;
-}
-
 // The run's last line: its sources and pictures, counted.
 void print_summary(size_t sources, size_t sources_failed, const picture_counts& pictures) {
   const auto n = [](size_t count) { return std::to_string(count); };
@@ -149,8 +70,14 @@ lookup_outcome group_on_disc(const picture_group& group) {
 // every group asked for, a group whose first file is absent is skipped, but
 // a source without any group fails.
 bool run_source(const cli_options& options, const planned_source& source, picture_tally* tally) {
-  errormes_set_source(source.shown.c_str());
   errormes_set_file(nullptr);
+  if (source.kind == source_kind::missing) {
+    // A playlist's line naming nothing: "PLAYLIST:NUMBER: LINE: ...".
+    errormes_set_source(source.listed.c_str());
+    report_note(source.line.c_str(), note::no_such_disc);
+    return false;
+  }
+  errormes_set_source(source.shown.c_str());
   reason why;
   std::unique_ptr<disc_source> disc;
   const source_outcome opened = open_source(source.path, &disc, &why);
@@ -196,8 +123,8 @@ bool run_source(const cli_options& options, const planned_source& source, pictur
 
 int run_all(const cli_options& options, progress_line& progress) {
   std::vector<planned_source> plan;
-  const int planned = plan_sources(options, &plan);
-  if (planned != kExitOk) return planned;
+  std::string why;
+  if (!plan_sources(options, &plan, &why)) return usage_error(why);
 
   report_set_quiet(options.quiet);
   run_context& run = run_state();

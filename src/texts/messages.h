@@ -20,6 +20,7 @@ enum class note {
   not_a_disc,          // the source is neither: detail is why, or empty
   damaged,             // the source is a damaged disc image: detail is the damage
   cannot_make_folder,  // detail is the system's reason
+  no_such_disc,        // a playlist's line leads nowhere
   // Usage errors, with what the user gave in place of each %s.
   unknown_option,
   ambiguous_option,
@@ -33,6 +34,7 @@ enum class note {
   no_subfolder,
   shared_subfolder,
   into_source,
+  over_source,
   playlist_unreadable,
   playlist_nested,
   playlist_empty,
