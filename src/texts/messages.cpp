@@ -21,15 +21,15 @@ struct coded_message {
   code_message text;
 };
 constexpr coded_message kCodeMessages[] = {
-    {RES_BAD_DRIVE, {"ドライブが無効です。", "", "invalid drive"}},
-    {RES_NOT_FOUND, {"ファイルが見つかりません。", "> ", "file not found"}},
-    {RES_UNSUPPORTED, {"このファイルは非対応です。", "> ", "file not supported"}},
-    {RES_BAD_ARG, {"不正な引数が入力されました。", "in ", "invalid argument"}},
-    {RES_NO_MEMORY, {"メモリが確保できません。", "in ", "memory cannot be obtained"}},
-    {RES_BAD_REFERENCE, {"参照位置が正しくありません。", "in ", "bad reference position"}},
-    {RES_OUT_OF_DATA, {"データ領域を超えました。", "in ", "data area exceeded"}},
-    {RES_READ_FAILED, {"ファイルの読み込みに失敗しました。", "in ", "read failed"}},
-    {RES_WRITE_FAILED, {"ファイルの書き込みに失敗しました。", "in ", "write failed"}},
+    {RES_BAD_DRIVE, {"ドライブが無効です。", "", "invalid drive", "invalid_drive"}},
+    {RES_NOT_FOUND, {"ファイルが見つかりません。", "> ", "file not found", "file_not_found"}},
+    {RES_UNSUPPORTED, {"このファイルは非対応です。", "> ", "file not supported", "file_unsupported"}},
+    {RES_BAD_ARG, {"不正な引数が入力されました。", "in ", "invalid argument", "invalid_argument"}},
+    {RES_NO_MEMORY, {"メモリが確保できません。", "in ", "memory cannot be obtained", "out_of_memory"}},
+    {RES_BAD_REFERENCE, {"参照位置が正しくありません。", "in ", "bad reference position", "bad_reference"}},
+    {RES_OUT_OF_DATA, {"データ領域を超えました。", "in ", "data area exceeded", "data_area_exceeded"}},
+    {RES_READ_FAILED, {"ファイルの読み込みに失敗しました。", "in ", "read failed", "read_failed"}},
+    {RES_WRITE_FAILED, {"ファイルの書き込みに失敗しました。", "in ", "write failed", "write_failed"}},
 };
 
 // The notes; "%s" in a note stands for its detail.
@@ -90,7 +90,7 @@ void texts_set_japanese(bool japanese) { run_state().japanese = japanese; }
 bool texts_japanese() { return run_state().japanese; }
 
 const code_message& code_message_of(result_t code) {
-  static constexpr code_message kUnknown = {"", "in ", "failed"};
+  static constexpr code_message kUnknown = {"", "in ", "failed", "failed"};
   for (const coded_message& m : kCodeMessages) {
     if (m.code == code) return m.text;
   }

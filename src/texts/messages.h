@@ -58,6 +58,7 @@ struct code_message {
   const char* japanese;
   const char* joiner;
   const char* english;
+  const char* name;  // stable, the same in every language ("file_not_found")
 };
 const code_message& code_message_of(result_t code);
 
