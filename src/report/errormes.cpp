@@ -112,7 +112,7 @@ result_t errormes_system(result_t code, int os_error) {
 }
 
 void report_done(const char* path) {
-  if (run_state().quiet) return;
+  if (run_state().quiet || run_state().no_done_lines) return;
   // The dialogue's texts all go through the conversion, its paths too.
   const piece_kind kind = run_state().command_line ? piece_kind::given : piece_kind::carrying_names;
   const con_piece pieces[] = {{"done > ", piece_kind::own}, {path, kind}, {"\n", piece_kind::own}};

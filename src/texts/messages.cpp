@@ -56,6 +56,9 @@ constexpr message kMessages[] = {
     {0, note::needs_value, "オプション '%s' には値が必要です", "", "option '%s' needs a value"},
     {0, note::takes_no_value, "オプション '%s' は値を取りません", "", "option '%s' takes no value"},
     {0, note::empty_output, "出力フォルダーが空です", "", "the output folder is empty"},
+    {0, note::empty_report, "レポートのファイル名が空です", "", "the report's file name is empty"},
+    {0, note::no_sha256, "この版は SHA-256 を計算できないので --checksums は使えません (%s を入れて作り直してください)", "",
+     "--checksums needs SHA-256, which this build lacks (build it with %s installed)"},
     {0, note::no_source, "SOURCE がありません", "", "no SOURCE given"},
     {0, note::no_such_source, "ディスクのフォルダーもイメージもありません: %s", "",
      "no such disc folder or image: %s"},
@@ -74,6 +77,8 @@ constexpr message kMessages[] = {
     {0, note::try_help, "詳しくは 'tesk-extract --help' を実行してください。", "",
      "Try 'tesk-extract --help' for more information."},
     {0, note::write_error, "書き込みエラー: %s", "", "write error: %s"},
+    {0, note::report_unwritten, "レポート %s を書けません", "", "cannot write the report %s"},
+    {0, note::checksums_unwritten, "%s を書けません", "", "cannot write %s"},
     {0, note::out_of_memory, "メモリが確保できません。", "", "out of memory"},
     {0, note::summary,
      "ソース: 読んだもの %s、失敗 %s。画像: 書いたもの %s、残したもの %s、失敗 %s", "",
@@ -82,6 +87,13 @@ constexpr message kMessages[] = {
 };
 
 const char* text_of(const message& m) { return texts_japanese() ? m.japanese : m.english; }
+
+const message* note_row(note text) {
+  for (const message& m : kMessages) {
+    if (m.code == 0 && m.id == text) return &m;
+  }
+  return nullptr;
+}
 
 }  // namespace
 
@@ -102,10 +114,13 @@ const char* code_text(const code_message& message) {
 }
 
 const char* note_text(note text) {
-  for (const message& m : kMessages) {
-    if (m.code == 0 && m.id == text) return text_of(m);
-  }
-  return "";
+  const message* m = note_row(text);
+  return m != nullptr ? text_of(*m) : "";
+}
+
+const char* note_english(note text) {
+  const message* m = note_row(text);
+  return m != nullptr ? m->english : "";
 }
 
 std::string note_line(note text, std::initializer_list<std::string_view> args) {
