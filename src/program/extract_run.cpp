@@ -226,8 +226,8 @@ bool write_run_report(const cli_options& options, const run_report& report, bool
   std::vector<unsigned> groups;
   for (unsigned number = 1; number <= kGroupCount; ++number)
     if (options.all_groups || options.groups[number]) groups.push_back(number);
-  const std::string document = report.document(
-      {options.writer->name, groups, options.output, ok ? kExitOk : kExitFailed});
+  const std::string document =
+      report.document({options.writer->name, groups, options.output, ok ? kExitOk : kExitFailed});
   int error = 0;
   if (write_report(options.report, document, &error)) return true;
   tool_line(note_line(note::report_unwritten, {options.report}) + ": " + os_error_text(error));

@@ -27,9 +27,9 @@ struct note_id {
   note text;
 };
 constexpr note_id kNoteIds[] = {
-    {"not_written", note::not_written},        {"name_not_a_file", note::not_a_file},
-    {"group_not_on_disc", note::not_on_disc},  {"no_group", note::no_group},
-    {"not_a_disc", note::not_a_disc},          {"cannot_make_folder", note::cannot_make_folder},
+    {"not_written", note::not_written},       {"name_not_a_file", note::not_a_file},
+    {"group_not_on_disc", note::not_on_disc}, {"no_group", note::no_group},
+    {"not_a_disc", note::not_a_disc},         {"cannot_make_folder", note::cannot_make_folder},
 };
 
 const char* outcome_name(picture_outcome outcome) {
@@ -310,8 +310,7 @@ bool run_report::write_checksums(std::string* folder, int* error) const {
     std::string list;
     for (const group_row& group : source.groups)
       for (const picture_record_row& picture : group.pictures)
-        if (!picture.sha256.empty())
-          list += picture.sha256 + "  " + picture.name + "\n";
+        if (!picture.sha256.empty()) list += picture.sha256 + "  " + picture.name + "\n";
     if (list.empty()) continue;
     if (!write_staged(path_join(source.folder, kChecksumsFile), list, error)) {
       *folder = source.folder;

@@ -41,7 +41,7 @@ enum class note {
   try_help,
   // Other lines of the command line's own.
   write_error,
-  report_unwritten,  // the report (detail) cannot be written: then the system's reason
+  report_unwritten,     // the report (detail) cannot be written: then the system's reason
   checksums_unwritten,  // the folder's SHA256SUMS (detail) cannot be written: then the reason
   out_of_memory,
   // The last line of a run of several sources: sources read and failed,

@@ -28,9 +28,9 @@ struct format_kind_name {
   const char* kind;
 };
 constexpr format_kind_name kKinds[] = {
-    {&kMdsFormat, "mds"}, {&kMdfFormat, "mds"}, {&kCcdFormat, "ccd"}, {&kImgFormat, "ccd"},
-    {&kNrgFormat, "nrg"}, {&kCdiFormat, "cdi"}, {&kIsoFormat, "iso"}, {&kRawFormat, "bin"},
-    {&kCueFormat, "cue"},
+    {&kMdsFormat, "mds"}, {&kMdfFormat, "mds"}, {&kCcdFormat, "ccd"},
+    {&kImgFormat, "ccd"}, {&kNrgFormat, "nrg"}, {&kCdiFormat, "cdi"},
+    {&kIsoFormat, "iso"}, {&kRawFormat, "bin"}, {&kCueFormat, "cue"},
 };
 
 }  // namespace

@@ -126,8 +126,8 @@ source_kind kind_of_source(const fs::path& path) {
   return source_kind::missing;
 }
 
-source_outcome open_source(const fs::path& path, std::unique_ptr<disc_source>* source,
-                           reason* why, source_facts* facts) {
+source_outcome open_source(const fs::path& path, std::unique_ptr<disc_source>* source, reason* why,
+                           source_facts* facts) {
   source_facts found_facts;
   reason found;
   source_outcome outcome = source_outcome::not_disc;
