@@ -1,36 +1,6 @@
 #include "program/json_text.h"
 
-namespace {
-
-// The length of the valid UTF-8 sequence at the start of text (shortest
-// form, no surrogates, at most U+10FFFF); 0 when it starts none.
-size_t utf8_length(std::string_view text) {
-  const auto byte = [&](size_t i) { return static_cast<uint8_t>(text[i]); };
-  const uint8_t lead = byte(0);
-  size_t length = 0;
-  uint8_t low = 0x80;
-  uint8_t high = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (text.size() < length) return 0;
-  if (byte(1) < low || byte(1) > high) return 0;
-  for (size_t i = 2; i < length; ++i)
-    if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
-  return length;
-}
-
-}  // namespace
+#include "common/utf8.h"
 
 void json_text::value_start() {
   if (after_key_) {
@@ -41,25 +11,14 @@ void json_text::value_start() {
   first_ = false;
 }
 
-void json_text::begin_object() {
+void json_text::open(char bracket) {
   value_start();
-  out_ += '{';
+  out_ += bracket;
   first_ = true;
 }
 
-void json_text::end_object() {
-  out_ += '}';
-  first_ = false;
-}
-
-void json_text::begin_array() {
-  value_start();
-  out_ += '[';
-  first_ = true;
-}
-
-void json_text::end_array() {
-  out_ += ']';
+void json_text::close(char bracket) {
+  out_ += bracket;
   first_ = false;
 }
 
@@ -76,7 +35,7 @@ void json_text::string(std::string_view text) {
   for (size_t i = 0; i < text.size();) {
     const auto c = static_cast<uint8_t>(text[i]);
     if (c >= 0x80) {
-      const size_t length = utf8_length(text.substr(i));
+      const size_t length = utf8_sequence_length(text, i);
       if (length == 0) {
         out_ += "\xEF\xBF\xBD";
         ++i;

@@ -9,10 +9,10 @@
 class json_text {
 public:
   // Objects and arrays; a member's name comes first through key.
-  void begin_object();
-  void end_object();
-  void begin_array();
-  void end_array();
+  void begin_object() { open('{'); }
+  void end_object() { close('}'); }
+  void begin_array() { open('['); }
+  void end_array() { close(']'); }
   void key(std::string_view name);
 
   // Text as a JSON string: '"', '\\' and every control character escaped,
@@ -30,6 +30,8 @@ public:
 
 private:
   void value_start();
+  void open(char bracket);
+  void close(char bracket);
 
   std::string out_;
   bool first_ = true;  // nothing yet in the object or array open

@@ -32,28 +32,15 @@ constexpr note_id kNoteIds[] = {
     {"not_a_disc", note::not_a_disc},         {"cannot_make_folder", note::cannot_make_folder},
 };
 
+// The outcomes' names, in the order of their enums.
 const char* outcome_name(picture_outcome outcome) {
-  switch (outcome) {
-    case picture_outcome::written:
-      return "written";
-    case picture_outcome::kept:
-      return "kept";
-    case picture_outcome::failed:
-      break;
-  }
-  return "failed";
+  static constexpr const char* kNames[] = {"written", "kept", "failed"};
+  return kNames[static_cast<size_t>(outcome)];
 }
 
 const char* outcome_name(source_outcome outcome) {
-  switch (outcome) {
-    case source_outcome::opened:
-      return "read";
-    case source_outcome::not_disc:
-      return "not_a_disc";
-    case source_outcome::unreadable:
-      break;
-  }
-  return "unreadable";
+  static constexpr const char* kNames[] = {"read", "not_a_disc", "unreadable"};
+  return kNames[static_cast<size_t>(outcome)];
 }
 
 void put_reason(json_text& json, const report_reason& why) {
