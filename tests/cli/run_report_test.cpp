@@ -79,11 +79,6 @@ protected:
     delete iso_;
   }
 
-  void SetUp() override {
-    if (!sha256_built_in())
-      GTEST_SKIP() << "SHA-256 not built in (Debian: " << kSha256Package << ")";
-  }
-
   // A copy of the sample disc folder at to without the file named left_out.
   static void copy_disc(const fs::path& to, const std::string& left_out = "") {
     fs::create_directories(to);
@@ -182,7 +177,9 @@ TEST_F(RunReport, EveryOutcomeAsTheMessagesTellIt) {
         a = plain.path().string() + a.substr(reported.path().string().size());
     plain_args.insert(plain_args.begin(), {"-o", "out"});
     std::vector<std::string> with = args;
-    with.insert(with.begin(), {"-o", "out", "--report=run.json", "--checksums"});
+    with.insert(with.begin(), {"-o", "out", "--report=run.json"});
+    // Without SHA-256 the sha256 members are null; ChecksumsNeedSha256 tells it.
+    if (sha256_built_in()) with.push_back("--checksums");
     const run_result without_report = run_cli(plain.path(), plain_args);
     const run_result r = run_cli(reported.path(), with);
     // The messages are the same: the paths of the sources aside.
@@ -251,6 +248,19 @@ TEST_F(RunReport, WrittenWhenTheRunFailsAndFailsTheRunWhenItCannotBe) {
   EXPECT_EQ(run_cli(work_.path(), {"--report=", "empty"}).err,
             "tesk-extract: the report's file name is empty\n"
             "Try 'tesk-extract --help' for more information.\n");
+}
+
+// A build without SHA-256 refuses --checksums, naming the package.
+TEST_F(RunReport, ChecksumsNeedSha256) {
+  if (sha256_built_in())
+    GTEST_SKIP() << "SHA-256 built in: --checksums and sha256 are checked by the other tests";
+  const run_result r = run_cli(work_.path(), {"--checksums", disc_.string()});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, std::string("tesk-extract: --checksums needs SHA-256, which this build lacks "
+                               "(build it with ") +
+                       kSha256Package +
+                       " installed)\nTry 'tesk-extract --help' for more information.\n");
+  EXPECT_FALSE(fs::exists(work_ / "RESULT1.BMP"));
 }
 
 // The README lists every id a reason of the report may have, with its
