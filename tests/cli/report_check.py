@@ -8,7 +8,8 @@ alone. The document must validate against SCHEMA (where python3-jsonschema is
 installed; otherwise the first line says it was not checked), every picture's
 bytes and sha256 must be its file's, and a folder's SHA256SUMS must list
 exactly the pictures written or kept there with their hashes. Then it prints
-one line a source (outcome, kind, reason id), a group (number, outcome,
+one line a source (outcome, kind, reason id), its data track (sector size,
+mode, volume identifier), a group (number, outcome,
 reason id) and a picture not written (name, outcome, reason id), and the
 count of pictures written of each source.
 """
@@ -38,6 +39,9 @@ def main():
     lines = []
     for source in report["sources"]:
         lines.append("source %s %s %s" % (source["outcome"], source["kind"], reason_id(source["reason"])))
+        track = source["track"]
+        if track is not None:
+            lines.append("track %s %s volume %s" % (track["sector_size"], track["mode"], source["volume"]))
         listed = {}
         written = 0
         for group in source["groups"]:

@@ -115,7 +115,9 @@ TEST_F(RunReport, EveryOutcomeAsTheMessagesTellIt) {
          write_file(dir / "disc.bin", disc_builder::wrap_raw(*iso_, 2));
          return std::vector<std::string>{"-f", "png", "-g", "3,1", (dir / "disc.bin").string()};
        },
-       0, "source read bin -\ngroup 1 written -\ngroup 3 written -\nwritten 7\n"},
+       0,
+       "source read bin -\ntrack 2352 2 volume TEST\ngroup 1 written -\ngroup 3 written -\nwritten "
+       "7\n"},
       {"missing picture",
        [](const fs::path& dir) {
          copy_disc(dir / "disc", "RESULT2.SCB");
@@ -145,7 +147,8 @@ TEST_F(RunReport, EveryOutcomeAsTheMessagesTellIt) {
          return std::vector<std::string>{"-g", "3", (dir / "cut.bin").string()};
        },
        1,
-       "source read bin -\ngroup 3 failed -\npicture TITLEE.BMP failed image_ends_in_file\n"
+       "source read bin -\ntrack 2352 1 volume TEST\ngroup 3 failed -\npicture TITLEE.BMP failed "
+       "image_ends_in_file\n"
        "picture TITLEJ.BMP failed image_ends_in_file\nwritten 1\n"},
       {"damaged CHD",
        [](const fs::path& dir) {
@@ -156,7 +159,8 @@ TEST_F(RunReport, EveryOutcomeAsTheMessagesTellIt) {
          return std::vector<std::string>{"-g", "4", (dir / "disc.chd").string()};
        },
        1,
-       "source read chd -\ngroup 4 failed -\npicture MENUBK2_1.BMP failed chd_hunk_damaged\n"
+       "source read chd -\ntrack 2048 None volume TEST\ngroup 4 failed -\npicture MENUBK2_1.BMP "
+       "failed chd_hunk_damaged\n"
        "picture MENUBK2_2.BMP failed chd_hunk_damaged\nwritten 12\n"},
       {"not a disc",
        [](const fs::path& dir) {
