@@ -19,10 +19,12 @@
 #include "platform/path_text.h"
 #include "platform/ui_language.h"
 #include "program/desktop_end.h"
+#include "program/file_digest.h"
 #include "program/picture_tally.h"
 #include "program/plan.h"
 #include "program/progress.h"
 #include "program/revision.h"
+#include "program/run_report.h"
 #include "program/source_in_use.h"
 #include "report/errormes.h"
 #include "texts/con_out.h"
@@ -69,18 +71,25 @@ lookup_outcome group_on_disc(const picture_group& group) {
 // Runs the chosen groups on one source; false when anything failed. With
 // every group asked for, a group whose first file is absent is skipped, but
 // a source without any group fails.
-bool run_source(const cli_options& options, const planned_source& source, picture_tally* tally) {
+bool run_source(const cli_options& options, const planned_source& source, picture_tally* tally,
+                run_report* report) {
   errormes_set_file(nullptr);
   if (source.kind == source_kind::missing) {
     // A playlist's line naming nothing: "PLAYLIST:NUMBER: LINE: ...".
     errormes_set_source(source.listed.c_str());
     report_note(source.line.c_str(), note::no_such_disc);
+    report->begin_source(source.shown, source.folder);
+    report->source_opened(source_outcome::not_disc, reason(), source_facts());
+    report->source_failed({"no_such_disc", note_text(note::no_such_disc)});
     return false;
   }
   errormes_set_source(source.shown.c_str());
+  report->begin_source(source.shown, source.folder);
   reason why;
   std::unique_ptr<disc_source> disc;
-  const source_outcome opened = open_source(source.path, &disc, &why);
+  source_facts facts;
+  const source_outcome opened = open_source(source.path, &disc, &why, &facts);
+  report->source_opened(opened, why, facts);
   if (opened != source_outcome::opened) {
     report_note(nullptr, opened == source_outcome::not_disc ? note::not_a_disc : note::damaged,
                 reason_text(why, true));
@@ -91,6 +100,8 @@ bool run_source(const cli_options& options, const planned_source& source, pictur
     fs::create_directories(platform_path(source.folder), ec);
     if (ec) {
       report_note(source.folder.c_str(), note::cannot_make_folder, os_error_text(ec));
+      report->source_failed({"cannot_make_folder", note_text(note::cannot_make_folder) +
+                                                       std::string(": ") + os_error_text(ec)});
       return false;
     }
   }
@@ -103,7 +114,10 @@ bool run_source(const cli_options& options, const planned_source& source, pictur
                                      : options.groups[number];
     any = any || run[number];
   }
-  if (!any) report_note(nullptr, note::no_group);
+  if (!any) {
+    report_note(nullptr, note::no_group);
+    report->source_failed({"no_group", note_text(note::no_group)});
+  }
   bool ok = any;
   for (unsigned number = 1; any && number <= kGroupCount; ++number) {
     const picture_group& group = *find_group(number);
@@ -111,17 +125,48 @@ bool run_source(const cli_options& options, const planned_source& source, pictur
       if (!options.all_groups) continue;
       // The pictures handed over come first.
       picture_out_settle();
-      report_note(group.first_file, note::not_on_disc,
-                  std::to_string(number) + " (" + group.name + ")");
+      const std::string named = std::to_string(number) + " (" + group.name + ")";
+      report_note(group.first_file, note::not_on_disc, named);
+      report->group_asked(group, {"group_not_on_disc", note_line(note::not_on_disc, {named})});
       continue;
     }
-    if (!tally->run_group(group, kRunRoot)) ok = false;
+    report->group_asked(group);
+    if (!tally->run_group(group, kRunRoot)) {
+      ok = false;
+      report->group_failed();
+    }
   }
   if (!tally->end_source()) ok = false;
   return ok;
 }
 
+// Writes SHA256SUMS into each folder of pictures; false, said, when one
+// cannot be written.
+bool write_checksums(const run_report& report) {
+  std::string folder;
+  int error = 0;
+  if (report.write_checksums(&folder, &error)) return true;
+  tool_line(note_line(note::checksums_unwritten, {path_join(folder, "SHA256SUMS")}) + ": " +
+            os_error_text(error));
+  return false;
+}
+
+// Writes the run's report; false, said, when it cannot be written.
+bool write_run_report(const cli_options& options, const run_report& report, bool ok) {
+  std::vector<unsigned> groups;
+  for (unsigned number = 1; number <= kGroupCount; ++number)
+    if (options.all_groups || options.groups[number]) groups.push_back(number);
+  const std::string document =
+      report.document({options.writer->name, groups, options.output, ok ? kExitOk : kExitFailed});
+  int error = 0;
+  if (write_report(options.report, document, &error)) return true;
+  tool_line(note_line(note::report_unwritten, {options.report}) + ": " + os_error_text(error));
+  return false;
+}
+
 int run_all(const cli_options& options, progress_line& progress) {
+  if (options.checksums && !sha256_built_in())
+    return usage_error(note_line(note::no_sha256, {kSha256Package}));
   std::vector<planned_source> plan;
   std::string why;
   if (!plan_sources(options, &plan, &why)) return usage_error(why);
@@ -131,24 +176,30 @@ int run_all(const cli_options& options, progress_line& progress) {
   run.writer = options.writer;
   run.no_clobber = options.no_clobber;
   run.ecm_check = options.check_ecm;
+  // The report takes standard output.
+  run.no_done_lines = options.report == "-";
   bool ok = true;
+  run_report report((!options.report.empty() || options.checksums) && sha256_built_in());
   {
     picture_tally tally;
+    tally.set_record(&report);
     size_t sources_failed = 0;
     progress_start(progress, plan.size(), options.quiet);
     for (size_t i = 0; i < plan.size(); ++i) {
       progress_source(progress, i + 1, plan[i].shown);
-      if (!run_source(options, plan[i], &tally)) ++sources_failed;
+      if (!run_source(options, plan[i], &tally, &report)) ++sources_failed;
     }
     progress_end(progress);
     picture_out_finish();
-    ok = sources_failed == 0;
+    ok = sources_failed == 0 && (!options.checksums || write_checksums(report));
     // A desktop window says what failed in place of where the pictures went.
     if (plan.size() > 1 || (!ok && platform_console_alone()))
       print_summary(plan.size(), sources_failed, tally.counts());
   }
+  if (!options.report.empty() && !write_run_report(options, report, ok)) ok = false;
   if (ok) desktop_set_output(options.output);
   // The dialogue's way from now on.
+  run.no_done_lines = false;
   run.writer = nullptr;
   run.no_clobber = false;
   run.output_folder.clear();
