@@ -79,8 +79,7 @@ bool run_source(const cli_options& options, const planned_source& source, pictur
     errormes_set_source(source.listed.c_str());
     report_note(source.line.c_str(), note::no_such_disc);
     report->begin_source(source.shown, source.folder);
-    report->source_opened(source_outcome::not_disc, reason(), source_facts());
-    report->source_failed({"no_such_disc", note_text(note::no_such_disc)});
+    report->source_missing({"no_such_disc", note_text(note::no_such_disc)});
     return false;
   }
   errormes_set_source(source.shown.c_str());

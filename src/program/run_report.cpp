@@ -30,6 +30,7 @@ constexpr note_id kNoteIds[] = {
     {"not_written", note::not_written},       {"name_not_a_file", note::not_a_file},
     {"group_not_on_disc", note::not_on_disc}, {"no_group", note::no_group},
     {"not_a_disc", note::not_a_disc},         {"cannot_make_folder", note::cannot_make_folder},
+    {"no_such_disc", note::no_such_disc},
 };
 
 // The outcomes' names, in the order of their enums.
@@ -83,6 +84,12 @@ void run_report::source_opened(source_outcome outcome, const reason& why,
   } else {
     source.why = {reason_name(why.id), reason_text(why)};
   }
+}
+
+void run_report::source_missing(report_reason why) {
+  source_row& source = sources_.back();
+  source.outcome = source_outcome::not_disc;
+  source.why = std::move(why);
 }
 
 void run_report::source_failed(report_reason why) {

@@ -32,6 +32,8 @@ public:
   // A source, as given, whose pictures go into folder.
   void begin_source(const std::string& shown, const std::string& folder);
   void source_opened(source_outcome outcome, const reason& why, const source_facts& facts);
+  // A playlist line that names nothing: not a disc, with why.
+  void source_missing(report_reason why);
   // Why the source failed though it was opened (no group, no folder).
   void source_failed(report_reason why);
   // A group asked for, run or skipped (with why), in the order of the run.
