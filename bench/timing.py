@@ -29,15 +29,17 @@ def clear(folder):
             os.remove(path)
 
 
-def run(argv, cwd, stdin=None, env=None):
+def run(argv, cwd, stdin=None, env=None, quiet=False):
     """One run of argv in cwd, emptied first, with LC_ALL=C and the variables in
-    env, reading the file named stdin (or the inherited input): a Run of wall
-    seconds, CPU seconds, minor page faults and exit status."""
+    env, reading the file named stdin (or the inherited input), its standard
+    error discarded when quiet: a Run of wall seconds, CPU seconds, minor page
+    faults and exit status."""
     clear(cwd)
     environment = dict(os.environ, LC_ALL="C", **(env or {}))
     with open(stdin, "rb") if stdin else contextlib.nullcontext() as source:
         start = time.perf_counter()
         process = subprocess.Popen(argv, cwd=cwd, stdin=source, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL if quiet else None,
                                    env=environment)
         _, status, usage = os.wait4(process.pid, 0)
         wall = time.perf_counter() - start

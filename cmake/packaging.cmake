@@ -6,10 +6,12 @@
 #            make-sample-disc, their manuals, the bash completion and
 #            share/doc/tesk-extract/ (README.md, CHANGELOG.md, changelog.gz,
 #            copyright in Debian's format with the licence inside,
-#            THIRD-PARTY-NOTICES); the tarball's entries owned by root
+#            THIRD-PARTY-NOTICES, report.schema.json); the tarball's entries
+#            owned by root
 #   Windows  tesk-extract-<version>-win64.zip: both programs and their texts
 #            with CR LF line ends: README.txt (the user's guide,
-#            doc/README-windows.txt), LICENSE.txt, THIRD-PARTY-NOTICES.txt
+#            doc/README-windows.txt), LICENSE.txt, THIRD-PARTY-NOTICES.txt;
+#            report.schema.json as it is
 #
 # Both strip the programs. The .deb is made only where dpkg-shlibdeps
 # (dpkg-dev) can compute its Depends.
@@ -70,7 +72,7 @@ if(WIN32)
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/${text}")
   endforeach()
   install(TARGETS ${tesk_programs} RUNTIME DESTINATION .)
-  install(FILES ${tesk_win_texts} DESTINATION .)
+  install(FILES ${tesk_win_texts} "${PROJECT_SOURCE_DIR}/doc/report.schema.json" DESTINATION .)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME "tesk-extract-${PROJECT_VERSION}-win64")
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
@@ -192,6 +194,7 @@ endif()")
           DESTINATION "${CMAKE_INSTALL_DATADIR}/bash-completion/completions")
   install(FILES "${PROJECT_SOURCE_DIR}/README.md" "${PROJECT_SOURCE_DIR}/CHANGELOG.md"
                 "${PROJECT_SOURCE_DIR}/THIRD-PARTY-NOTICES" "${PROJECT_BINARY_DIR}/package/copyright"
+                "${PROJECT_SOURCE_DIR}/doc/report.schema.json"
                 ${tesk_changelog}
           DESTINATION "${tesk_doc}")
 

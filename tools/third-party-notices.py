@@ -24,6 +24,7 @@ LIBRARIES = [
     ("libogg", "libogg0", ["*"]),
     ("libzstd (Zstandard)", "libzstd1", ["*"]),
     ("libdeflate", "libdeflate0", ["*"]),
+    ("libmd (SHA-256)", "libmd0", ["*", "src/sha2.c"]),
     ("MinGW-w64 runtime (Windows build only)", "mingw-w64-common", ["*", "mingw-w64-crt/crt/*"]),
     (
         "winpthreads (Windows build only)",

@@ -4,6 +4,7 @@
 // (run_state().pictures) hears it, synchronously, in the order told.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "common/run_context.h"
@@ -21,6 +22,17 @@ struct picture_event {
   const char* file_name;
   picture_outcome outcome = picture_outcome::written;  // of an end
   std::string_view reason = {};                        // of a failure ("SAVE.SCB: file not found")
+  // The failure's stable name, the same in every language ("file_not_found",
+  // a reason_name); nullptr for none.
+  const char* reason_key = nullptr;
+  // Of an end: the game file in hand when the picture was made (its logical
+  // path without the drive), nullptr when none; of one written or kept, the
+  // file's path and the picture it holds.
+  const char* game_file = nullptr;
+  const char* path = nullptr;
+  uint32_t width = 0;
+  uint32_t height = 0;
+  uint16_t bits = 0;
 };
 
 class picture_listener {

@@ -20,10 +20,11 @@ struct run_context {
   picture_listener* pictures = nullptr;
 
   // What messages are like (report, texts).
-  bool command_line = false;  // messages on standard error, each failure told as a picture's
-  bool japanese = false;      // the language of the texts
-  bool quiet = false;         // no done lines, kept notes or progress line
-  std::string source_name;    // the source as the user gave it, named by messages
+  bool command_line = false;   // messages on standard error, each failure told as a picture's
+  bool japanese = false;       // the language of the texts
+  bool quiet = false;          // no done lines, kept notes or progress line
+  bool no_done_lines = false;  // no done lines: the report takes standard output
+  std::string source_name;     // the source as the user gave it, named by messages
   // The game file being read (its logical path without the drive), cut to 63 bytes.
   char file_in_hand[64] = "";
 

@@ -30,6 +30,9 @@ struct pending_picture {
   std::string name;       // the job's file name
   std::string path;       // where it goes
   std::string game_file;  // the game file in hand when it was handed over
+  uint32_t width = 0;
+  uint32_t height = 0;
+  uint16_t bits = 0;
   png_picture png;
   result_t compressed = RES_OK;
   crew_task task;
@@ -59,20 +62,37 @@ public:
 
   void on_picture(const picture_event& event) override {
     if (event.file_name == nullptr) {
-      if (reason_.empty()) reason_ = event.reason;
+      if (reason_.empty()) {
+        reason_ = event.reason;
+        key_ = event.reason_key;
+      }
     } else if (outer_ != nullptr) {
       outer_->on_picture(event);
     }
   }
   std::string take_reason() { return std::move(reason_); }
+  const char* key() const { return key_; }
 
 private:
   picture_listener* outer_;
   std::string reason_;
+  const char* key_ = nullptr;
 };
 
-void tell_end(const char* file_name, picture_outcome outcome, std::string_view reason) {
-  tell_picture({picture_step::ended, file_name, outcome, reason});
+// The end of the picture file_name: a failure with its reason and key, or
+// the file at path holding a picture of width, height and bits.
+void tell_end(const char* file_name, picture_outcome outcome, std::string_view reason,
+              const char* key, const char* game_file, const std::string& path, uint32_t width,
+              uint32_t height, uint16_t bits) {
+  picture_event event{picture_step::ended, file_name, outcome, reason, key};
+  if (*game_file != '\0') event.game_file = game_file;
+  if (outcome != picture_outcome::failed) {
+    event.path = path.c_str();
+    event.width = width;
+    event.height = height;
+    event.bits = bits;
+  }
+  tell_picture(event);
 }
 
 // What the writer's result and commit mean for the picture, with the
@@ -91,7 +111,7 @@ picture_outcome outcome_of(result_t result, const picture_commit& commit, const 
   // a folder or a dangling link is no picture at all.
   std::error_code ec;
   if (std::filesystem::is_regular_file(platform_path(path), ec)) return picture_outcome::kept;
-  errormes_hold(RES_WRITE_FAILED, nullptr, note_text(note::not_a_file));
+  errormes_hold(RES_WRITE_FAILED, nullptr, note_text(note::not_a_file), "name_not_a_file");
   return picture_outcome::failed;
 }
 
@@ -112,8 +132,7 @@ picture_commit commit_asked() {
 }
 
 picture_outcome write_now(const picture_writer& writer, const char* file_name,
-                          const dot_image& image) {
-  std::string path;
+                          const dot_image& image, std::string& path) {
   if (!target_path(file_name, &path)) return picture_outcome::failed;
   picture_commit commit = commit_asked();
   const result_t result = write_picture_file(writer, path.c_str(), image, &commit);
@@ -145,6 +164,7 @@ void end_oldest() {
   errormes_set_file(picture->game_file.c_str());
   picture_outcome outcome;
   std::string reason;
+  const char* key;
   {
     failure_catch caught;
     picture_commit commit = commit_asked();
@@ -155,8 +175,10 @@ void end_oldest() {
     }
     outcome = outcome_of(result, commit, picture->path);
     reason = caught.take_reason();
+    key = caught.key();
   }
-  tell_end(picture->name.c_str(), outcome, reason);
+  tell_end(picture->name.c_str(), outcome, reason, key, picture->game_file.c_str(), picture->path,
+           picture->width, picture->height, picture->bits);
   errormes_set_file(file_in_hand);
   g_behind.settling = false;
 }
@@ -168,6 +190,9 @@ bool hand_over_png(const char* file_name, const dot_image& image) {
     picture.reset(new pending_picture);
     picture->name = file_name;
     picture->game_file = run_state().file_in_hand;
+    picture->width = image.width;
+    picture->height = image.height;
+    picture->bits = image.bits;
   } catch (const std::bad_alloc&) {
     errormes(RES_NO_MEMORY, "picture_out");
     return false;
@@ -227,23 +252,28 @@ result_t picture_out(const char* file_name, const uint8_t* table, const uint8_t*
   picture_outcome outcome = picture_outcome::written;
   bool handed = false;
   std::string reason;
+  const char* key;
+  std::string path;
   {
     failure_catch caught;
     if (writer->written_behind) {
       handed = hand_over_png(file_name, image);
       if (!handed) outcome = picture_outcome::failed;
     } else {
-      outcome = write_now(*writer, file_name, image);
+      outcome = write_now(*writer, file_name, image, path);
     }
     reason = caught.take_reason();
+    key = caught.key();
   }
   // The game files read so far were this picture's.
+  char game_file[sizeof run_state().file_in_hand];
+  std::memcpy(game_file, run_state().file_in_hand, sizeof game_file);
   errormes_set_file(nullptr);
   if (handed) {
     tell_picture({picture_step::handed, file_name});
     return RES_OK;
   }
-  tell_end(file_name, outcome, reason);
+  tell_end(file_name, outcome, reason, key, game_file, path, width, height, bits);
   return outcome == picture_outcome::failed ? RES_REPORTED : RES_OK;
 }
 

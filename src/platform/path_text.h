@@ -44,6 +44,11 @@ std::string path_join(std::string_view folder, std::string_view name);
 // dropped; elsewhere the same but for the case of ASCII letters.
 bool same_file_name(std::string_view a, std::string_view b);
 
+// A key of the name for sorting or hashing: two names that same_file_name
+// takes for one have one key (names with one key may still differ). Elsewhere
+// than on Windows the key is exact: the name with its ASCII letters in lower case.
+std::string file_name_key(std::string_view name);
+
 // The text of a file the user made (a playlist, a cue sheet) as the tool's
 // narrow strings spell it: on Windows text that is not valid UTF-8 is taken
 // in the ANSI code page; elsewhere the bytes stand as they are.

@@ -8,7 +8,18 @@
 
 namespace {
 
-enum class option_id { groups, output, format, no_clobber, check_ecm, quiet, help, version };
+enum class option_id {
+  groups,
+  output,
+  format,
+  no_clobber,
+  check_ecm,
+  report,
+  checksums,
+  quiet,
+  help,
+  version
+};
 
 struct known_option {
   option_id id;
@@ -23,6 +34,8 @@ constexpr known_option kOptions[] = {
     {option_id::format, 'f', "format", true},
     {option_id::no_clobber, 'n', "no-clobber", false},
     {option_id::check_ecm, 'c', "check-ecm", false},
+    {option_id::report, 'r', "report", true},
+    {option_id::checksums, 's', "checksums", false},
     {option_id::quiet, 'q', "quiet", false},
     {option_id::help, 'h', "help", false},
     {option_id::version, 'V', "version", false},
@@ -80,11 +93,12 @@ bool take_value(const known_option& o, const std::string& value, cli_options* op
       *why = note_line(note::bad_groups, {value});
       return false;
     case option_id::output:
+    case option_id::report:
       if (value.empty()) {
-        *why = note_line(note::empty_output);
+        *why = note_line(o.id == option_id::output ? note::empty_output : note::empty_report);
         return false;
       }
-      options->output = value;
+      (o.id == option_id::output ? options->output : options->report) = value;
       return true;
     case option_id::format:
       if (const picture_writer* writer = find_writer(value)) {
@@ -114,6 +128,7 @@ bool take_option_value(const known_option& o, const std::string& shown, bool glu
 cli_action take_flag(const known_option& o, cli_options* options) {
   if (o.id == option_id::no_clobber) options->no_clobber = true;
   if (o.id == option_id::check_ecm) options->check_ecm = true;
+  if (o.id == option_id::checksums) options->checksums = true;
   if (o.id == option_id::quiet) options->quiet = true;
   if (o.id == option_id::help) return cli_action::help;
   if (o.id == option_id::version) return cli_action::version;

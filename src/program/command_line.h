@@ -15,6 +15,8 @@ struct cli_options {
   bool no_clobber = false;
   bool check_ecm = false;  // ECM images decoded whole once to check their checksum
   bool quiet = false;
+  std::string report;                // --report: the JSON report's file, "-" for standard output
+  bool checksums = false;            // SHA256SUMS in each folder of pictures
   std::vector<std::string> sources;  // as given (UTF-8)
 };
 

@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <new>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -19,12 +18,13 @@
 #include "platform/os_error.h"
 #include "platform/path_text.h"
 #include "platform/ui_language.h"
-#include "program/archive_plan.h"
 #include "program/desktop_end.h"
+#include "program/file_digest.h"
 #include "program/picture_tally.h"
-#include "program/playlist.h"
+#include "program/plan.h"
 #include "program/progress.h"
 #include "program/revision.h"
+#include "program/run_report.h"
 #include "program/source_in_use.h"
 #include "report/errormes.h"
 #include "texts/con_out.h"
@@ -37,15 +37,6 @@ namespace {
 // The drive root the jobs name their files by; they are looked up in the
 // run's source.
 constexpr const char* kRunRoot = "q:\\";
-
-struct planned_source {
-  std::string shown;  // as given, or joined to its playlist's folder
-  fs::path path;
-  source_kind kind;
-  std::string folder;  // where its pictures go, as printed
-  // One disc of an archive that holds several (planned from discs_to_plan).
-  std::optional<archive_disc> inside;
-};
 
 // Writes "tesk-extract: " and the line, as it stands, on standard error.
 void tool_line(const std::string& line) {
@@ -66,101 +57,6 @@ int usage_error(const std::string& why) {
   return kExitUsage;
 }
 
-// The subfolder of a source among several: the last component of what was
-// given, a disc image's without its extension (discs/disc1.cue: disc1), a
-// folder's whole (set.1); Q:\ on Windows gives Q. Empty when that leaves no
-// name of a folder inside the output folder.
-std::string subfolder_name(const planned_source& source) {
-  std::string name = source.shown;
-  while (name.size() > 1 && is_path_separator(name.back())) name.pop_back();
-  if (is_bare_drive(name)) name.pop_back();
-  name.erase(0, path_name_start(name));
-  const size_t dot = name.rfind('.');
-  if (source.kind == source_kind::image && dot != std::string::npos && dot > 0) {
-    name.erase(dot);
-    // A compressed tar drops both its extensions (set.tar.gz: set).
-    if (is_compressed_tar(source.shown)) name.erase(name.size() - 4);
-  }
-  if (name.empty() || name == "." || name == "..") return {};
-  return name;
-}
-
-// True when folder is the source folder or lies inside it.
-bool inside(const fs::path& folder, const fs::path& source) {
-  std::error_code ec;
-  const fs::path a = fs::weakly_canonical(folder, ec);
-  const fs::path b = fs::weakly_canonical(source, ec);
-  if (ec || b.empty()) return false;
-  auto i = a.begin();
-  for (auto j = b.begin(); j != b.end(); ++j, ++i) {
-    if (j->empty() && std::next(j) == b.end()) break;  // a trailing separator
-    if (i == a.end() || !same_file_name(platform_path_text(*i), platform_path_text(*j)))
-      return false;
-  }
-  return true;
-}
-
-// Adds the source to the plan: an archive that holds several discs as each
-// of them, shown as the archive joined to the disc's entry.
-void add_planned(planned_source p, std::vector<planned_source>* plan) {
-  std::vector<archive_disc> discs = discs_to_plan(p.path);
-  if (discs.empty()) plan->push_back(std::move(p));
-  for (archive_disc& disc : discs) {
-    planned_source one = p;
-    one.shown = path_join(p.shown, host_separators(disc.entry));
-    one.inside = std::move(disc);
-    plan->push_back(std::move(one));
-  }
-}
-
-// The sources after playlists are expanded, each with its folder; a usage
-// error when a source is missing, two subfolder names clash or a folder
-// for pictures lies in a source folder.
-int plan_sources(const cli_options& options, std::vector<planned_source>* plan) {
-  std::vector<std::string> shown;
-  for (const std::string& source : options.sources) {
-    if (!is_playlist(source)) {
-      shown.push_back(source);
-      continue;
-    }
-    std::string why;
-    if (!read_playlist(source, &shown, &why)) return usage_error(why);
-  }
-  const std::string output = host_separators(options.output);
-  std::vector<planned_source> given;
-  for (std::string& s : shown) {
-    s = host_separators(s);
-    planned_source p{s, platform_path(s), source_kind::missing, output, {}};
-    // A bare drive names its root, not the folder current on that drive.
-    if (is_bare_drive(s)) p.path = platform_path(s + kPathSeparator);
-    p.kind = kind_of_source(p.path);
-    if (p.kind == source_kind::missing)
-      return usage_error(note_line(
-          names_inside_archive(p.path) ? note::inside_archive : note::no_such_source, {s}));
-    add_planned(std::move(p), &given);
-  }
-  for (planned_source& p : given) {
-    if (given.size() > 1) {
-      const std::string name = p.inside ? p.inside->name : subfolder_name(p);
-      if (name.empty()) return usage_error(note_line(note::no_subfolder, {p.shown}));
-      for (const planned_source& q : *plan) {
-        if (same_file_name(std::string_view(q.folder).substr(path_name_start(q.folder)), name))
-          return usage_error(note_line(note::shared_subfolder, {q.shown, p.shown, name}));
-      }
-      p.folder = path_join(output, name);
-    }
-    plan->push_back(std::move(p));
-  }
-  for (const planned_source& p : *plan) {
-    for (const planned_source& q : *plan) {
-      if (q.kind == source_kind::folder &&
-          inside(platform_path(p.folder.empty() ? "." : p.folder), q.path))
-        return usage_error(note_line(note::into_source, {p.shown, q.shown}));
-    }
-  }
-  return kExitOk;
-}
-
 // The run's last line: its sources and pictures, counted.
 void print_summary(size_t sources, size_t sources_failed, const picture_counts& pictures) {
   const auto n = [](size_t count) { return std::to_string(count); };
@@ -175,14 +71,28 @@ lookup_outcome group_on_disc(const picture_group& group) {
 // Runs the chosen groups on one source; false when anything failed. With
 // every group asked for, a group whose first file is absent is skipped, but
 // a source without any group fails.
-bool run_source(const cli_options& options, const planned_source& source, picture_tally* tally) {
-  errormes_set_source(source.shown.c_str());
+bool run_source(const cli_options& options, const planned_source& source, picture_tally* tally,
+                run_report* report) {
   errormes_set_file(nullptr);
+  if (source.kind == source_kind::missing) {
+    // A playlist's line naming nothing: "PLAYLIST:NUMBER: LINE: ...".
+    errormes_set_source(source.listed.c_str());
+    report_note(source.line.c_str(), note::no_such_disc);
+    report->begin_source(source.shown, source.folder);
+    report->source_missing({"no_such_disc", note_text(note::no_such_disc)});
+    return false;
+  }
+  errormes_set_source(source.shown.c_str());
+  report->begin_source(source.shown, source.folder);
   reason why;
   std::unique_ptr<disc_source> disc;
+  source_facts facts;
   const source_outcome opened =
-      source.inside ? open_archive_source(source.path, &source.inside->entry, &disc, &why)
-                    : open_source(source.path, &disc, &why);
+      source.inside ? open_archive_source(source.path, &source.inside->entry, &disc, &why, &facts)
+                    : open_source(source.path, &disc, &why, &facts);
+  if (facts.container != nullptr)
+    facts.container_path = source.inside ? source.archive : source.shown;
+  report->source_opened(opened, why, facts);
   if (opened != source_outcome::opened) {
     report_note(nullptr, opened == source_outcome::not_disc ? note::not_a_disc : note::damaged,
                 reason_text(why, true));
@@ -193,6 +103,8 @@ bool run_source(const cli_options& options, const planned_source& source, pictur
     fs::create_directories(platform_path(source.folder), ec);
     if (ec) {
       report_note(source.folder.c_str(), note::cannot_make_folder, os_error_text(ec));
+      report->source_failed({"cannot_make_folder", note_text(note::cannot_make_folder) +
+                                                       std::string(": ") + os_error_text(ec)});
       return false;
     }
   }
@@ -205,7 +117,10 @@ bool run_source(const cli_options& options, const planned_source& source, pictur
                                      : options.groups[number];
     any = any || run[number];
   }
-  if (!any) report_note(nullptr, note::no_group);
+  if (!any) {
+    report_note(nullptr, note::no_group);
+    report->source_failed({"no_group", note_text(note::no_group)});
+  }
   bool ok = any;
   for (unsigned number = 1; any && number <= kGroupCount; ++number) {
     const picture_group& group = *find_group(number);
@@ -213,44 +128,81 @@ bool run_source(const cli_options& options, const planned_source& source, pictur
       if (!options.all_groups) continue;
       // The pictures handed over come first.
       picture_out_settle();
-      report_note(group.first_file, note::not_on_disc,
-                  std::to_string(number) + " (" + group.name + ")");
+      const std::string named = std::to_string(number) + " (" + group.name + ")";
+      report_note(group.first_file, note::not_on_disc, named);
+      report->group_asked(group, {"group_not_on_disc", note_line(note::not_on_disc, {named})});
       continue;
     }
-    if (!tally->run_group(group, kRunRoot)) ok = false;
+    report->group_asked(group);
+    if (!tally->run_group(group, kRunRoot)) {
+      ok = false;
+      report->group_failed();
+    }
   }
   if (!tally->end_source()) ok = false;
   return ok;
 }
 
+// Writes SHA256SUMS into each folder of pictures; false, said, when one
+// cannot be written.
+bool write_checksums(const run_report& report) {
+  std::string folder;
+  int error = 0;
+  if (report.write_checksums(&folder, &error)) return true;
+  tool_line(note_line(note::checksums_unwritten, {path_join(folder, "SHA256SUMS")}) + ": " +
+            os_error_text(error));
+  return false;
+}
+
+// Writes the run's report; false, said, when it cannot be written.
+bool write_run_report(const cli_options& options, const run_report& report, bool ok) {
+  std::vector<unsigned> groups;
+  for (unsigned number = 1; number <= kGroupCount; ++number)
+    if (options.all_groups || options.groups[number]) groups.push_back(number);
+  const std::string document =
+      report.document({options.writer->name, groups, options.output, ok ? kExitOk : kExitFailed});
+  int error = 0;
+  if (write_report(options.report, document, &error)) return true;
+  tool_line(note_line(note::report_unwritten, {options.report}) + ": " + os_error_text(error));
+  return false;
+}
+
 int run_all(const cli_options& options, progress_line& progress) {
+  if (options.checksums && !sha256_built_in())
+    return usage_error(note_line(note::no_sha256, {kSha256Package}));
   std::vector<planned_source> plan;
-  const int planned = plan_sources(options, &plan);
-  if (planned != kExitOk) return planned;
+  std::string why;
+  if (!plan_sources(options, &plan, &why)) return usage_error(why);
 
   report_set_quiet(options.quiet);
   run_context& run = run_state();
   run.writer = options.writer;
   run.no_clobber = options.no_clobber;
   run.ecm_check = options.check_ecm;
+  // The report takes standard output.
+  run.no_done_lines = options.report == "-";
   bool ok = true;
+  run_report report((!options.report.empty() || options.checksums) && sha256_built_in());
   {
     picture_tally tally;
+    tally.set_record(&report);
     size_t sources_failed = 0;
     progress_start(progress, plan.size(), options.quiet);
     for (size_t i = 0; i < plan.size(); ++i) {
       progress_source(progress, i + 1, plan[i].shown);
-      if (!run_source(options, plan[i], &tally)) ++sources_failed;
+      if (!run_source(options, plan[i], &tally, &report)) ++sources_failed;
     }
     progress_end(progress);
     picture_out_finish();
-    ok = sources_failed == 0;
+    ok = sources_failed == 0 && (!options.checksums || write_checksums(report));
     // A desktop window says what failed in place of where the pictures went.
     if (plan.size() > 1 || (!ok && platform_console_alone()))
       print_summary(plan.size(), sources_failed, tally.counts());
   }
+  if (!options.report.empty() && !write_run_report(options, report, ok)) ok = false;
   if (ok) desktop_set_output(options.output);
   // The dialogue's way from now on.
+  run.no_done_lines = false;
   run.writer = nullptr;
   run.no_clobber = false;
   run.output_folder.clear();

@@ -18,11 +18,18 @@ std::string picture_tally::take_held() {
   return held;
 }
 
+void picture_tally::record(const char* name, picture_outcome outcome, std::string_view reason,
+                           const char* key, const picture_event* told) {
+  if (record_ != nullptr) record_->picture_ended({name, outcome, reason, key, told});
+}
+
 // Ends the pictures of the job in hand from next_ up to end as failed, each
 // named with its reason: for a picture begun, the failure held since; for
 // one never begun, that or the job's last failure. The pictures handed over
 // end first.
 void picture_tally::fail_until(size_t end) {
+  const char* held_key = held_key_;
+  held_key_ = nullptr;
   std::string held = take_held();
   if (next_ >= end && held.empty()) return;
   picture_out_settle();
@@ -30,39 +37,48 @@ void picture_tally::fail_until(size_t end) {
   for (; next_ < end; ++next_) {
     group_failed_ = true;
     ++counts_.failed;
-    if (!held.empty()) last_ = held;
-    report_picture_failed(picture_file_name(job.pictures[next_]).c_str(), building_ ? held : last_);
+    if (!held.empty()) {
+      last_ = held;
+      last_key_ = held_key;
+    }
+    const std::string& reason = building_ ? held : last_;
+    report_picture_failed(picture_file_name(job.pictures[next_]).c_str(), reason);
+    record(job.pictures[next_], picture_outcome::failed, reason, building_ ? held_key : last_key_,
+           nullptr);
     building_ = false;
     held.clear();
   }
   // A failure that no picture claims still shows.
   if (!held.empty()) {
     report_picture_failed(nullptr, held);
+    if (record_ != nullptr) record_->failure_unclaimed(held, held_key);
     group_failed_ = true;
   }
 }
 
 // Counts a picture that ended written or kept; a kept one is noted unless
 // the run is quiet.
-void picture_tally::end_well(const char* file_name, picture_outcome outcome) {
-  if (outcome == picture_outcome::written) {
+void picture_tally::end_well(const picture_event& event) {
+  record(event.file_name, event.outcome, {}, nullptr, &event);
+  if (event.outcome == picture_outcome::written) {
     ++counts_.written;
     return;
   }
   ++counts_.kept;
-  if (!run_state().quiet) report_note(picture_file_name(file_name).c_str(), note::kept);
+  if (!run_state().quiet) report_note(picture_file_name(event.file_name).c_str(), note::kept);
 }
 
 // The end of the oldest picture handed over, with its own reason.
 void picture_tally::end_handed(const picture_event& event) {
   handed_.pop_front();
   if (event.outcome != picture_outcome::failed) {
-    end_well(event.file_name, event.outcome);
+    end_well(event);
     return;
   }
   source_failed_ = true;
   ++counts_.failed;
   report_picture_failed(picture_file_name(event.file_name).c_str(), std::string(event.reason));
+  record(event.file_name, picture_outcome::failed, event.reason, event.reason_key, &event);
 }
 
 void picture_tally::on_picture(const picture_event& event) {
@@ -71,7 +87,10 @@ void picture_tally::on_picture(const picture_event& event) {
   const bool failed = ends && event.outcome == picture_outcome::failed;
   if (file_name == nullptr || (failed && (handed_.empty() || handed_.front() != file_name))) {
     // The first failure since the last one claimed is held for the picture in hand.
-    if (held_.empty()) held_ = event.reason;
+    if (held_.empty()) {
+      held_ = event.reason;
+      held_key_ = event.reason_key;
+    }
     if (file_name == nullptr) return;
   }
   if (ends && !handed_.empty() && handed_.front() == file_name) {
@@ -98,7 +117,7 @@ void picture_tally::on_picture(const picture_event& event) {
       picture_out_settle();
     }
   }
-  if (ends) end_well(file_name, event.outcome);
+  if (ends) end_well(event);
   next_ = at + 1;
   building_ = false;
 }
@@ -110,6 +129,7 @@ void picture_tally::end_job() {
   next_ = 0;
   building_ = false;
   last_.clear();
+  last_key_ = nullptr;
 }
 
 bool picture_tally::run_group(const picture_group& group, const char* drive_root) {

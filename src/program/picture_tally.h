@@ -17,6 +17,27 @@ struct picture_counts {
   size_t failed = 0;
 };
 
+// What the tally decided of each picture, for a record of the run (the
+// report): told once for each picture as it is counted.
+struct picture_end {
+  const char* name;  // the job's file name ("MENUEN_1.BMP")
+  picture_outcome outcome;
+  std::string_view reason;  // of a failure, as it is named on standard error
+  const char* reason_key;   // its stable name; nullptr for none
+  // The end the picture told, nullptr for one the tally ended for it.
+  const picture_event* told;
+};
+
+class picture_record {
+public:
+  virtual void picture_ended(const picture_end& end) = 0;
+  // A failure that no picture claimed, told for the group being run.
+  virtual void failure_unclaimed(std::string_view reason, const char* reason_key) = 0;
+
+protected:
+  ~picture_record() = default;
+};
+
 // Hears the run's picture events (run_state().pictures) while it lives.
 // Pictures handed over to be written later end in the order they were
 // handed over, after their group may have ended.
@@ -37,12 +58,17 @@ public:
 
   void on_picture(const picture_event& event) override;
 
+  // Who hears each picture's end from now on; nullptr for none. Not owned.
+  void set_record(picture_record* record) { record_ = record; }
+
   // The pictures of every source so far, those handed over counted once
   // they end.
   const picture_counts& counts() const { return counts_; }
 
 private:
-  void end_well(const char* file_name, picture_outcome outcome);
+  void end_well(const picture_event& event);
+  void record(const char* name, picture_outcome outcome, std::string_view reason, const char* key,
+              const picture_event* told);
   void fail_until(size_t end);
   void end_handed(const picture_event& event);
   void end_job();
@@ -51,6 +77,7 @@ private:
   picture_listener* outer_;
   // The first failure told for the picture in hand that no picture has claimed.
   std::string held_;
+  const char* held_key_ = nullptr;
   // The source's pictures handed over, oldest first, and whether any failed.
   std::deque<std::string> handed_;
   bool source_failed_ = false;
@@ -63,5 +90,7 @@ private:
   size_t next_ = 0;                       // its first picture neither handed over nor ended
   bool building_ = false;                 // that picture has been begun
   std::string last_;  // the job's last failure, for the pictures it never reached
+  const char* last_key_ = nullptr;
+  picture_record* record_ = nullptr;
   bool group_failed_ = false;
 };

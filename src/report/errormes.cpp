@@ -36,11 +36,13 @@ void print_line(const char* file, const char* text, piece_kind text_kind) {
   con_write_pieces(true, pieces, sizeof pieces / sizeof pieces[0]);
 }
 
-// Tells "FILE: text" as the failure of the picture in hand.
-void hold(const char* file, const std::string& text) {
+// Tells "FILE: text" as the failure of the picture in hand, key its stable name.
+void hold(const char* file, const std::string& text, const char* key) {
   const bool has_file = file != nullptr && *file != '\0';
   const std::string reason = has_file ? std::string(file) + ": " + text : text;
-  tell_picture({picture_step::ended, nullptr, picture_outcome::failed, reason});
+  picture_event event{picture_step::ended, nullptr, picture_outcome::failed, reason};
+  event.reason_key = key;
+  tell_picture(event);
 }
 
 // One command-line failure; label may be nullptr. A label that is a game
@@ -51,7 +53,7 @@ void hold_failure(const code_message& m, const char* label) {
   if (named == nullptr && label != nullptr)
     text +=
         (texts_japanese() ? m.joiner : " (") + std::string(label) + (texts_japanese() ? "" : ")");
-  hold(named != nullptr ? named : run_state().file_in_hand, text);
+  hold(named != nullptr ? named : run_state().file_in_hand, text, m.name);
 }
 
 }  // namespace
@@ -87,28 +89,30 @@ result_t errormes(result_t code, const char* label) {
 }
 
 void errormes_hold(result_t code, const char* file, const reason& detail) {
-  errormes_hold(code, file, detail.empty() ? nullptr : reason_text(detail).c_str());
+  errormes_hold(code, file, detail.empty() ? nullptr : reason_text(detail).c_str(),
+                detail.empty() ? nullptr : reason_name(detail.id));
 }
 
-void errormes_hold(result_t code, const char* file, const char* text) {
+void errormes_hold(result_t code, const char* file, const char* text, const char* key) {
   if (!run_state().command_line || code >= RES_REPORTED) return;
   const char* named = file != nullptr ? logical_file(file) : nullptr;
   const bool has_text = text != nullptr && *text != '\0';
   hold(named != nullptr ? named : file,
-       has_text ? std::string(text) : std::string(code_text(code_message_of(code))));
+       has_text ? std::string(text) : std::string(code_text(code_message_of(code))),
+       key != nullptr ? key : code_message_of(code).name);
 }
 
 result_t errormes_system(result_t code, int os_error) {
   if (run_state().command_line) {
     std::string text = code_text(code_message_of(code));
     if (os_error != 0) text += (texts_japanese() ? " " : ": ") + os_error_text(os_error);
-    hold(nullptr, text);
+    hold(nullptr, text, code_message_of(code).name);
   }
   return RES_REPORTED;
 }
 
 void report_done(const char* path) {
-  if (run_state().quiet) return;
+  if (run_state().quiet || run_state().no_done_lines) return;
   // The dialogue's texts all go through the conversion, its paths too.
   const piece_kind kind = run_state().command_line ? piece_kind::given : piece_kind::carrying_names;
   const con_piece pieces[] = {{"done > ", piece_kind::own}, {path, kind}, {"\n", piece_kind::own}};

@@ -26,8 +26,9 @@ result_t errormes(result_t code, const char* label);
 // nothing here.
 void errormes_hold(result_t code, const char* file, const reason& detail = reason());
 // The same with text (a note's, already in the language of the texts) as
-// the detail, held as it stands.
-void errormes_hold(result_t code, const char* file, const char* text);
+// the detail, held as it stands, and key its stable name (the code's when
+// nullptr).
+void errormes_hold(result_t code, const char* file, const char* text, const char* key = nullptr);
 
 // Command-line mode: tells the failure code with the system's reason
 // (os_error.h). Returns -1.

@@ -21,15 +21,20 @@ struct coded_message {
   code_message text;
 };
 constexpr coded_message kCodeMessages[] = {
-    {RES_BAD_DRIVE, {"ドライブが無効です。", "", "invalid drive"}},
-    {RES_NOT_FOUND, {"ファイルが見つかりません。", "> ", "file not found"}},
-    {RES_UNSUPPORTED, {"このファイルは非対応です。", "> ", "file not supported"}},
-    {RES_BAD_ARG, {"不正な引数が入力されました。", "in ", "invalid argument"}},
-    {RES_NO_MEMORY, {"メモリが確保できません。", "in ", "memory cannot be obtained"}},
-    {RES_BAD_REFERENCE, {"参照位置が正しくありません。", "in ", "bad reference position"}},
-    {RES_OUT_OF_DATA, {"データ領域を超えました。", "in ", "data area exceeded"}},
-    {RES_READ_FAILED, {"ファイルの読み込みに失敗しました。", "in ", "read failed"}},
-    {RES_WRITE_FAILED, {"ファイルの書き込みに失敗しました。", "in ", "write failed"}},
+    {RES_BAD_DRIVE, {"ドライブが無効です。", "", "invalid drive", "invalid_drive"}},
+    {RES_NOT_FOUND, {"ファイルが見つかりません。", "> ", "file not found", "file_not_found"}},
+    {RES_UNSUPPORTED,
+     {"このファイルは非対応です。", "> ", "file not supported", "file_unsupported"}},
+    {RES_BAD_ARG, {"不正な引数が入力されました。", "in ", "invalid argument", "invalid_argument"}},
+    {RES_NO_MEMORY,
+     {"メモリが確保できません。", "in ", "memory cannot be obtained", "out_of_memory"}},
+    {RES_BAD_REFERENCE,
+     {"参照位置が正しくありません。", "in ", "bad reference position", "bad_reference"}},
+    {RES_OUT_OF_DATA,
+     {"データ領域を超えました。", "in ", "data area exceeded", "data_area_exceeded"}},
+    {RES_READ_FAILED, {"ファイルの読み込みに失敗しました。", "in ", "read failed", "read_failed"}},
+    {RES_WRITE_FAILED,
+     {"ファイルの書き込みに失敗しました。", "in ", "write failed", "write_failed"}},
 };
 
 // The notes; "%s" in a note stands for its detail.
@@ -46,6 +51,8 @@ constexpr message kMessages[] = {
      "not a disc folder or image"},
     {0, note::damaged, "ディスクイメージが壊れています: %s", "", "%s"},
     {0, note::cannot_make_folder, "フォルダーを作れません。", "", "cannot make the folder"},
+    {0, note::no_such_disc, "ディスクのフォルダーもイメージもありません。", "",
+     "no such disc folder or image"},
     {0, note::unknown_option, "不明なオプションです: '%s'", "", "unknown option '%s'"},
     {0, note::ambiguous_option, "どのオプションか決まりません: '%s'", "", "ambiguous option '%s'"},
     {0, note::bad_groups,
@@ -56,6 +63,10 @@ constexpr message kMessages[] = {
     {0, note::needs_value, "オプション '%s' には値が必要です", "", "option '%s' needs a value"},
     {0, note::takes_no_value, "オプション '%s' は値を取りません", "", "option '%s' takes no value"},
     {0, note::empty_output, "出力フォルダーが空です", "", "the output folder is empty"},
+    {0, note::empty_report, "レポートのファイル名が空です", "", "the report's file name is empty"},
+    {0, note::no_sha256,
+     "この版は SHA-256 を計算できないので --checksums は使えません (%s を入れて作り直してください)",
+     "", "--checksums needs SHA-256, which this build lacks (build it with %s installed)"},
     {0, note::no_source, "SOURCE がありません", "", "no SOURCE given"},
     {0, note::no_such_source, "ディスクのフォルダーもイメージもありません: %s", "",
      "no such disc folder or image: %s"},
@@ -65,6 +76,9 @@ constexpr message kMessages[] = {
     {0, note::into_source,
      "%s の画像がソース %s の中に書き込まれます。-o でフォルダーを選んでください", "",
      "the pictures of %s would go into the source %s; choose a folder with -o"},
+    {0, note::over_source,
+     "画像 %s の書き込みでソース %s が壊れることになります。-o でフォルダーを選んでください", "",
+     "the picture %s would overwrite the source %s; choose a folder with -o"},
     {0, note::playlist_unreadable, "プレイリストを読めません: %s", "",
      "cannot read the playlist %s"},
     {0, note::playlist_nested, "%s: プレイリストの中にプレイリストがあります: %s", "",
@@ -74,6 +88,8 @@ constexpr message kMessages[] = {
     {0, note::try_help, "詳しくは 'tesk-extract --help' を実行してください。", "",
      "Try 'tesk-extract --help' for more information."},
     {0, note::write_error, "書き込みエラー: %s", "", "write error: %s"},
+    {0, note::report_unwritten, "レポート %s を書けません", "", "cannot write the report %s"},
+    {0, note::checksums_unwritten, "%s を書けません", "", "cannot write %s"},
     {0, note::out_of_memory, "メモリが確保できません。", "", "out of memory"},
     {0, note::summary,
      "ソース: 読んだもの %s、失敗 %s。画像: 書いたもの %s、残したもの %s、失敗 %s", "",
@@ -87,6 +103,13 @@ constexpr message kMessages[] = {
 
 const char* text_of(const message& m) { return texts_japanese() ? m.japanese : m.english; }
 
+const message* note_row(note text) {
+  for (const message& m : kMessages) {
+    if (m.code == 0 && m.id == text) return &m;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 void texts_set_japanese(bool japanese) { run_state().japanese = japanese; }
@@ -94,7 +117,7 @@ void texts_set_japanese(bool japanese) { run_state().japanese = japanese; }
 bool texts_japanese() { return run_state().japanese; }
 
 const code_message& code_message_of(result_t code) {
-  static constexpr code_message kUnknown = {"", "in ", "failed"};
+  static constexpr code_message kUnknown = {"", "in ", "failed", "failed"};
   for (const coded_message& m : kCodeMessages) {
     if (m.code == code) return m.text;
   }
@@ -106,10 +129,13 @@ const char* code_text(const code_message& message) {
 }
 
 const char* note_text(note text) {
-  for (const message& m : kMessages) {
-    if (m.code == 0 && m.id == text) return text_of(m);
-  }
-  return "";
+  const message* m = note_row(text);
+  return m != nullptr ? text_of(*m) : "";
+}
+
+const char* note_english(note text) {
+  const message* m = note_row(text);
+  return m != nullptr ? m->english : "";
 }
 
 std::string note_line(note text, std::initializer_list<std::string_view> args) {

@@ -20,6 +20,7 @@ enum class note {
   not_a_disc,          // the source is neither: detail is why, or empty
   damaged,             // the source is a damaged disc image: detail is the damage
   cannot_make_folder,  // detail is the system's reason
+  no_such_disc,        // a playlist's line leads nowhere
   // Usage errors, with what the user gave in place of each %s.
   unknown_option,
   ambiguous_option,
@@ -28,17 +29,22 @@ enum class note {
   needs_value,
   takes_no_value,
   empty_output,
+  empty_report,
+  no_sha256,  // --checksums in a build without SHA-256: detail is the package
   no_source,
   no_such_source,
   no_subfolder,
   shared_subfolder,
   into_source,
+  over_source,
   playlist_unreadable,
   playlist_nested,
   playlist_empty,
   try_help,
   // Other lines of the command line's own.
   write_error,
+  report_unwritten,     // the report (detail) cannot be written: then the system's reason
+  checksums_unwritten,  // the folder's SHA256SUMS (detail) cannot be written: then the reason
   out_of_memory,
   // The last line of a run of several sources: sources read and failed,
   // pictures written, kept and failed.
@@ -60,6 +66,7 @@ struct code_message {
   const char* japanese;
   const char* joiner;
   const char* english;
+  const char* name;  // stable, the same in every language ("file_not_found")
 };
 const code_message& code_message_of(result_t code);
 
@@ -68,6 +75,8 @@ const char* code_text(const code_message& message);
 
 // The text of a note in the language of the texts.
 const char* note_text(note text);
+// The note's English text.
+const char* note_english(note text);
 
 // The note with each %s replaced by the next of args, the tool's words as
 // con_own_text gives them and args as given: a line ready to be written as

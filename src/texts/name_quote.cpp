@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/utf8.h"
 #include "texts/con_out.h"
 
 namespace {
@@ -10,30 +11,10 @@ namespace {
 // The length of the valid UTF-8 sequence at text[at] that is no C1 control;
 // 0 when there is none there.
 size_t utf8_text_length(std::string_view text, size_t at) {
-  const auto byte = [&text](size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned lead = byte(at);
-  size_t length = 0;
-  unsigned low = 0x80;  // the least second byte: no overlong forms, no surrogates
-  unsigned high = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-    if (lead == 0xC2) low = 0xA0;  // U+0080 to U+009F are the C1 controls
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (at + length > text.size() || byte(at + 1) < low || byte(at + 1) > high) return 0;
-  for (size_t i = 2; i < length; ++i) {
-    if ((byte(at + i) & 0xC0) != 0x80) return 0;
-  }
-  return length;
+  // U+0080 to U+009F are the C1 controls.
+  const bool c1 = static_cast<unsigned char>(text[at]) == 0xC2 && at + 1 < text.size() &&
+                  static_cast<unsigned char>(text[at + 1]) < 0xA0;
+  return c1 ? 0 : utf8_sequence_length(text, at);
 }
 
 // The length of the text at text[at] that may be written as it stands, at

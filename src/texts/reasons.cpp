@@ -350,6 +350,8 @@ std::string fill(const reason_row& row, const reason& r, bool for_console) {
 
 const char* reason_name(reason_id id) { return row_of(id).name; }
 
+const char* reason_english(reason_id id) { return row_of(id).english; }
+
 std::string reason_text(const reason& r, bool for_console) {
   std::string text = fill(row_of(r.id), r, for_console);
   if (r.cause != reason_id::none)

@@ -15,5 +15,8 @@ const char* reason_name(reason_id id);
 // stand.
 std::string reason_text(const reason& r, bool for_console = false);
 
+// The reason's English text, %u and %s standing for its number and name.
+const char* reason_english(reason_id id);
+
 // How many ids there are besides none; they run from 1 to reason_count().
 size_t reason_count();

@@ -158,6 +158,14 @@ TEST_F(CommandLine, UsageErrorsWriteNothing) {
       {"output into the source", {"-o", "disc/pics", "disc"}, "choose a folder with -o"},
       {"output is the source", {"-o", "disc", "disc"}, "choose a folder with -o"},
       {"subfolder in a source", {"-o", ".", "sub", "sub2"}, "choose a folder with -o"},
+      {"output through a link into the source",
+       {"-o", "alias/pics", "DISC"},
+       "choose a folder with -o"},
+      // Only the last folder's subfolder leads into a source: every folder for
+      // pictures is checked against every source folder, once each.
+      {"the last of many folders",
+       {"-o", "many-out", "many.m3u"},
+       "the pictures of many/f2999 would go into the source many/f2999"},
       {"no source", {"-q", "-g1"}, "no SOURCE given"},
       {"missing source", {"DISC", "nowhere.cue"}, "no such disc folder or image: nowhere.cue"},
       {"clashing names", {"DISC", "sub/../disc"}, "would share the subfolder disc"},
@@ -169,6 +177,16 @@ TEST_F(CommandLine, UsageErrorsWriteNothing) {
   fs::create_directory(work_ / "sub2");
   write_text(work_ / "...iso", "x");
   fs::create_directory_symlink(disc_, work_ / "disc");
+  fs::create_directory_symlink(disc_, work_ / "alias");
+  std::string many;
+  for (int i = 0; i < 3000; ++i) {
+    const std::string folder = "many/f" + std::to_string(i);
+    fs::create_directories(work_ / folder);
+    many += folder + "\n";
+  }
+  write_text(work_ / "many.m3u", many);
+  fs::create_directory(work_ / "many-out");
+  fs::create_directory_symlink(work_ / "many" / "f2999", work_ / "many-out" / "f2999");
   for (const usage_case& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<std::string> args;
@@ -308,13 +326,16 @@ TEST_F(CommandLine, WholeSetFromAPlaylistOfCueSheetsAndAFolder) {
 }
 
 // Playlists as Windows tools write them: '\\' between folders, blanks after
-// the name, the .m3u8 name.
+// the name, the .m3u8 name; and one far longer than any read at a time.
 TEST_F(CommandLine, PlaylistLinesFromWindows) {
   write_cue(work_ / "w" / "b", "disc2");
   const struct {
     const char* name;
-    const char* line;
-  } cases[] = {{"list.m3u8", "b\\disc2.cue \t\r\n"}, {"list.M3U", "b/disc2.cue  \n"}};
+    std::string line;
+  } cases[] = {{"list.m3u8", "b\\disc2.cue \t\r\n"},
+               {"list.M3U", "b/disc2.cue  \n"},
+               {"big.m3u", "#" + std::string(3 << 20, 'x') + "\n\n" + std::string(1 << 20, '\n') +
+                               "b/disc2.cue\n"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     write_text(work_ / "w" / c.name, c.line);
@@ -324,6 +345,111 @@ TEST_F(CommandLine, PlaylistLinesFromWindows) {
     EXPECT_EQ(r.status, 0) << r.err;
     expect_pictures(work_ / out, pictures_of({1}));
   }
+}
+
+struct language_case {
+  std::vector<std::string> env;
+  bool japanese;
+};
+
+// A playlist's line that leads nowhere fails that source alone, named by
+// the playlist and the line's number; the others are written.
+TEST_F(CommandLine, PlaylistLineNamingNoDiscFailsThatSourceAlone) {
+  write_cue(work_ / "set" / "a", "disc1");
+  copy_disc(work_ / "set" / "b");
+  write_text(
+      work_ / "set" / "list.m3u",
+      "\xEF\xBB\xBF# two discs and a gap\r\na/disc1.cue\r\n\r\nGame (Disc 17).chd \r\nb\r\n");
+  const language_case cases[] = {{{}, false},
+                                 {{"LC_ALL=", "LC_MESSAGES=ja_JP", "LANG=ja_JP.SJIS"}, true}};
+  for (const language_case& c : cases) {
+    SCOPED_TRACE(c.japanese ? "Japanese" : "English");
+    temp_dir cwd;
+    const run_result r =
+        run_cli(work_.path(), {"-q", "-g1", "-o", (cwd / "out").string(), "set/list.m3u"}, c.env);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "tesk-extract: set/list.m3u:4: Game (Disc 17).chd: " +
+                         (c.japanese ? testing_support::sjis(
+                                           "ディスクのフォルダーもイメージもありません。\n"
+                                           "tesk-extract: ソース: 読んだもの 3、失敗 1。"
+                                           "画像: 書いたもの 8、残したもの 0、失敗 0\n")
+                                     : std::string("no such disc folder or image\n"
+                                                   "tesk-extract: sources: 3 read, 1 failed; "
+                                                   "pictures: 8 written, 0 kept, 0 failed\n")));
+    expect_pictures(cwd / "out" / "disc1", pictures_of({1}));
+    expect_pictures(cwd / "out" / "b", pictures_of({1}));
+    EXPECT_FALSE(fs::exists(cwd / "out" / "Game (Disc 17)"));
+  }
+}
+
+// A picture is never written over a source image, whatever name leads to
+// it: that is a usage error before anything is written.
+TEST_F(CommandLine, PictureOverASourceImageIsAUsageError) {
+  const struct {
+    const char* what;
+    const char* image;  // where the sample disc's image lies
+    const char* link;   // a hard link to it, or nullptr
+    std::vector<std::string> args;
+    const char* error;  // the usage error, or nullptr for a run that goes on
+  } cases[] = {
+      {"the image named as a picture",
+       "out/TITLEJ.BMP",
+       nullptr,
+       {"-o", "out", "out/TITLEJ.BMP"},
+       "the picture out/TITLEJ.BMP would overwrite the source out/TITLEJ.BMP"},
+      {"a picture's name linked to the image",
+       "disc.iso",
+       "out/RESULT2.BMP",
+       {"-o", "out", "disc.iso"},
+       "the picture out/RESULT2.BMP would overwrite the source disc.iso"},
+      {"as PNG names it",
+       "out/TITLEJ.PNG",
+       nullptr,
+       {"-f", "png", "-o", "out", "out/TITLEJ.PNG"},
+       "the picture out/TITLEJ.PNG would overwrite the source out/TITLEJ.PNG"},
+      {"in another source's subfolder",
+       "out/a/RESULT1.BMP",
+       "a.iso",
+       {"-g1", "-o", "out", "a.iso", "out/a/RESULT1.BMP"},
+       "the picture out/a/RESULT1.BMP would overwrite the source a.iso"},
+      {"the name of a group not chosen",
+       "out/TITLEJ.BMP",
+       nullptr,
+       {"-q", "-g1", "-o", "out", "out/TITLEJ.BMP"},
+       nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    temp_dir cwd;
+    fs::create_directories((cwd / c.image).parent_path());
+    write_file(cwd / c.image, *iso_);
+    if (c.link != nullptr) {
+      fs::create_directories((cwd / c.link).parent_path());
+      fs::create_hard_link(cwd / c.image, cwd / c.link);
+    }
+    const run_result r = run_cli(cwd.path(), c.args);
+    EXPECT_EQ(read_file(cwd / c.image), *iso_);
+    if (c.error == nullptr) {
+      EXPECT_EQ(r.status, 0) << r.err;
+      EXPECT_EQ(tree(cwd / "out").size(), pictures_of({1}).size() + 1);
+      continue;
+    }
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err,
+              std::string("tesk-extract: ") + c.error + "; choose a folder with -o\n" + kTry);
+  }
+}
+
+// Whether an output folder lies in a source folder goes by which folders
+// they are: on a file system that tells case apart, cs/disc is not cs/Disc.
+TEST_F(CommandLine, OutputBesideASourceOfAnotherCase) {
+  copy_disc(work_ / "cs" / "Disc");
+  fs::create_directory(work_ / "cs" / "disc");
+  if (fs::exists(work_ / "cs" / "DISC")) GTEST_SKIP() << "the file system ignores case";
+  const run_result r = run_cli(work_.path(), {"-q", "-g1", "-o", "cs/disc/out", "cs/Disc"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  expect_pictures(work_ / "cs" / "disc" / "out", pictures_of({1}));
 }
 
 TEST_F(CommandLine, MissingPicturesFailTheRunAndTheOthersAreWritten) {
@@ -474,11 +600,6 @@ TEST_F(CommandLine, NoteDetailsAreWrittenAsGiven) {
             "'ディスク.bin' is missing\n");
 }
 
-struct language_case {
-  std::vector<std::string> env;
-  bool japanese;
-};
-
 TEST_F(CommandLine, MessagesFollowTheLocaleLanguage) {
   copy_disc(work_ / "d", [](const std::string& n) { return n != "RESULT3.SCB"; });
   write_file(work_ / "d" / "RESULT1.PNB", bytes(10, 0));  // an exact read comes up short
@@ -526,7 +647,16 @@ TEST_F(CommandLine, UsageTextsInTheLocaleLanguage) {
        {"ディスク"},
        false,
        std::string("tesk-extract: no such disc folder or image: ディスク\n") + kTry},
+      {"picture over a source",
+       {"-o", "o", "o/TITLEJ.BMP"},
+       true,
+       sjis("tesk-extract: 画像 o/TITLEJ.BMP の書き込みでソース o/TITLEJ.BMP "
+            "が壊れることになります。"
+            "-o でフォルダーを選んでください\n") +
+           try_ja},
   };
+  fs::create_directory(work_ / "o");
+  write_file(work_ / "o" / "TITLEJ.BMP", *iso_);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const run_result r =

@@ -114,12 +114,14 @@ TEST(TerminalText, NamesWithControlsAreQuotedOnEveryStream) {
              "    INDEX 01 00:00:00\n");
   const quoting_case cases[] = {
       {"playlist line",
-       {"set.m3u"},
-       2,
+       {"-o", "out", "set.m3u"},
+       1,
        "",
-       "tesk-extract: no such disc folder or image: "
-       "$'\\033]2;owned\\a\\033[1A\\033[2K\\033[32mall pictures written\\033[0m'\n" +
-           std::string(kTry)},
+       "tesk-extract: disc1: no picture group found on this disc\n"
+       "tesk-extract: set.m3u:2: "
+       "$'\\033]2;owned\\a\\033[1A\\033[2K\\033[32mall pictures written\\033[0m': "
+       "no such disc folder or image\n"
+       "tesk-extract: sources: 2 read, 2 failed; pictures: 0 written, 0 kept, 0 failed\n"},
       {"argument",
        {"a\nb"},
        2,

@@ -239,7 +239,8 @@ TEST_F(ArchiveRunTest, SeveralDiscsAndPlaylistsOfArchivesTakeSubfolders) {
   fs::rename(write_disc(disc_format::cue_per_track, iso_, set), set / "Disc 1.cue");
   write_file(set / "sub" / "Disc 2.iso", iso_);
   make_archive("zip-deflate", work_ / "set.zip", set);
-  const cli_run several = run_cli(work_.path(), {(work_ / "set.zip").string()});
+  const cli_run several =
+      run_cli(work_.path(), {"--report=several.json", (work_ / "set.zip").string()});
   EXPECT_EQ(several.result.status, 0) << several.result.err;
   std::map<std::string, bytes> expected;
   for (const char* folder : {"Disc 1/", "Disc 2/"}) {
@@ -252,13 +253,34 @@ TEST_F(ArchiveRunTest, SeveralDiscsAndPlaylistsOfArchivesTakeSubfolders) {
   stage_disc(layout::root, disc_, iso_, work_ / "b");
   make_archive("tar.gz", work_ / "Game (Disc 2).tar.gz", work_ / "b");
   write_text(work_ / "set.m3u", "Game (Disc 1).zip|Game, first disc\nGame (Disc 2).tar.gz\n");
-  const cli_run listed = run_cli(work_.path(), {(work_ / "set.m3u").string()});
+  const cli_run listed =
+      run_cli(work_.path(), {"--report=listed.json", (work_ / "set.m3u").string()});
   EXPECT_EQ(listed.result.status, 0) << listed.result.err;
   expected.clear();
   for (const char* folder : {"Game (Disc 1)/", "Game (Disc 2)/"}) {
     for (const auto& [name, data] : reference_.pictures) expected[folder + name] = data;
   }
   EXPECT_TRUE(listed.pictures == expected) << listed.pictures.size() << " pictures";
+
+  // The report names each disc's archive, its kind and the disc's entry.
+  const std::string zip = (work_ / "set.zip").string();
+  const bytes several_json = read_file(work_ / "several.json");
+  const std::string several_report(several_json.begin(), several_json.end());
+  for (const char* entry : {"Disc 1.cue", "sub/Disc 2.iso"}) {
+    EXPECT_NE(several_report.find(R"("container":{"kind":"zip","path":")" + zip + R"(","entry":")" +
+                                  entry + '"'),
+              std::string::npos)
+        << several_report;
+  }
+  const bytes listed_json = read_file(work_ / "listed.json");
+  const std::string listed_report(listed_json.begin(), listed_json.end());
+  for (const std::string& container :
+       {R"("kind":"zip","path":")" + (work_ / "Game (Disc 1).zip").string() +
+            R"(","entry":"Game.iso"})",
+        R"("kind":"gzip","path":")" + (work_ / "Game (Disc 2).tar.gz").string() +
+            R"(","entry":""})"}) {
+    EXPECT_NE(listed_report.find(container), std::string::npos) << listed_report;
+  }
 }
 
 // The dialogue with its drive mapped to an archive reads what the image gives.

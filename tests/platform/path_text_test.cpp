@@ -31,6 +31,33 @@ TEST(SameFileName, ComparesAsTheHostsFileSystem) {
   }
 }
 
+// Names taken for one share a key, so that a hashed set of keys finds every
+// clash; elsewhere than on Windows the key is exact.
+TEST(FileNameKey, NamesTakenForOneShareAKey) {
+  const char* const names[] = {
+      "disc1",       "DISC1",
+      "disc2",       "Jos\xC3\xA9",
+      "JOS\xC3\x89", "disc.",
+      "disc ",       "DISC",
+      "s",           "S",
+      "\xC5\xBF",  // U+017F
+      "i",           "I",
+      "\xC4\xB1",                     // U+0131
+      "k",           "\xE2\x84\xAA",  // U+212A
+  };
+  for (const char* a : names) {
+    for (const char* b : names) {
+      const bool same_key = file_name_key(a) == file_name_key(b);
+      if (same_file_name(a, b)) {
+        EXPECT_TRUE(same_key) << a << " / " << b;
+      }
+      if (!kWindows) {
+        EXPECT_EQ(same_key, same_file_name(a, b)) << a << " / " << b;
+      }
+    }
+  }
+}
+
 TEST(HostSeparators, SpellsEverySeparatorTheHostsWay) {
   EXPECT_EQ(host_separators("C:/out/a\\b"), kWindows ? "C:\\out\\a\\b" : "C:/out/a\\b");
 }

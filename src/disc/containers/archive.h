@@ -17,10 +17,11 @@
 // Bytes of a file's start that archive_head looks at.
 inline constexpr size_t kArchiveHead = 264;
 
-// Whether a file's first n bytes (zero past its end) are those of an archive
-// read here: zip, 7z, POSIX tar, or a gzip, bzip2, xz or Zstandard stream
-// (which holds a tar when it is one). Told by content, never by name.
-bool archive_head(const uint8_t* head, size_t n);
+// The kind of archive a file's first n bytes (zero past its end) are those
+// of, among those read here: "zip", "7z", POSIX "tar", or a "gzip", "bzip2",
+// "xz" or "zstd" stream (which holds a tar when it is one); nullptr for none.
+// Told by content, never by name.
+const char* archive_head(const uint8_t* head, size_t n);
 
 // Whether this build reads archives at all.
 bool archives_supported();
@@ -61,6 +62,7 @@ public:
 struct archive_opened {
   disc_image disc;
   std::unique_ptr<archive_folder> folder;  // set for a folder, else disc is
+  std::string entry;                       // the disc's entry (as archive_disc's)
 };
 
 // Opens the disc of the archive at path that entry names (as
@@ -69,6 +71,9 @@ struct archive_opened {
 source_outcome open_archive_disc(const std::filesystem::path& path, const std::string* entry,
                                  archive_opened* opened, reason* why);
 
-// Whether path is a regular file whose first bytes are an archive's
-// (archive_head); one short read.
-bool is_archive_file(const std::filesystem::path& path);
+// The kind of archive (as archive_head tells it) path is a regular file of;
+// nullptr for none. One short read.
+const char* archive_file_kind(const std::filesystem::path& path);
+inline bool is_archive_file(const std::filesystem::path& path) {
+  return archive_file_kind(path) != nullptr;
+}

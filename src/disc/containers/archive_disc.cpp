@@ -86,6 +86,7 @@ source_outcome open_archive_disc(const fs::path& path, const std::string* entry,
       const archive_table_disc* d = pick(table, entry, &found);
       outcome =
           d == nullptr ? source_outcome::not_disc : open_picked(path, table, *d, opened, &found);
+      if (d != nullptr) opened->entry = d->disc.entry;
     } catch (const std::bad_alloc&) {
       *opened = archive_opened{};
       found = reason_id::out_of_memory;

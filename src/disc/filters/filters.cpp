@@ -64,8 +64,9 @@ const char* chd_notes() { return nullptr; }
 
 // ECM first: the cheaper check, though the two signatures exclude each other.
 constexpr image_filter kFilters[] = {
-    {"ECM", ".ecm", 90, true, nullptr, ecm_probe, ecm_open, reason_id::ecm_no_volume},
-    {"CHD", ".chd", 40, kChdBuiltIn, chd_notes, chd_probe, chd_open, reason_id::chd_no_volume},
+    {"ECM", ".ecm", 90, true, nullptr, ecm_probe, ecm_open, reason_id::ecm_no_volume, "ecm"},
+    {"CHD", ".chd", 40, kChdBuiltIn, chd_notes, chd_probe, chd_open, reason_id::chd_no_volume,
+     "chd"},
 };
 
 }  // namespace

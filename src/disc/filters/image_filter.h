@@ -34,6 +34,7 @@ struct image_filter {
   filtered_image (*open)(std::unique_ptr<image_bytes> file, reason* why);
   // Why the decoded image is refused when no format finds a volume in it.
   reason_id none_inside;
+  const char* kind;  // what an image of it is called in a report ("chd")
 };
 
 // The filters, cheapest check first.

@@ -45,3 +45,7 @@ struct disc_format {
 
 // The formats, in the order they are tried: cheapest check first.
 std::span<const disc_format* const> disc_formats();
+
+// What an image of format, opened from path, is called in a report ("bin",
+// "cue", "mds"); nullptr for none.
+const char* format_kind(const disc_format& format, const std::filesystem::path& path);

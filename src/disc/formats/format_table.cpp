@@ -3,6 +3,7 @@
 // as their descriptor's; then the images found from their end; then sectors
 // settled at each size from byte 0; the images found from their end but cut
 // short before it, known by their name; the cue sheet, a text, last.
+#include "common/ascii.h"
 #include "disc/formats/ccd.h"
 #include "disc/formats/cdi.h"
 #include "disc/formats/cue_image.h"
@@ -20,6 +21,28 @@ constexpr const disc_format* kFormats[] = {
     &kCdiFormat, &kIsoFormat, &kRawFormat, &kCutImageFormat, &kCueFormat,
 };
 
+// What an image of each format is called in a report; an image cut short is
+// named by its extension.
+struct format_kind_name {
+  const disc_format* format;
+  const char* kind;
+};
+constexpr format_kind_name kKinds[] = {
+    {&kMdsFormat, "mds"}, {&kMdfFormat, "mds"}, {&kCcdFormat, "ccd"},
+    {&kImgFormat, "ccd"}, {&kNrgFormat, "nrg"}, {&kCdiFormat, "cdi"},
+    {&kIsoFormat, "iso"}, {&kRawFormat, "bin"}, {&kCueFormat, "cue"},
+};
+
 }  // namespace
 
 std::span<const disc_format* const> disc_formats() { return kFormats; }
+
+const char* format_kind(const disc_format& format, const std::filesystem::path& path) {
+  for (const format_kind_name& k : kKinds)
+    if (k.format == &format) return k.kind;
+  const std::string extension = path.extension().string();
+  for (const char* kind : {"nrg", "cdi"})
+    if (extension.size() == 4 && ascii_equal_folded(std::string_view(extension).substr(1), kind))
+      return kind;
+  return nullptr;
+}

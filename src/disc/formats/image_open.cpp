@@ -41,6 +41,7 @@ probe open_data_track(const std::filesystem::path& path, disc_image* disc, reaso
                                    ? nullptr
                                    : find_image_filter(head, disc->sectors->file_size());
   if (filter != nullptr) {
+    if (disc->kind == nullptr) disc->kind = filter->kind;
     filtered_image image = filter->open(disc->sectors->take_bytes(), why);
     if (image.bytes == nullptr) return image.damaged ? probe::damaged : probe::refused;
     disc->sectors.reset(new (std::nothrow) disc_sectors(std::move(image.bytes)));
@@ -63,7 +64,9 @@ probe open_data_track(const std::filesystem::path& path, disc_image* disc, reaso
       if (late != (decoded && (format->traits & kReadsEnd) != 0)) continue;
       if (format->claims != nullptr && !format->claims(file)) continue;
       const probe kind = format->open(file, disc, why);
-      if (kind != probe::other) return kind;
+      if (kind == probe::other) continue;
+      if (disc->kind == nullptr) disc->kind = format_kind(*format, path);
+      return kind;
     }
   }
   return probe::other;

@@ -13,6 +13,10 @@
 struct disc_image {
   std::unique_ptr<disc_sectors> sectors;
   iso_extent root;  // the root directory
+  // What the image was found to be ("chd", "bin": the outermost filter's or
+  // else the format's kind), set too when it is then refused or damaged;
+  // nullptr while unknown.
+  const char* kind = nullptr;
 };
 
 // Opens path as an ISO image (2048-byte sectors), a raw image (2352-byte

@@ -47,15 +47,22 @@ private:
 }  // namespace
 
 source_outcome open_archive_source(const std::filesystem::path& path, const std::string* entry,
-                                   std::unique_ptr<disc_source>* source, reason* why) {
+                                   std::unique_ptr<disc_source>* source, reason* why,
+                                   source_facts* facts) {
   reason found;
   archive_opened opened;
+  source_facts found_facts;
   source->reset();
+  found_facts.container = archive_file_kind(path);
   source_outcome outcome = open_archive_disc(path, entry, &opened, &found);
+  found_facts.container_entry = entry != nullptr ? *entry : opened.entry;
   if (outcome == source_outcome::opened) {
     if (opened.folder != nullptr) {
+      found_facts.kind = "folder";
       source->reset(new (std::nothrow) archive_folder_source(std::move(opened.folder)));
     } else {
+      found_facts.kind = opened.disc.kind;
+      note_track(opened.disc, &found_facts);
       *source = image_source(std::move(opened.disc));
     }
     if (*source == nullptr) {
@@ -64,5 +71,6 @@ source_outcome open_archive_source(const std::filesystem::path& path, const std:
     }
   }
   if (why != nullptr) *why = std::move(found);
+  if (facts != nullptr) *facts = std::move(found_facts);
   return outcome;
 }

@@ -97,6 +97,20 @@ private:
 
 }  // namespace
 
+void note_track(disc_image& disc, source_facts* facts) {
+  const sector_layout& layout = disc.sectors->layout();
+  facts->sector_size = layout.size;
+  facts->mode = layout.data_offset == 16 ? 1 : layout.data_offset == 24 ? 2 : 0;
+  // The volume identifier: 32 characters at byte 40 of the primary volume descriptor.
+  constexpr uint64_t kDescriptorSector = 16;
+  char volume[32];
+  if (!disc.sectors->read_data(kDescriptorSector, 40, volume, sizeof volume)) return;
+  size_t length = sizeof volume;
+  while (length > 0 && (volume[length - 1] == ' ' || volume[length - 1] == '\0')) --length;
+  facts->has_volume = true;
+  facts->volume.assign(volume, length);
+}
+
 source_kind kind_of_source(const fs::path& path) {
   std::error_code ec;
   const fs::file_status status = fs::status(path, ec);
@@ -105,8 +119,9 @@ source_kind kind_of_source(const fs::path& path) {
   return source_kind::missing;
 }
 
-source_outcome open_source(const fs::path& path, std::unique_ptr<disc_source>* source,
-                           reason* why) {
+source_outcome open_source(const fs::path& path, std::unique_ptr<disc_source>* source, reason* why,
+                           source_facts* facts) {
+  source_facts found_facts;
   reason found;
   source_outcome outcome = source_outcome::not_disc;
   // Paths, names and descriptors take allocations: running out of memory
@@ -116,12 +131,15 @@ source_outcome open_source(const fs::path& path, std::unique_ptr<disc_source>* s
     if (kind == source_kind::folder) {
       source->reset(new folder_source(path));
       outcome = source_outcome::opened;
+      found_facts.kind = "folder";
     } else if (kind == source_kind::image && is_archive_file(path)) {
-      outcome = open_archive_source(path, nullptr, source, &found);
+      outcome = open_archive_source(path, nullptr, source, &found, &found_facts);
     } else if (kind == source_kind::image) {
       disc_image disc;
       outcome = open_disc(path, &disc, &found);
+      found_facts.kind = disc.kind;
       if (outcome == source_outcome::opened) {
+        note_track(disc, &found_facts);
         *source = image_source(std::move(disc));
         if (*source == nullptr) throw std::bad_alloc();  // told as any other shortage
       }
@@ -132,6 +150,7 @@ source_outcome open_source(const fs::path& path, std::unique_ptr<disc_source>* s
     found = reason_id::out_of_memory;
   }
   if (why != nullptr) *why = std::move(found);
+  if (facts != nullptr) *facts = std::move(found_facts);
   return outcome;
 }
 

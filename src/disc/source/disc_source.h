@@ -22,17 +22,38 @@ public:
 enum class source_kind { missing, folder, image };
 source_kind kind_of_source(const std::filesystem::path& path);
 
+// What opening a source found it to be, for a report.
+struct source_facts {
+  const char* kind = nullptr;  // "folder", or the image's kind ("iso", "chd"); nullptr: unknown
+  // The data track of an image opened: its mode (1 or 2; 0 when its sectors
+  // carry no header, 2048 bytes of user data alone) and the bytes stored per
+  // sector; 0 for a folder.
+  uint32_t mode = 0;
+  uint32_t sector_size = 0;
+  bool has_volume = false;  // the primary volume descriptor was read
+  std::string volume;       // its volume identifier, the spaces after it cut
+  // For a disc inside an archive: the archive's kind ("zip", "7z", "tar", or
+  // the stream a tar is compressed in: "gzip", "bzip2", "xz", "zstd"), its
+  // path as shown (filled by the caller) and the disc's entry in it;
+  // container nullptr otherwise.
+  const char* container = nullptr;
+  std::string container_path;
+  std::string container_entry;
+};
+
 // Opens path as a disc folder or, for a regular file, as a disc image or an
 // archive holding one disc (told by its contents). Otherwise *why, when given, says why (none when
-// path is neither a folder nor a regular file).
+// path is neither a folder nor a regular file). *facts, when given, says what was found, as far as
+// it was.
 source_outcome open_source(const std::filesystem::path& path, std::unique_ptr<disc_source>* source,
-                           reason* why = nullptr);
+                           reason* why = nullptr, source_facts* facts = nullptr);
 
 // Opens the disc of the archive at path that entry names (as
 // list_archive_discs in disc/containers/archive.h gives it), or with entry
 // null the archive's one disc; outcomes as open_source's.
 source_outcome open_archive_source(const std::filesystem::path& path, const std::string* entry,
-                                   std::unique_ptr<disc_source>* source, reason* why = nullptr);
+                                   std::unique_ptr<disc_source>* source, reason* why = nullptr,
+                                   source_facts* facts = nullptr);
 
 // The host's own drive at root (Q:\), read file by file as the file system
 // finds each name; nullptr when out of memory.

@@ -10,3 +10,6 @@
 // shares its sectors, so the image is read and checked once. nullptr when
 // memory runs out.
 std::unique_ptr<disc_source> image_source(disc_image disc);
+
+// Notes in *facts the data track and volume of the opened image in disc.
+void note_track(disc_image& disc, source_facts* facts);

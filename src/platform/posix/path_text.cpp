@@ -23,4 +23,10 @@ std::string platform_path_text(const std::filesystem::path& path) try {
 
 bool same_file_name(std::string_view a, std::string_view b) { return ascii_equal_folded(a, b); }
 
+std::string file_name_key(std::string_view name) {
+  std::string key(name);
+  for (char& c : key) c = ascii_lower(c);
+  return key;
+}
+
 std::string platform_file_text(std::string text) { return text; }

@@ -4,6 +4,8 @@
 
 #include <climits>
 
+#include "common/ascii.h"
+
 const char kPathSeparator = '\\';
 
 bool is_path_separator(char c) { return c == '\\' || c == '/'; }
@@ -51,6 +53,22 @@ bool same_file_name(std::string_view a, std::string_view b) {
   if (x.size() > INT_MAX || y.size() > INT_MAX) return false;
   return CompareStringOrdinal(x.c_str(), static_cast<int>(x.size()), y.c_str(),
                               static_cast<int>(y.size()), TRUE) == CSTR_EQUAL;
+}
+
+std::string file_name_key(std::string_view name) {
+  while (!name.empty() && (name.back() == '.' || name.back() == ' ')) name.remove_suffix(1);
+  // Case is folded over all of Unicode, where a letter beyond ASCII may match
+  // one within it (U+0131 and I, U+017F and S): those letters and everything
+  // beyond ASCII count alike; the rest of ASCII stands, in lower case.
+  const std::wstring wide = platform_path(name).native();
+  std::string key(wide.size(), '?');
+  for (size_t i = 0; i < wide.size(); ++i) {
+    const wchar_t c = wide[i];
+    if (c >= 0x80) continue;
+    const char lower = ascii_lower(static_cast<char>(c));
+    if (lower != 'i' && lower != 's') key[i] = lower;
+  }
+  return key;
 }
 
 std::string platform_file_text(std::string text) {
