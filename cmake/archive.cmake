@@ -23,33 +23,40 @@ if(TESK_ARCHIVES)
     find_package(PkgConfig QUIET)
     if(TESK_LIBARCHIVE_STATIC_LIBRARY AND PKG_CONFIG_FOUND)
       pkg_check_modules(TESK_LIBARCHIVE_PC QUIET libarchive)
-      # Each library it needs: its static archive where there is one (but
-      # libxml2's, which would bring ICU), else the shared one.
+      # Each library it needs, by its static archive: the shipped program
+      # then needs no library beyond the C and C++ runtimes. libxml2 is left
+      # out (its static archive would bring ICU): only the XAR reader calls
+      # it, never enabled here, so the link check below links without it.
       set(static_set ${TESK_LIBARCHIVE_STATIC_LIBRARY})
       foreach(dep IN LISTS TESK_LIBARCHIVE_PC_STATIC_LIBRARIES)
-        if(dep STREQUAL "archive")
+        if(dep STREQUAL "archive" OR dep STREQUAL "xml2")
           continue()
         endif()
-        set(names ${dep})
-        if(NOT dep STREQUAL "xml2")
-          set(names ${CMAKE_STATIC_LIBRARY_PREFIX}${dep}${CMAKE_STATIC_LIBRARY_SUFFIX} ${dep})
-        endif()
-        find_library(TESK_ARCHIVE_DEP_${dep} NAMES ${names})
+        find_library(TESK_ARCHIVE_DEP_${dep}
+                     NAMES ${CMAKE_STATIC_LIBRARY_PREFIX}${dep}${CMAKE_STATIC_LIBRARY_SUFFIX})
         if(TESK_ARCHIVE_DEP_${dep})
           list(APPEND static_set ${TESK_ARCHIVE_DEP_${dep}})
         else()
+          message(STATUS "Archives: no static lib${dep}: libarchive linked shared")
           set(static_set "")
           break()
         endif()
       endforeach()
       if(static_set)
-        include(CheckCSourceCompiles)
+        # The project enables C++ alone: the check is compiled as C++.
+        include(CheckCXXSourceCompiles)
         set(CMAKE_REQUIRED_INCLUDES ${TESK_LIBARCHIVE_INCLUDE})
         set(CMAKE_REQUIRED_LIBRARIES ${static_set})
         set(CMAKE_REQUIRED_QUIET ON)
-        check_c_source_compiles("#include <archive.h>
-int main(void) { struct archive* a = archive_read_new(); archive_read_support_format_7zip(a);
-  archive_read_support_filter_all(a); return archive_read_free(a); }" TESK_LIBARCHIVE_STATIC_LINKS)
+        # The formats and filters archive_reader.cpp enables.
+        unset(TESK_LIBARCHIVE_STATIC_LINKS CACHE)
+        check_cxx_source_compiles("#define LIBARCHIVE_STATIC
+#include <archive.h>
+int main() { struct archive* a = archive_read_new(); archive_read_support_format_zip(a);
+  archive_read_support_format_7zip(a); archive_read_support_format_tar(a);
+  archive_read_support_filter_gzip(a); archive_read_support_filter_bzip2(a);
+  archive_read_support_filter_xz(a); archive_read_support_filter_zstd(a);
+  return archive_read_free(a); }" TESK_LIBARCHIVE_STATIC_LINKS)
         unset(CMAKE_REQUIRED_INCLUDES)
         unset(CMAKE_REQUIRED_LIBRARIES)
         unset(CMAKE_REQUIRED_QUIET)
