@@ -15,7 +15,6 @@ constexpr size_t kSubmodeByte = 2;  // of a subheader
 constexpr uint8_t kSubmodeForm2 = 0x20;
 constexpr uint32_t kMode1Data = 16;
 constexpr uint32_t kMode2Data = 24;
-constexpr uint32_t kMode2Stored = 2336;  // no sync and header: subheader, then data
 constexpr uint32_t kSubheaderBytes = 8;  // four bytes, written twice
 constexpr size_t kVolumeSpaceSize = 80;  // in the primary volume descriptor
 

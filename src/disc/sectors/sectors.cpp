@@ -1,6 +1,18 @@
 #include "disc/sectors/sectors.h"
 
 #include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "disc/sectors/cd_parity.h"
+#include "disc/sectors/sector_check.h"
+
+namespace {
+
+constexpr uint8_t kNotSeen = 0;
+constexpr uint8_t seen_as(sector_verdict verdict) { return static_cast<uint8_t>(verdict) + 1; }
+
+}  // namespace
 
 bool disc_sectors::read_bytes(uint64_t position, void* out, size_t length) {
   const bool held = length == 0 ? bytes_->holds(position) : bytes_->read(position, out, length);
@@ -50,14 +62,68 @@ bool disc_sectors::read_data(uint64_t lba, uint64_t offset, void* out, size_t le
   if (layout_.size == kSectorData && layout_.data_offset == 0)
     return read_bytes(layout_.start + sector * kSectorData + within, out, length) && whole();
   auto* dest = static_cast<char*>(out);
+  const int mode = checked_mode();
   while (length > 0) {
     size_t chunk = std::min<size_t>(length, kSectorData - within);
-    uint64_t position = layout_.start + sector * layout_.size + layout_.data_offset + within;
-    if (!read_bytes(position, dest, chunk)) return false;
+    const uint8_t verdict = seen(sector);
+    if (mode != 0 && verdict != seen_as(sector_verdict::sound) &&
+        verdict != seen_as(sector_verdict::unchecked)) {
+      if (!read_checked(sector, mode, within, dest, chunk)) return false;
+    } else if (!read_bytes(layout_.start + sector * layout_.size + layout_.data_offset + within,
+                           dest, chunk)) {
+      return false;
+    }
     dest += chunk;
     length -= chunk;
     ++sector;
     within = 0;
   }
   return whole();
+}
+
+int disc_sectors::checked_mode() const {
+  if (layout_.size == kMode2Stored) return 2;
+  if (layout_.size < kRawSector) return 0;
+  return layout_.data_offset == 16 ? 1 : 2;
+}
+
+bool disc_sectors::read_checked(uint64_t sector, int mode, uint32_t within, char* dest,
+                                size_t chunk) {
+  const uint32_t number = static_cast<uint32_t>(sector);
+  const uint8_t verdict = seen(sector);
+  if (verdict == seen_as(sector_verdict::damaged)) {
+    why_ = reason(reason_id::sector_edc_failed, number);
+    return false;
+  }
+  // A sector stored without sync and header gets them back (mode 2 leaves
+  // its header out of both codes).
+  uint8_t raw[kRawSector];
+  const uint32_t head = layout_.size == kMode2Stored ? kRawSector - kMode2Stored : 0;
+  if (!read_bytes(layout_.start + sector * layout_.size, raw + head, kRawSector - head))
+    return false;
+  if (head != 0) {
+    std::memcpy(raw, kCdSync, sizeof kCdSync);
+    std::memset(raw + sizeof kCdSync, 0, head - sizeof kCdSync);
+  }
+  const sector_verdict found = cd_check_sector(raw, mode);
+  // A verdict that cannot be kept for want of memory is found again next time.
+  try {
+    if (sector >= seen_.size()) seen_.resize(std::max<uint64_t>(sector + 1, seen_.size() * 2));
+    if (found == sector_verdict::repaired && verdict == kNotSeen) repairs_.push_back(number);
+    seen_[sector] = seen_as(found);
+  } catch (const std::bad_alloc&) {
+  }
+  if (found == sector_verdict::damaged) {
+    why_ = reason(reason_id::sector_edc_failed, number);
+    return false;
+  }
+  std::memcpy(dest, raw + head + layout_.data_offset + within, chunk);
+  return true;
+}
+
+bool disc_sectors::take_repair(reason* note) {
+  if (repairs_.empty()) return false;
+  *note = reason(reason_id::sector_repaired, repairs_.front());
+  repairs_.erase(repairs_.begin());
+  return true;
 }
