@@ -1,10 +1,10 @@
 #include "support/disc_builder.h"
 
-#include "support/image_writers.h"
-
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
+
+#include "support/image_writers.h"
 
 namespace disc_builder {
 
@@ -35,7 +35,6 @@ bytes directory_record(const std::string& id, uint32_t lba, uint32_t size, bool 
   std::memcpy(record.data() + 33, id.data(), id.size());
   return record;
 }
-
 
 // A cue sheet time (minutes, seconds, frames) of a count of sectors.
 std::string msf(size_t sectors) {

@@ -83,7 +83,14 @@ probe settle_track(disc_sectors& sectors, const track_place& place, iso_extent* 
                                  &layout.data_offset, why);
   if (kind != probe::found) return kind;
   sectors.set_layout(layout);
-  if (!iso_root(sectors, root)) return refuse_as(why, reason_id::track_no_volume);
+  if (!iso_root(sectors, root)) {
+    // A volume descriptor that fails its own check is damage, not a stranger.
+    uint8_t first;
+    if (!sectors.read_data(kProbeSector, 0, &first, 1) &&
+        sectors.why().id == reason_id::sector_edc_failed)
+      return damage_as(why, sectors.why());
+    return refuse_as(why, reason_id::track_no_volume);
+  }
   // A descriptor's own count bounds the volume; a track that runs to the
   // end of its file may be cut short and still hold the files asked for.
   uint8_t space[4];

@@ -14,6 +14,12 @@ constexpr uint8_t seen_as(sector_verdict verdict) { return static_cast<uint8_t>(
 
 }  // namespace
 
+void disc_sectors::set_layout(const sector_layout& layout) {
+  layout_ = layout;
+  seen_.clear();
+  repairs_.clear();
+}
+
 bool disc_sectors::read_bytes(uint64_t position, void* out, size_t length) {
   const bool held = length == 0 ? bytes_->holds(position) : bytes_->read(position, out, length);
   if (!held)

@@ -31,7 +31,8 @@ public:
   // Hands the bytes over (to a reader that wraps them); the sectors are empty after.
   std::unique_ptr<image_bytes> take_bytes() { return std::move(bytes_); }
 
-  void set_layout(const sector_layout& layout) { layout_ = layout; }
+  // A layout of its own: what was checked under the last is forgotten.
+  void set_layout(const sector_layout& layout);
   const sector_layout& layout() const { return layout_; }
 
   // Copies length bytes of user data into out, from byte offset of the run of
@@ -73,6 +74,6 @@ private:
   std::unique_ptr<image_bytes> bytes_;
   sector_layout layout_;
   reason why_;
-  std::vector<uint8_t> seen_;       // by sector, as seen() tells it
-  std::vector<uint32_t> repairs_;   // sectors mended and not yet told
+  std::vector<uint8_t> seen_;      // by sector, as seen() tells it
+  std::vector<uint32_t> repairs_;  // sectors mended and not yet told
 };
