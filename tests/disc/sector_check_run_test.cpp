@@ -126,7 +126,7 @@ fs::path write_raw_chd(const bytes& iso, size_t lba, damage d, const fs::path& f
 }
 #endif
 
-class SectorCheckRunTest : public ::testing::TestWithParam<store_case> {
+class SectorCheckRun : public ::testing::Test {
 protected:
   static void SetUpTestSuite() {
     work_ = new temp_dir;
@@ -189,6 +189,9 @@ protected:
   static inline std::map<std::string, bytes>* reference_ = nullptr;
 };
 
+class SectorCheckRunTest : public SectorCheckRun,
+                           public ::testing::WithParamInterface<store_case> {};
+
 TEST_P(SectorCheckRunTest, MendsOneByteAndNamesHeavierDamage) {
   for (const damage_case& dc : kDamages) {
     SCOPED_TRACE(dc.name);
@@ -220,6 +223,32 @@ TEST_P(SectorCheckRunTest, MendsOneByteAndNamesHeavierDamage) {
         EXPECT_EQ(r.err, "");
         EXPECT_TRUE(files == *reference_);
         break;
+    }
+  }
+}
+
+// The volume descriptor's sector is read on opening, before any game file:
+// its repair is told with the source alone, and damage beyond repair makes
+// the image damaged, never "not a disc".
+TEST_F(SectorCheckRun, VolumeDescriptorToldWithTheSource) {
+  for (const damage_case& dc : kDamages) {
+    if (dc.d == damage::form_2) continue;
+    SCOPED_TRACE(dc.name);
+    temp_dir folder;
+    bytes raw = image_writers::raw_sectors(*iso_, 1);
+    put_damage(raw.data() + 16 * 2352, 2352, dc.d);
+    const fs::path image = folder.path() / "disc.bin";
+    write_file(image, raw);
+    const auto [r, files] = run(image, folder.path());
+    const std::string source = "tesk-extract: " + image.string() + ": ";
+    if (dc.d == damage::one_byte) {
+      EXPECT_EQ(r.status, 0) << r.err;
+      EXPECT_EQ(r.err, source + "sector 16 repaired by its ECC\n");
+      EXPECT_TRUE(files == *reference_);
+    } else {
+      EXPECT_EQ(r.status, 1);
+      EXPECT_EQ(r.err, source + "sector 16 fails its EDC check\n");
+      EXPECT_TRUE(files.empty());
     }
   }
 }

@@ -24,9 +24,11 @@ bool named_as_end_format(const format_file& file) {
 probe open_cut(const format_file&, disc_image* disc, reason* why) {
   static constexpr uint32_t kStrides[] = {kSectorData, 2336, kRawSector, kRawSector + 16,
                                           kRawSector + 96};
-  for (uint32_t stride : kStrides)
-    if (find_layout(*disc->sectors, kPregapSectors * stride, stride, &disc->root))
-      return probe::found;
+  for (uint32_t stride : kStrides) {
+    const probe kind =
+        find_layout(*disc->sectors, kPregapSectors * stride, stride, &disc->root, why);
+    if (kind != probe::other) return kind;
+  }
   return damage_as(why, reason_id::image_end_cut_off);
 }
 

@@ -101,9 +101,13 @@ probe settle_track(disc_sectors& sectors, const track_place& place, iso_extent* 
   return probe::found;
 }
 
-bool find_layout(disc_sectors& sectors, uint64_t start, uint32_t stride, iso_extent* root) {
-  reason ignored;
-  return settle_track(sectors, {{}, start, stride}, root, &ignored) == probe::found;
+probe find_layout(disc_sectors& sectors, uint64_t start, uint32_t stride, iso_extent* root,
+                  reason* why) {
+  reason found;
+  const probe kind = settle_track(sectors, {{}, start, stride}, root, &found);
+  if (kind == probe::found) return kind;
+  if (found.id == reason_id::sector_edc_failed) return damage_as(why, found);
+  return probe::other;
 }
 
 probe open_sectors(const std::filesystem::path& path, disc_image* disc, reason* why) {
