@@ -84,11 +84,16 @@ probe settle_track(disc_sectors& sectors, const track_place& place, iso_extent* 
   if (kind != probe::found) return kind;
   sectors.set_layout(layout);
   if (!iso_root(sectors, root)) {
-    // A volume descriptor that fails its own check is damage, not a stranger.
+    // A volume descriptor that fails its own check is damage, not a
+    // stranger, when it still shows itself as one.
     uint8_t first;
+    uint8_t id[6];
     if (!sectors.read_data(kProbeSector, 0, &first, 1) &&
-        sectors.why().id == reason_id::sector_edc_failed)
-      return damage_as(why, sectors.why());
+        sectors.why().id == reason_id::sector_edc_failed &&
+        sectors.read_bytes(layout.start + kProbeSector * layout.size + layout.data_offset, id,
+                           sizeof id) &&
+        std::memcmp(id + 1, "CD001", 5) == 0)
+      return damage_as(why, reason(reason_id::sector_edc_failed, kProbeSector));
     return refuse_as(why, reason_id::track_no_volume);
   }
   // A descriptor's own count bounds the volume; a track that runs to the
