@@ -9,6 +9,7 @@
 #include <random>
 #include <vector>
 
+#include "disc/sectors/cd_parity.h"
 #include "support/image_writers.h"
 
 namespace {
@@ -102,6 +103,21 @@ TEST(SectorCheck, FormTwoIsNotChecked) {
   one_copy[18] |= 0x20;
   EXPECT_EQ(cd_check_sector(one_copy.data(), 2), sector_verdict::repaired);
   EXPECT_EQ(one_copy, good);
+}
+
+// The EDC against the writer's bit-by-bit one, over lengths on both sides
+// of the sector's worth that the reader runs in lanes.
+TEST(SectorCheck, EdcOfEveryLength) {
+  std::mt19937 random(0x1A4E);
+  bytes data(3 * 2048 + 40);
+  for (auto& b : data) b = static_cast<uint8_t>(random());
+  for (size_t length : {0, 1, 7, 8, 2047, 2048, 2049, 2056, 2064, 2332, 4096, 4103, 6184}) {
+    SCOPED_TRACE(length);
+    EXPECT_EQ(cd_edc(0, data.data() + 3, length), image_writers::edc(data.data() + 3, length));
+  }
+  // Continued from an EDC: one run equals the same bytes in two.
+  EXPECT_EQ(cd_edc(cd_edc(0, data.data(), 100), data.data() + 100, 3000),
+            cd_edc(0, data.data(), 3100));
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <new>
 
-#include "disc/sectors/cd_parity.h"
 #include "disc/sectors/sector_check.h"
 
 namespace {
@@ -67,22 +66,26 @@ bool disc_sectors::read_data(uint64_t lba, uint64_t offset, void* out, size_t le
   // Cooked sectors lie back to back: the whole run is one read.
   if (layout_.size == kSectorData && layout_.data_offset == 0)
     return read_bytes(layout_.start + sector * kSectorData + within, out, length) && whole();
+  // Every stride settle_track takes fits a run.
+  if (layout_.size > sizeof run_ / kRunSectors) {
+    why_ = reason_id::sector_size_unknown;
+    return false;
+  }
   auto* dest = static_cast<char*>(out);
   const int mode = checked_mode();
   while (length > 0) {
-    size_t chunk = std::min<size_t>(length, kSectorData - within);
-    const uint8_t verdict = seen(sector);
-    if (mode != 0 && verdict != seen_as(sector_verdict::sound) &&
-        verdict != seen_as(sector_verdict::unchecked)) {
-      if (!read_checked(sector, mode, within, dest, chunk)) return false;
-    } else if (!read_bytes(layout_.start + sector * layout_.size + layout_.data_offset + within,
-                           dest, chunk)) {
-      return false;
+    // Raw sectors come a run at a time, each checked as it comes.
+    const uint64_t count =
+        std::min<uint64_t>(kRunSectors, (within + uint64_t{length} - 1) / kSectorData + 1);
+    if (!read_run(sector, count, mode)) return false;
+    for (uint64_t i = 0; i < count; ++i) {
+      const size_t chunk = std::min<size_t>(length, kSectorData - within);
+      std::memcpy(dest, run_ + i * layout_.size + layout_.data_offset + within, chunk);
+      dest += chunk;
+      length -= chunk;
+      within = 0;
     }
-    dest += chunk;
-    length -= chunk;
-    ++sector;
-    within = 0;
+    sector += count;
   }
   return whole();
 }
@@ -93,25 +96,36 @@ int disc_sectors::checked_mode() const {
   return layout_.data_offset == 16 ? 1 : 2;
 }
 
-bool disc_sectors::read_checked(uint64_t sector, int mode, uint32_t within, char* dest,
-                                size_t chunk) {
-  const uint32_t number = static_cast<uint32_t>(sector);
+bool disc_sectors::read_run(uint64_t sector, uint64_t count, int mode) {
+  const size_t stored = layout_.size == kMode2Stored ? kMode2Stored : kRawSector;
+  const size_t span = static_cast<size_t>(count - 1) * layout_.size + stored;
+  if (!read_bytes(layout_.start + sector * layout_.size, run_, span)) return false;
+  for (uint64_t i = 0; mode != 0 && i < count; ++i)
+    if (!check_stored(sector + i, run_ + i * layout_.size, mode)) return false;
+  return true;
+}
+
+bool disc_sectors::check_stored(uint64_t sector, uint8_t* stored, int mode) {
   const uint8_t verdict = seen(sector);
+  if (verdict == seen_as(sector_verdict::sound) || verdict == seen_as(sector_verdict::unchecked))
+    return true;
+  const uint32_t number = static_cast<uint32_t>(sector);
   if (verdict == seen_as(sector_verdict::damaged)) {
     why_ = reason(reason_id::sector_edc_failed, number);
     return false;
   }
-  // A sector stored without sync and header gets them back (mode 2 leaves
-  // its header out of both codes).
-  uint8_t raw[kRawSector];
-  const uint32_t head = layout_.size == kMode2Stored ? kRawSector - kMode2Stored : 0;
-  if (!read_bytes(layout_.start + sector * layout_.size, raw + head, kRawSector - head))
-    return false;
+  // A sector stored without sync and header is checked with them put back
+  // (mode 2 leaves its header out of both codes).
+  const size_t head = layout_.size == kMode2Stored ? kRawSector - kMode2Stored : 0;
+  uint8_t whole[kRawSector];
+  uint8_t* raw = stored;
   if (head != 0) {
-    std::memcpy(raw, kCdSync, sizeof kCdSync);
-    std::memset(raw + sizeof kCdSync, 0, head - sizeof kCdSync);
+    raw = whole;
+    std::memset(raw, 0, head);
+    std::memcpy(raw + head, stored, kMode2Stored);
   }
   const sector_verdict found = cd_check_sector(raw, mode);
+  if (head != 0 && found == sector_verdict::repaired) std::memcpy(stored, raw + head, kMode2Stored);
   // A verdict that cannot be kept for want of memory is found again next time.
   try {
     if (sector >= seen_.size()) seen_.resize(std::max<uint64_t>(sector + 1, seen_.size() * 2));
@@ -119,12 +133,9 @@ bool disc_sectors::read_checked(uint64_t sector, int mode, uint32_t within, char
     seen_[sector] = seen_as(found);
   } catch (const std::bad_alloc&) {
   }
-  if (found == sector_verdict::damaged) {
-    why_ = reason(reason_id::sector_edc_failed, number);
-    return false;
-  }
-  std::memcpy(dest, raw + head + layout_.data_offset + within, chunk);
-  return true;
+  if (found != sector_verdict::damaged) return true;
+  why_ = reason(reason_id::sector_edc_failed, number);
+  return false;
 }
 
 bool disc_sectors::take_repair(reason* note) {

@@ -64,10 +64,11 @@ private:
   // What became of sector's check: 0 when it was never checked, else
   // 1 + its sector_verdict.
   uint8_t seen(uint64_t sector) const { return sector < seen_.size() ? seen_[sector] : 0; }
-  // Copies chunk bytes of sector's user data from within, the sector read
-  // whole and checked (mended when it can be).
-  bool read_checked(uint64_t sector, int mode, uint32_t within, char* dest, size_t chunk);
-
+  // Reads count stored sectors from sector into run_, checking each raw one
+  // (mended in place when it can be); false when one fails or cannot be read.
+  bool read_run(uint64_t sector, uint64_t count, int mode);
+  // Checks the stored sector once by its own codes; false when it is damage.
+  bool check_stored(uint64_t sector, uint8_t* stored, int mode);
   // The damage that cuts the image short, else otherwise.
   reason_id ended_by(reason_id otherwise) const;
 
@@ -76,4 +77,8 @@ private:
   reason why_;
   std::vector<uint8_t> seen_;      // by sector, as seen() tells it
   std::vector<uint32_t> repairs_;  // sectors mended and not yet told
+  // The stored sectors of the last run read: up to kRunSectors of the
+  // largest stride (2352 bytes and 96 of subchannel).
+  static constexpr uint64_t kRunSectors = 16;
+  uint8_t run_[kRunSectors * (kRawSector + 96)];
 };
