@@ -5,15 +5,8 @@
 
 namespace {
 
-// The covered bytes (12 to 2247: header, data, EDC and P parity) as 26 rows
-// of 86: P runs down each of the 86 columns of the first 24 rows, Q along
-// 52 diagonals through all 26 rows.
-constexpr int kRow = 86;
-constexpr int kRows = 26;
-constexpr int kPRows = 24;
-constexpr int kPColumns = 86;
-constexpr int kQDiagonals = 52;
-constexpr int kQLength = 43;
+using namespace cd_product_code;
+// Where the P and Q parity bytes begin.
 constexpr int kP = 2076;
 constexpr int kQ = 2248;
 

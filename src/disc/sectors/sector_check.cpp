@@ -7,14 +7,7 @@
 
 namespace {
 
-// The covered bytes (12 to 2351) as 26 rows of 86: the P codewords run down
-// the 86 columns (24 bytes, then the two parity rows), the Q codewords along
-// 52 diagonals (43 bytes, then their two parity bytes after all the rows).
-constexpr int kRow = 86;
-constexpr int kRows = 26;
-constexpr int kPColumns = 86;
-constexpr int kQDiagonals = 52;
-constexpr int kQLength = 43;
+using namespace cd_product_code;
 constexpr int kQParity = kRows * kRow;
 constexpr int kMostRounds = 8;  // P then Q, again while each round mends a byte
 
