@@ -13,6 +13,6 @@ enum class sector_verdict : uint8_t {
 };
 
 // Checks the 2352-byte raw sector (sync, header, then the rest) of mode 1 or
-// 2, correcting it in place when it can (its sync put back first). Mode 2 sectors are form 2 when
-// both copies of their subheader say so.
+// 2, correcting it in place when it can (its sync put back first). Mode 2
+// sectors are form 2 when both copies of their subheader say so.
 sector_verdict cd_check_sector(uint8_t* sector, int mode);
