@@ -73,11 +73,16 @@ bool edc_holds(const uint8_t* sector, int mode) {
 
 }  // namespace
 
-sector_verdict cd_check_sector(uint8_t* sector, int mode) {
+sector_verdict cd_check_edc(uint8_t* sector, int mode) {
   if (mode == 2 && (sector[18] & sector[22] & 0x20) != 0) return sector_verdict::unchecked;
   // The sync is the same on every sector; mode 1's EDC covers it.
   std::memcpy(sector, kCdSync, sizeof kCdSync);
-  if (edc_holds(sector, mode)) return sector_verdict::sound;
+  return edc_holds(sector, mode) ? sector_verdict::sound : sector_verdict::damaged;
+}
+
+sector_verdict cd_check_sector(uint8_t* sector, int mode) {
+  const sector_verdict edc = cd_check_edc(sector, mode);
+  if (edc != sector_verdict::damaged) return edc;
   // Mode 2 leaves its header out of the parity.
   uint8_t header[4];
   std::memcpy(header, sector + 12, sizeof header);

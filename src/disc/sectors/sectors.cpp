@@ -96,12 +96,32 @@ int disc_sectors::checked_mode() const {
   return layout_.data_offset == 16 ? 1 : 2;
 }
 
+uint32_t disc_sectors::head() const {
+  return layout_.size == kMode2Stored ? kRawSector - kMode2Stored : 0;
+}
+
 bool disc_sectors::read_run(uint64_t sector, uint64_t count, int mode) {
-  const size_t stored = layout_.size == kMode2Stored ? kMode2Stored : kRawSector;
-  const size_t span = static_cast<size_t>(count - 1) * layout_.size + stored;
-  if (!read_bytes(layout_.start + sector * layout_.size, run_, span)) return false;
-  for (uint64_t i = 0; mode != 0 && i < count; ++i)
-    if (!check_stored(sector + i, run_ + i * layout_.size, mode)) return false;
+  // Of each sector the bytes up to its EDC (its parity is read only when
+  // the EDC fails); its user data alone where the image makes its codes.
+  const uint32_t data_end = layout_.data_offset + kSectorData;
+  const uint32_t edc_end = mode != 0 ? cd_edc_end(mode) - head() : data_end;
+  const uint64_t position = layout_.start + sector * layout_.size;
+  const bool made = mode != 0 && bytes_->makes_codes(position);
+  const auto failed = [this] {
+    why_ = !bytes_->why().empty() ? bytes_->why() : reason(reason_id::image_cut_off);
+    return false;
+  };
+  if (!bytes_->read_pieces(position, layout_.size, made ? data_end : edc_end, count, run_))
+    return failed();
+  for (uint64_t i = 0; mode != 0 && i < count; ++i) {
+    uint8_t* stored = run_ + i * layout_.size;
+    const uint64_t at = position + i * layout_.size;
+    if (made) {
+      if (bytes_->makes_codes(at)) continue;
+      if (!bytes_->read(at + data_end, stored + data_end, edc_end - data_end)) return failed();
+    }
+    if (!check_stored(sector + i, stored, mode)) return false;
+  }
   return true;
 }
 
@@ -116,16 +136,23 @@ bool disc_sectors::check_stored(uint64_t sector, uint8_t* stored, int mode) {
   }
   // A sector stored without sync and header is checked with them put back
   // (mode 2 leaves its header out of both codes).
-  const size_t head = layout_.size == kMode2Stored ? kRawSector - kMode2Stored : 0;
+  const uint32_t head = this->head();
+  const uint32_t piece = cd_edc_end(mode) - head;
   uint8_t whole[kRawSector];
   uint8_t* raw = stored;
   if (head != 0) {
     raw = whole;
     std::memset(raw, 0, head);
-    std::memcpy(raw + head, stored, kMode2Stored);
+    std::memcpy(raw + head, stored, piece);
   }
-  const sector_verdict found = cd_check_sector(raw, mode);
-  if (head != 0 && found == sector_verdict::repaired) std::memcpy(stored, raw + head, kMode2Stored);
+  sector_verdict found = cd_check_edc(raw, mode);
+  if (found == sector_verdict::damaged) {
+    // Its parity now, to mend it with.
+    const uint64_t rest = layout_.start + sector * layout_.size + piece;
+    if (!read_bytes(rest, raw + head + piece, kRawSector - head - piece)) return false;
+    found = cd_check_sector(raw, mode);
+    if (head != 0) std::memcpy(stored, raw + head, kSectorData + layout_.data_offset);
+  }
   // A verdict that cannot be kept for want of memory is found again next time.
   try {
     if (sector >= seen_.size()) seen_.resize(std::max<uint64_t>(sector + 1, seen_.size() * 2));

@@ -61,11 +61,14 @@ public:
 private:
   // The mode whose codes the stored sectors carry: 1 or 2, 0 for cooked ones.
   int checked_mode() const;
+  // The bytes of a raw sector not stored (sync and header of 2336-byte ones).
+  uint32_t head() const;
   // What became of sector's check: 0 when it was never checked, else
   // 1 + its sector_verdict.
   uint8_t seen(uint64_t sector) const { return sector < seen_.size() ? seen_[sector] : 0; }
-  // Reads count stored sectors from sector into run_, checking each raw one
-  // (mended in place when it can be); false when one fails or cannot be read.
+  // Reads count stored sectors from sector into run_ (of each, the bytes up
+  // to the EDC, or to the user data's end when unchecked), checking each raw
+  // one (mended in place when it can be); false when one fails or cannot be read.
   bool read_run(uint64_t sector, uint64_t count, int mode);
   // Checks the stored sector once by its own codes; false when it is damage.
   bool check_stored(uint64_t sector, uint8_t* stored, int mode);
