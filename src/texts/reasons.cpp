@@ -298,6 +298,10 @@ constexpr reason_row kReasons[] = {
     {reason_id::cue_track_short, "cue_track_short",
      "the cue sheet's track file '%s' ends before its track does",
      "cue シートのトラックファイル '%s' がトラックの途中で終わっています"},
+    {reason_id::sector_edc_failed, "sector_edc_failed", "sector %u fails its EDC check",
+     "セクタ %u の EDC が合いません"},
+    {reason_id::sector_repaired, "sector_repaired", "sector %u repaired by its ECC",
+     "セクタ %u を ECC で訂正しました"},
 };
 
 constexpr size_t kReasonCount = sizeof kReasons / sizeof kReasons[0];
