@@ -202,11 +202,21 @@ TEST_P(SectorCheckRunTest, MendsOneByteAndNamesHeavierDamage) {
     const std::string sector = "sector " + std::to_string(lba_);
     const std::string source = "tesk-extract: " + image.string() + ": ";
     switch (dc.d) {
-      case damage::one_byte:
+      case damage::one_byte: {
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.err, source + kFile + ": " + sector + " repaired by its ECC\n");
         EXPECT_TRUE(files == *reference_);
+        // The report carries the repair as a note on the game file.
+        const auto report = testing_support::run_program(
+            TESK_EXE, "", folder.path(), {},
+            {"-q", "-g", "1", "-o", "out", "--report=-", image.string()});
+        EXPECT_NE(report.out.find(std::string("\"notes\":[{\"game_file\":\"") + kFile +
+                                  "\",\"reason\":{\"id\":\"sector_repaired\",\"text\":\"" + sector +
+                                  " repaired by its ECC\"}}]"),
+                  std::string::npos)
+            << report.out;
         break;
+      }
       case damage::many_bytes: {
         EXPECT_EQ(r.status, 1) << r.err;
         EXPECT_NE(r.err.find(std::string(kFile) + ": " + sector + " fails its EDC check"),
