@@ -9,7 +9,10 @@
 
 #include "common/run_context.h"
 
-enum class picture_step { begun, handed, ended };
+// Begun, handed over and ended tell a picture's way; noted tells a note on
+// the source or on the game file in hand (a sector repaired), which changes
+// no picture's outcome.
+enum class picture_step { begun, handed, ended, noted };
 
 // How a picture ended: written, kept (its file existed, under no_clobber) or failed.
 enum class picture_outcome { written, kept, failed };

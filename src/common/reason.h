@@ -137,6 +137,8 @@ enum class reason_id : uint16_t {
   nrg_no_data_track,
   image_end_cut_off,
   cue_track_short,
+  sector_edc_failed,
+  sector_repaired,
   archives_unsupported,
   archive_encrypted,
   archive_unreadable,

@@ -108,6 +108,8 @@ bool run_source(const cli_options& options, const planned_source& source, pictur
       return false;
     }
   }
+  // Sectors mended while the disc was opened: its volume and root.
+  for (reason repaired; disc->take_repair(&repaired);) report_reason_note(nullptr, repaired);
   const source_in_use in_use(std::move(disc));
   run_state().output_folder = source.folder;
   bool run[kGroupCount + 1] = {};

@@ -82,6 +82,10 @@ void picture_tally::end_handed(const picture_event& event) {
 }
 
 void picture_tally::on_picture(const picture_event& event) {
+  if (event.step == picture_step::noted) {
+    if (record_ != nullptr) record_->noted(event.reason, event.reason_key, event.game_file);
+    return;
+  }
   const char* file_name = event.file_name;
   const bool ends = event.step == picture_step::ended;
   const bool failed = ends && event.outcome == picture_outcome::failed;

@@ -33,6 +33,8 @@ public:
   virtual void picture_ended(const picture_end& end) = 0;
   // A failure that no picture claimed, told for the group being run.
   virtual void failure_unclaimed(std::string_view reason, const char* reason_key) = 0;
+  // A note on the source, or on the game file named (nullptr: none).
+  virtual void noted(std::string_view text, const char* key, const char* game_file) = 0;
 
 protected:
   ~picture_record() = default;

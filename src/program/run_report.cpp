@@ -150,6 +150,12 @@ void run_report::failure_unclaimed(std::string_view reason, const char* reason_k
   if (group.why.id.empty()) group.why = failure_reason(reason, reason_key);
 }
 
+void run_report::noted(std::string_view text, const char* key, const char* game_file) {
+  if (sources_.empty()) return;
+  sources_.back().notes.push_back(
+      {{key != nullptr ? key : "", std::string(text)}, game_file != nullptr ? game_file : ""});
+}
+
 std::string run_report::document(const run_facts& run) const {
   json_text json;
   json.begin_object();
@@ -231,6 +237,21 @@ std::string run_report::document(const run_facts& run) const {
     }
     json.key("output");
     json.string(source.folder);
+    json.key("notes");
+    json.begin_array();
+    for (const source_row::note_row& note : source.notes) {
+      json.begin_object();
+      json.key("game_file");
+      if (note.game_file.empty()) {
+        json.null();
+      } else {
+        json.string(note.game_file);
+      }
+      json.key("reason");
+      put_reason(json, note.what);
+      json.end_object();
+    }
+    json.end_array();
     json.key("groups");
     json.begin_array();
     for (const group_row& group : source.groups) {

@@ -43,6 +43,7 @@ public:
 
   void picture_ended(const picture_end& end) override;
   void failure_unclaimed(std::string_view reason, const char* reason_key) override;
+  void noted(std::string_view text, const char* key, const char* game_file) override;
 
   // The run as a whole, for the document's header.
   struct run_facts {
@@ -90,6 +91,12 @@ private:
     report_reason why;
     source_facts facts;
     std::vector<group_row> groups;
+    // Notes on the source or its game files (a sector repaired by its ECC).
+    struct note_row {
+      report_reason what;
+      std::string game_file;  // empty: the source itself
+    };
+    std::vector<note_row> notes;
   };
 
   group_row* group_of(const char* job_name);

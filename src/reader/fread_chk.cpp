@@ -2,6 +2,7 @@
 
 #include "common/ascii.h"
 #include "common/run_context.h"
+#include "disc/source/disc_source.h"
 #include "disc/source/game_file.h"
 #include "report/errormes.h"
 
@@ -14,12 +15,9 @@ const char* file_name(const char* path) {
   return drive_root ? path + 3 : path;
 }
 
-}  // namespace
-
-result_t fread_chk(const char* path, void* buffer, uint8_t partial, int32_t length,
-                   int32_t offset) {
-  if (path == nullptr || buffer == nullptr || length < 0) return RES_BAD_ARG;
-  errormes_set_file(path);
+// Reads as fread_chk does, once its arguments are known to be sound.
+result_t read_block(const char* path, void* buffer, uint8_t partial, int32_t length,
+                    int32_t offset) {
   game_file_lookup lookup = find_game_file(run_state().source, file_name(path));
   if (lookup.outcome == lookup_outcome::absent) return errormes(RES_NOT_FOUND, path);
   // A damaged source fails as a read does, never as a missing file.
@@ -43,4 +41,18 @@ result_t fread_chk(const char* path, void* buffer, uint8_t partial, int32_t leng
   if (got == static_cast<size_t>(length)) return RES_OK;
   errormes_hold(RES_READ_FAILED, path);
   return RES_READ_FAILED;
+}
+
+}  // namespace
+
+result_t fread_chk(const char* path, void* buffer, uint8_t partial, int32_t length,
+                   int32_t offset) {
+  if (path == nullptr || buffer == nullptr || length < 0) return RES_BAD_ARG;
+  errormes_set_file(path);
+  const result_t result = read_block(path, buffer, partial, length, offset);
+  // The sectors the disc mended on the way, told with the file read.
+  reason repaired;
+  while (run_state().source != nullptr && run_state().source->take_repair(&repaired))
+    report_reason_note(path, repaired);
+  return result;
 }

@@ -149,6 +149,18 @@ void report_note(const char* file, note text, const std::string& detail) {
   print_line(file, line.c_str(), piece_kind::given);
 }
 
+void report_reason_note(const char* file, const reason& r) {
+  if (!run_state().command_line) return;
+  const char* named = file != nullptr ? logical_file(file) : nullptr;
+  const std::string text = reason_text(r);
+  print_line(named != nullptr ? named : file, text.c_str(), piece_kind::carrying_names);
+  picture_event noted{picture_step::noted, nullptr};
+  noted.reason = text;
+  noted.reason_key = reason_name(r.id);
+  noted.game_file = named != nullptr ? named : file;
+  tell_picture(noted);
+}
+
 void report_picture_failed(const char* picture, const std::string& reason) {
   // The reason may hold names as given (a cue sheet's track file's).
   print_line(picture, reason.empty() ? note_text(note::not_written) : reason.c_str(),

@@ -52,6 +52,11 @@ void errormes_set_file(const char* name);
 // is not empty; no FILE part when file is nullptr.
 void report_note(const char* file, note text, const std::string& detail = std::string());
 
+// Command-line mode: "tesk-extract: SOURCE: FILE: text" with the reason's
+// text (a sector mended on the way); no FILE part when file is nullptr. The
+// dialogue prints nothing here.
+void report_reason_note(const char* file, const reason& r);
+
 // "tesk-extract: SOURCE: PICTURE: reason", or the note not_written when reason is empty.
 void report_picture_failed(const char* picture, const std::string& reason);
 

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "support/image_writers.h"
+
 namespace disc_builder {
 
 namespace fs = std::filesystem;
@@ -33,8 +35,6 @@ bytes directory_record(const std::string& id, uint32_t lba, uint32_t size, bool 
   std::memcpy(record.data() + 33, id.data(), id.size());
   return record;
 }
-
-uint8_t bcd(unsigned value) { return static_cast<uint8_t>(value / 10 << 4 | value % 10); }
 
 // A cue sheet time (minutes, seconds, frames) of a count of sectors.
 std::string msf(size_t sectors) {
@@ -106,29 +106,7 @@ bytes build_iso(const std::vector<iso_file>& files) {
   return iso;
 }
 
-bytes wrap_raw(const bytes& iso, int mode) {
-  const size_t count = iso.size() / kSector;
-  bytes raw(count * kRaw, 0);
-  for (size_t lba = 0; lba < count; ++lba) {
-    uint8_t* s = raw.data() + lba * kRaw;
-    std::memset(s + 1, 0xFF, 10);
-    const unsigned frames = static_cast<unsigned>(lba) + 150;
-    s[12] = bcd(frames / (75 * 60));
-    s[13] = bcd(frames / 75 % 60);
-    s[14] = bcd(frames % 75);
-    s[15] = static_cast<uint8_t>(mode);
-    size_t data = 16;
-    if (mode == 2) {
-      // Subheader, twice: file, channel, submode (data), coding.
-      const uint8_t sub[4] = {0, 0, 0x08, 0};
-      std::memcpy(s + 16, sub, 4);
-      std::memcpy(s + 20, sub, 4);
-      data = 24;
-    }
-    std::memcpy(s + data, iso.data() + lba * kSector, kSector);
-  }
-  return raw;
-}
+bytes wrap_raw(const bytes& iso, int mode) { return image_writers::raw_sectors(iso, mode); }
 
 bytes audio_track(size_t count) { return pattern(count * kRaw, 0xA0D10); }
 

@@ -32,7 +32,7 @@ struct iso_file {
 bytes build_iso(const std::vector<iso_file>& files);
 
 // Every 2048-byte sector of iso as a raw sector of mode 1 or mode 2 form 1
-// (sync pattern, header with its address, mode byte; EDC and ECC left zero).
+// (sync pattern, header with its address, mode byte, EDC and ECC).
 bytes wrap_raw(const bytes& iso, int mode);
 
 // Audio sectors: count times 2352 bytes of a fixed pattern.

@@ -24,10 +24,15 @@ bool named_as_end_format(const format_file& file) {
 probe open_cut(const format_file&, disc_image* disc, reason* why) {
   static constexpr uint32_t kStrides[] = {kSectorData, 2336, kRawSector, kRawSector + 16,
                                           kRawSector + 96};
-  for (uint32_t stride : kStrides)
-    if (find_layout(*disc->sectors, kPregapSectors * stride, stride, &disc->root))
-      return probe::found;
-  return damage_as(why, reason_id::image_end_cut_off);
+  // A damaged volume descriptor under one stride may be another's sound one.
+  bool damaged = false;
+  for (uint32_t stride : kStrides) {
+    const probe kind =
+        find_layout(*disc->sectors, kPregapSectors * stride, stride, &disc->root, why);
+    if (kind == probe::found) return kind;
+    damaged = damaged || kind == probe::damaged;
+  }
+  return damaged ? probe::damaged : damage_as(why, reason_id::image_end_cut_off);
 }
 
 }  // namespace

@@ -49,7 +49,8 @@ probe open_data_track(const std::filesystem::path& path, disc_image* disc, reaso
     if (image.sector_size != 0) {
       // One data track of known sectors: a hunk that the volume descriptor
       // lies in and that cannot be decoded leaves it unreadable.
-      if (find_layout(*disc->sectors, 0, image.sector_size, &disc->root)) return probe::found;
+      const probe kind = find_layout(*disc->sectors, 0, image.sector_size, &disc->root, why);
+      if (kind != probe::other) return kind;
       if (!disc->sectors->bytes().why().empty())
         return damage_as(why, disc->sectors->bytes().why());
       return refuse_as(why, filter->none_inside);

@@ -4,8 +4,8 @@
 
 namespace {
 
-probe open_iso(const format_file&, disc_image* disc, reason*) {
-  return find_layout(*disc->sectors, 0, kSectorData, &disc->root) ? probe::found : probe::other;
+probe open_iso(const format_file&, disc_image* disc, reason* why) {
+  return find_layout(*disc->sectors, 0, kSectorData, &disc->root, why);
 }
 
 }  // namespace

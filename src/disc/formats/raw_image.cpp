@@ -6,11 +6,16 @@
 
 namespace {
 
-probe open_raw(const format_file&, disc_image* disc, reason*) {
+probe open_raw(const format_file&, disc_image* disc, reason* why) {
   static constexpr uint32_t kStrides[] = {kRawSector, kRawSector + 96, kRawSector + 16, 2336};
-  for (uint32_t stride : kStrides)
-    if (find_layout(*disc->sectors, 0, stride, &disc->root)) return probe::found;
-  return probe::other;
+  // A damaged volume descriptor under one stride may be another's sound one.
+  bool damaged = false;
+  for (uint32_t stride : kStrides) {
+    const probe kind = find_layout(*disc->sectors, 0, stride, &disc->root, why);
+    if (kind == probe::found) return kind;
+    damaged = damaged || kind == probe::damaged;
+  }
+  return damaged ? probe::damaged : probe::other;
 }
 
 }  // namespace

@@ -15,7 +15,6 @@ constexpr size_t kSubmodeByte = 2;  // of a subheader
 constexpr uint8_t kSubmodeForm2 = 0x20;
 constexpr uint32_t kMode1Data = 16;
 constexpr uint32_t kMode2Data = 24;
-constexpr uint32_t kMode2Stored = 2336;  // no sync and header: subheader, then data
 constexpr uint32_t kSubheaderBytes = 8;  // four bytes, written twice
 constexpr size_t kVolumeSpaceSize = 80;  // in the primary volume descriptor
 
@@ -84,7 +83,19 @@ probe settle_track(disc_sectors& sectors, const track_place& place, iso_extent* 
                                  &layout.data_offset, why);
   if (kind != probe::found) return kind;
   sectors.set_layout(layout);
-  if (!iso_root(sectors, root)) return refuse_as(why, reason_id::track_no_volume);
+  if (!iso_root(sectors, root)) {
+    // A volume descriptor that fails its own check is damage, not a
+    // stranger, when it still shows itself as one.
+    uint8_t first;
+    uint8_t id[6];
+    if (!sectors.read_data(kProbeSector, 0, &first, 1) &&
+        sectors.why().id == reason_id::sector_edc_failed &&
+        sectors.read_bytes(layout.start + kProbeSector * layout.size + layout.data_offset, id,
+                           sizeof id) &&
+        std::memcmp(id + 1, "CD001", 5) == 0)
+      return damage_as(why, reason(reason_id::sector_edc_failed, kProbeSector));
+    return refuse_as(why, reason_id::track_no_volume);
+  }
   // A descriptor's own count bounds the volume; a track that runs to the
   // end of its file may be cut short and still hold the files asked for.
   uint8_t space[4];
@@ -95,9 +106,13 @@ probe settle_track(disc_sectors& sectors, const track_place& place, iso_extent* 
   return probe::found;
 }
 
-bool find_layout(disc_sectors& sectors, uint64_t start, uint32_t stride, iso_extent* root) {
-  reason ignored;
-  return settle_track(sectors, {{}, start, stride}, root, &ignored) == probe::found;
+probe find_layout(disc_sectors& sectors, uint64_t start, uint32_t stride, iso_extent* root,
+                  reason* why) {
+  reason found;
+  const probe kind = settle_track(sectors, {{}, start, stride}, root, &found);
+  if (kind == probe::found) return kind;
+  if (found.id == reason_id::sector_edc_failed) return damage_as(why, found);
+  return probe::other;
 }
 
 probe open_sectors(const std::filesystem::path& path, disc_image* disc, reason* why) {

@@ -14,8 +14,10 @@
 probe settle_track(disc_sectors& sectors, const track_place& place, iso_extent* root, reason* why);
 
 // Takes the layout of sectors of stride bytes from start when it shows an
-// ISO 9660 volume there.
-bool find_layout(disc_sectors& sectors, uint64_t start, uint32_t stride, iso_extent* root);
+// ISO 9660 volume there: found; damaged, with *why, when the volume
+// descriptor's sector fails its own check there; other for anything else.
+probe find_layout(disc_sectors& sectors, uint64_t start, uint32_t stride, iso_extent* root,
+                  reason* why);
 
 // The host file at path opened as disc's sectors: refused when it cannot be
 // opened as a file, damaged when memory runs out.

@@ -5,15 +5,8 @@
 
 namespace {
 
-// The covered bytes (12 to 2247: header, data, EDC and P parity) as 26 rows
-// of 86: P runs down each of the 86 columns of the first 24 rows, Q along
-// 52 diagonals through all 26 rows.
-constexpr int kRow = 86;
-constexpr int kRows = 26;
-constexpr int kPRows = 24;
-constexpr int kPColumns = 86;
-constexpr int kQDiagonals = 52;
-constexpr int kQLength = 43;
+using namespace cd_product_code;
+// Where the P and Q parity bytes begin.
 constexpr int kP = 2076;
 constexpr int kQ = 2248;
 
@@ -69,6 +62,49 @@ constexpr edc_tables make_edc() {
 }
 constexpr edc_tables kEdc = make_edc();
 
+// Running the EDC on over a number of zero bytes, a byte of the EDC at a
+// time: the code is linear, so the EDC of two runs of bytes one after the
+// other is the first's shifted over the second's length, plus the second's.
+struct edc_shift {
+  uint32_t t[4][256]{};
+};
+
+constexpr edc_shift make_shift(uint32_t bytes) {
+  uint32_t bit[32] = {};
+  for (int b = 0; b < 32; ++b) {
+    uint32_t x = 1u << b;
+    for (uint32_t k = 0; k < 8 * bytes; ++k) x = (x >> 1) ^ ((x & 1) != 0 ? 0xD8018001u : 0);
+    bit[b] = x;
+  }
+  edc_shift e;
+  for (int k = 0; k < 4; ++k)
+    for (uint32_t v = 0; v < 256; ++v)
+      for (int j = 0; j < 8; ++j)
+        if ((v >> j & 1) != 0) e.t[k][v] ^= bit[8 * k + j];
+  return e;
+}
+
+// A sector's worth of bytes runs as four lanes of 512 side by side, which
+// the processor overlaps, then joined: each lane shifted over those after it.
+constexpr size_t kLane = 512;
+constexpr int kLanes = 4;
+constexpr edc_shift kShift[kLanes - 1] = {make_shift(3 * kLane), make_shift(2 * kLane),
+                                          make_shift(kLane)};
+
+uint32_t shifted(const edc_shift& s, uint32_t edc) {
+  return s.t[0][edc & 0xFF] ^ s.t[1][edc >> 8 & 0xFF] ^ s.t[2][edc >> 16 & 0xFF] ^
+         s.t[3][edc >> 24];
+}
+
+// Eight bytes more of the EDC.
+inline uint32_t edc_step(uint32_t edc, const uint8_t* data) {
+  const auto& t = kEdc.t;
+  const uint32_t lo = edc ^ (uint32_t{data[0]} | uint32_t{data[1]} << 8 | uint32_t{data[2]} << 16 |
+                             uint32_t{data[3]} << 24);
+  return t[7][lo & 0xFF] ^ t[6][lo >> 8 & 0xFF] ^ t[5][lo >> 16 & 0xFF] ^ t[4][lo >> 24] ^
+         t[3][data[4]] ^ t[2][data[5]] ^ t[1][data[6]] ^ t[0][data[7]];
+}
+
 void put_le32(uint8_t* p, uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
@@ -106,16 +142,17 @@ void cd_restore_parity(uint8_t* sector) {
 }
 
 uint32_t cd_edc(uint32_t edc, const uint8_t* data, size_t length) {
-  const auto& t = kEdc.t;
-  while (length >= 8) {
-    const uint32_t lo = edc ^ (uint32_t{data[0]} | uint32_t{data[1]} << 8 |
-                               uint32_t{data[2]} << 16 | uint32_t{data[3]} << 24);
-    edc = t[7][lo & 0xFF] ^ t[6][lo >> 8 & 0xFF] ^ t[5][lo >> 16 & 0xFF] ^ t[4][lo >> 24] ^
-          t[3][data[4]] ^ t[2][data[5]] ^ t[1][data[6]] ^ t[0][data[7]];
-    data += 8;
-    length -= 8;
+  while (length >= kLanes * kLane) {
+    uint32_t lane[kLanes] = {edc, 0, 0, 0};
+    for (size_t at = 0; at < kLane; at += 8)
+      for (int l = 0; l < kLanes; ++l) lane[l] = edc_step(lane[l], data + l * kLane + at);
+    edc = shifted(kShift[0], lane[0]) ^ shifted(kShift[1], lane[1]) ^ shifted(kShift[2], lane[2]) ^
+          lane[3];
+    data += kLanes * kLane;
+    length -= kLanes * kLane;
   }
-  while (length-- > 0) edc = (edc >> 8) ^ t[0][(edc ^ *data++) & 0xFF];
+  for (; length >= 8; data += 8, length -= 8) edc = edc_step(edc, data);
+  while (length-- > 0) edc = (edc >> 8) ^ kEdc.t[0][(edc ^ *data++) & 0xFF];
   return edc;
 }
 

@@ -6,6 +6,16 @@
 #include <cstddef>
 #include <cstdint>
 
+// The layout of the P and Q parity (a product code): the bytes from 12 on as
+// rows of 86. P codewords run down the 86 columns of the first 24 rows, their
+// two parity bytes in rows 24 and 25; Q codewords along 52 diagonals of 43
+// bytes through all 26 rows, their two parity bytes after the rows.
+namespace cd_product_code {
+inline constexpr int kRow = 86, kRows = 26;
+inline constexpr int kPRows = 24, kPColumns = 86;
+inline constexpr int kQDiagonals = 52, kQLength = 43;
+}  // namespace cd_product_code
+
 inline constexpr uint8_t kCdSync[12] = {0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
                                         0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00};
 

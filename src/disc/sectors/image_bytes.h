@@ -20,6 +20,19 @@ public:
   // Copies length bytes from position; false when the image does not hold
   // them all or they cannot be read.
   virtual bool read(uint64_t position, void* out, size_t length) = 0;
+  // Copies count pieces of piece bytes, stride bytes apart from position, to
+  // the same places in out; the bytes between may be copied too (one read
+  // here). Images that make their bytes (ECM) make only the pieces.
+  virtual bool read_pieces(uint64_t position, uint32_t stride, uint32_t piece, uint64_t count,
+                           uint8_t* out) {
+    return count == 0 || read(position, out, static_cast<size_t>((count - 1) * stride + piece));
+  }
+  // Whether the image makes the EDC and parity of the raw sector at position
+  // from its user data (as ECM does), so that checking them proves nothing.
+  virtual bool makes_codes(uint64_t position) {
+    (void)position;
+    return false;
+  }
   // Why the last failed read failed; none when none did or when the bytes
   // asked for lie past the end.
   virtual const reason& why() const = 0;

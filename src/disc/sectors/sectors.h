@@ -7,11 +7,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "disc/sectors/image_bytes.h"
 
 inline constexpr uint32_t kSectorData = 2048;
 inline constexpr uint32_t kRawSector = 2352;
+inline constexpr uint32_t kMode2Stored = 2336;  // mode 2 without sync and header
 
 // Where the user data of each logical sector lies in the image.
 struct sector_layout {
@@ -29,12 +31,16 @@ public:
   // Hands the bytes over (to a reader that wraps them); the sectors are empty after.
   std::unique_ptr<image_bytes> take_bytes() { return std::move(bytes_); }
 
-  void set_layout(const sector_layout& layout) { layout_ = layout; }
+  // A layout of its own: what was checked under the last is forgotten.
+  void set_layout(const sector_layout& layout);
   const sector_layout& layout() const { return layout_; }
 
   // Copies length bytes of user data into out, from byte offset of the run of
   // sectors that begins at logical sector lba. Touches only the sectors that
-  // hold them. False when the image does not hold every byte asked for.
+  // hold them. False when the image does not hold every byte asked for, or
+  // when a raw sector among them fails its EDC and its parity cannot mend it.
+  // Each raw sector of mode 1 or mode 2 form 1 is checked the first time it
+  // is read; one its parity mends is read mended and noted once.
   bool read_data(uint64_t lba, uint64_t offset, void* out, size_t length);
 
   // Copies length bytes from byte position of the image itself.
@@ -48,11 +54,34 @@ public:
   // Why the last failed read failed.
   const reason& why() const { return why_; }
 
+  // The next sector mended since the last call, as a sector_repaired
+  // reason; false when none is left to tell.
+  bool take_repair(reason* note);
+
 private:
+  // The mode whose codes the stored sectors carry: 1 or 2, 0 for cooked ones.
+  int checked_mode() const;
+  // The bytes of a raw sector not stored (sync and header of 2336-byte ones).
+  uint32_t head() const;
+  // What became of sector's check: 0 when it was never checked, else
+  // 1 + its sector_verdict.
+  uint8_t seen(uint64_t sector) const { return sector < seen_.size() ? seen_[sector] : 0; }
+  // Reads count stored sectors from sector into run_ (of each, the bytes up
+  // to the EDC, or to the user data's end when unchecked), checking each raw
+  // one (mended in place when it can be); false when one fails or cannot be read.
+  bool read_run(uint64_t sector, uint64_t count, int mode);
+  // Checks the stored sector once by its own codes; false when it is damage.
+  bool check_stored(uint64_t sector, uint8_t* stored, int mode);
   // The damage that cuts the image short, else otherwise.
   reason_id ended_by(reason_id otherwise) const;
 
   std::unique_ptr<image_bytes> bytes_;
   sector_layout layout_;
   reason why_;
+  std::vector<uint8_t> seen_;      // by sector, as seen() tells it
+  std::vector<uint32_t> repairs_;  // sectors mended and not yet told
+  // The stored sectors of the last run read: up to kRunSectors of the
+  // largest stride (2352 bytes and 96 of subchannel).
+  static constexpr uint64_t kRunSectors = 16;
+  uint8_t run_[kRunSectors * (kRawSector + 96)];
 };

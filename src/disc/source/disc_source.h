@@ -15,6 +15,12 @@ public:
   // Looks the file name up in the source's root, as name_choice matches
   // names (disc/names.h). The file is opened for this lookup alone.
   virtual game_file_lookup find(const char* name) = 0;
+  // The next sector mended by its own parity since the last call (a
+  // sector_repaired reason); false when none is left to tell.
+  virtual bool take_repair(reason* note) {
+    (void)note;
+    return false;
+  }
 };
 
 // What path is now: a folder, a regular file (taken for a disc image) or

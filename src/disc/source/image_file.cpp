@@ -51,6 +51,7 @@ public:
     }
     return lookup;
   }
+  bool take_repair(reason* note) override { return sectors_->take_repair(note); }
 
 private:
   std::shared_ptr<disc_sectors> sectors_;

@@ -65,6 +65,15 @@ public:
     return end <= frontier_.out;
   }
   bool read(uint64_t position, void* out, size_t length) override;
+  // Records of type 0 hold their sectors as they were; the others leave the
+  // EDC and parity out, made again on reading.
+  bool makes_codes(uint64_t position) override { return locate(position) && current_.type != 0; }
+  bool read_pieces(uint64_t position, uint32_t stride, uint32_t piece, uint64_t count,
+                   uint8_t* out) override {
+    for (uint64_t i = 0; i < count; ++i)
+      if (!read(position + i * stride, out + i * stride, piece)) return false;
+    return true;
+  }
   const reason& why() const override { return why_; }
   reason_id ended_by() const override { return damage_; }
 

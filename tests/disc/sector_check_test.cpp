@@ -1,0 +1,123 @@
+// Raw sectors checked by their own EDC and mended by their P and Q parity,
+// on sectors made by the tests' own writer (whose codes are computed apart
+// from the reader's).
+#include "disc/sectors/sector_check.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "disc/sectors/cd_parity.h"
+#include "support/image_writers.h"
+
+namespace {
+
+using bytes = std::vector<uint8_t>;
+
+// One raw sector of random data in mode 1 or mode 2 form 1.
+bytes random_sector(std::mt19937& random, int mode) {
+  bytes block(2048);
+  for (auto& b : block) b = static_cast<uint8_t>(random());
+  return image_writers::raw_sectors(block, mode, 1234);
+}
+
+struct damage_case {
+  const char* name;
+  std::vector<size_t> at;  // bytes of the sector turned over
+  sector_verdict mode1, mode2;
+};
+
+std::vector<size_t> span(size_t from, size_t count) {
+  std::vector<size_t> at(count);
+  for (size_t i = 0; i < count; ++i) at[i] = from + i;
+  return at;
+}
+
+constexpr sector_verdict kSound = sector_verdict::sound;
+constexpr sector_verdict kRepaired = sector_verdict::repaired;
+constexpr sector_verdict kDamaged = sector_verdict::damaged;
+
+// Bytes 12 on are laid out in rows of 86: a P codeword runs down a column, a
+// Q codeword along a diagonal. One byte anywhere under the EDC is mended; so
+// is a row (one byte per column), and two bytes in a column, which Q mends;
+// ten whole rows are beyond both. The sync is the same on every sector, and
+// bytes outside the EDC (mode 1's zero bytes, the parity) leave the data
+// sound, their parity unasked.
+const damage_case kDamage[] = {
+    {"none", {}, kSound, kSound},
+    {"sync_byte", {3}, kSound, kSound},
+    {"first_data_byte", {24}, kRepaired, kRepaired},
+    {"one_data_byte", {1000}, kRepaired, kRepaired},
+    {"mode1_edc_byte", {2065}, kRepaired, kRepaired},
+    {"mode2_edc_byte", {2073}, kSound, kRepaired},
+    {"parity_byte", {2100}, kSound, kSound},
+    {"a_row", span(200, 86), kRepaired, kRepaired},
+    {"two_in_a_column", {100, 100 + 86 * 5}, kRepaired, kRepaired},
+    {"ten_rows", span(12 + 86 * 10, 86 * 10), kDamaged, kDamaged},
+};
+
+TEST(SectorCheck, MendsWhatItsParityCanAndNamesTheRest) {
+  std::mt19937 random(0xEDC);
+  for (const damage_case& c : kDamage) {
+    for (int mode : {1, 2}) {
+      SCOPED_TRACE(std::string(c.name) + " mode " + std::to_string(mode));
+      const bytes good = random_sector(random, mode);
+      bytes sector = good;
+      for (size_t at : c.at) sector[at] ^= 0x5A;
+      const sector_verdict want = mode == 1 ? c.mode1 : c.mode2;
+      EXPECT_EQ(cd_check_sector(sector.data(), mode), want);
+      // A mended sector comes back as it was.
+      if (want == kRepaired) {
+        EXPECT_TRUE(std::equal(sector.begin() + 12, sector.end(), good.begin() + 12));
+      }
+    }
+  }
+}
+
+// A mode 1 header byte is under both codes; a mode 2 header is under neither.
+TEST(SectorCheck, HeaderUnderTheCodesOfItsMode) {
+  std::mt19937 random(0x4EAD);
+  bytes mode1 = random_sector(random, 1);
+  const bytes good1 = mode1;
+  mode1[13] ^= 0x01;
+  EXPECT_EQ(cd_check_sector(mode1.data(), 1), sector_verdict::repaired);
+  EXPECT_EQ(mode1, good1);
+  bytes mode2 = random_sector(random, 2);
+  mode2[13] ^= 0x01;
+  EXPECT_EQ(cd_check_sector(mode2.data(), 2), sector_verdict::sound);
+}
+
+// Form 2 carries no parity and an optional EDC: it is not checked, whatever
+// it holds; a subheader whose copies disagree is taken for form 1.
+TEST(SectorCheck, FormTwoIsNotChecked) {
+  std::mt19937 random(0xF02);
+  bytes sector = random_sector(random, 2);
+  sector[18] |= 0x20;
+  sector[22] |= 0x20;
+  sector[500] ^= 0xFF;
+  EXPECT_EQ(cd_check_sector(sector.data(), 2), sector_verdict::unchecked);
+  bytes one_copy = random_sector(random, 2);
+  const bytes good = one_copy;
+  one_copy[18] |= 0x20;
+  EXPECT_EQ(cd_check_sector(one_copy.data(), 2), sector_verdict::repaired);
+  EXPECT_EQ(one_copy, good);
+}
+
+// The EDC against the writer's bit-by-bit one, over lengths on both sides
+// of the sector's worth that the reader runs in lanes.
+TEST(SectorCheck, EdcOfEveryLength) {
+  std::mt19937 random(0x1A4E);
+  bytes data(3 * 2048 + 40);
+  for (auto& b : data) b = static_cast<uint8_t>(random());
+  for (size_t length : {0, 1, 7, 8, 2047, 2048, 2049, 2056, 2064, 2332, 4096, 4103, 6184}) {
+    SCOPED_TRACE(length);
+    EXPECT_EQ(cd_edc(0, data.data() + 3, length), image_writers::edc(data.data() + 3, length));
+  }
+  // Continued from an EDC: one run equals the same bytes in two.
+  EXPECT_EQ(cd_edc(cd_edc(0, data.data(), 100), data.data() + 100, 3000),
+            cd_edc(0, data.data(), 3100));
+}
+
+}  // namespace
