@@ -190,6 +190,9 @@ endif()")
     endforeach()
   endif()
   install(FILES ${tesk_man} DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
+  # Lintian's word on the libraries linked in from their static archives.
+  install(FILES "${PROJECT_SOURCE_DIR}/doc/tesk-extract.lintian-overrides"
+          DESTINATION "${CMAKE_INSTALL_DATADIR}/lintian/overrides" RENAME tesk-extract)
   install(FILES "${PROJECT_SOURCE_DIR}/doc/completion/tesk-extract"
           DESTINATION "${CMAKE_INSTALL_DATADIR}/bash-completion/completions")
   install(FILES "${PROJECT_SOURCE_DIR}/README.md" "${PROJECT_SOURCE_DIR}/CHANGELOG.md"

@@ -25,6 +25,11 @@ LIBRARIES = [
     ("libzstd (Zstandard)", "libzstd1", ["*"]),
     ("libdeflate", "libdeflate0", ["*"]),
     ("libmd (SHA-256)", "libmd0", ["*", "src/sha2.c"]),
+    ("libarchive", "libarchive13", ["*"]),
+    ("libbz2 (bzip2)", "libbz2-1.0", ["*"]),
+    ("liblz4 (LZ4)", "liblz4-1", ["*", "lib/*"]),
+    ("Nettle", "libnettle8", ["*"]),
+    ("libacl", "libacl1", ["*"]),
     ("MinGW-w64 runtime (Windows build only)", "mingw-w64-common", ["*", "mingw-w64-crt/crt/*"]),
     (
         "winpthreads (Windows build only)",
