@@ -102,8 +102,8 @@ echo "lintian: no error or warning"
 echo "zip contents:"
 unzip -Z1 "$zip" | sed 's/^/  /'
 [ "$(unzip -Z1 "$zip" | sort | tr '\n' ' ')" = \
-  "LICENSE.txt README.txt THIRD-PARTY-NOTICES.txt make-sample-disc.exe tesk-extract.exe " ] ||
-  fail "the zip holds other files than the two programs and the three texts"
+  "LICENSE.txt README.txt THIRD-PARTY-NOTICES.txt make-sample-disc.exe report.schema.json tesk-extract.exe " ] ||
+  fail "the zip holds other files than the two programs, the three texts and the report's schema"
 mkdir "$work/win"
 unzip -q "$zip" -d "$work/win"
 if x86_64-w64-mingw32-objdump -h "$work/win/tesk-extract.exe" | grep -q '\.debug'; then

@@ -17,8 +17,7 @@ struct playlist_entry {
 
 // Reads the playlist at path (UTF-8; each line through platform_file_text),
 // of any size, line by line, and appends its entries to entries. '/' and '\\'
-// both separate folders, trailing blanks go, blank lines and lines starting
-// with '#' are skipped; CR LF line ends and a UTF-8 byte order mark are taken.
-// False, with a reason in *why, when the file cannot be read, names another
-// playlist or names nothing.
+// both separate folders, a '|' and the label after it go, trailing blanks go, blank lines and lines
+// starting with '#' are skipped; CR LF line ends and a UTF-8 byte order mark are taken. False, with
+// a reason in *why, when the file cannot be read, names another playlist or names nothing.
 bool read_playlist(const std::string& path, std::vector<playlist_entry>* entries, std::string* why);
