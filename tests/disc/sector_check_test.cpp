@@ -109,7 +109,7 @@ TEST(SectorCheck, FormTwoIsNotChecked) {
 // of the sector's worth that the reader runs in lanes.
 TEST(SectorCheck, EdcOfEveryLength) {
   std::mt19937 random(0x1A4E);
-  bytes data(3 * 2048 + 40);
+  bytes data(3 * 2048 + 40 + 3);  // the longest length, read from 3 bytes in
   for (auto& b : data) b = static_cast<uint8_t>(random());
   for (size_t length : {0, 1, 7, 8, 2047, 2048, 2049, 2056, 2064, 2332, 4096, 4103, 6184}) {
     SCOPED_TRACE(length);
