@@ -5,13 +5,10 @@
 
 namespace {
 
-// One message in both languages: a failure code's (the dialogue's Japanese
-// text) or a note of the command line's.
-struct message {
-  result_t code;  // always 0: the rows keep the shape of the code messages'
+// A note of the command line's in both languages.
+struct note_message {
   note id;
   const char* japanese;
-  const char* joiner;  // always empty
   const char* english;
 };
 
@@ -38,74 +35,72 @@ constexpr coded_message kCodeMessages[] = {
 };
 
 // The notes; "%s" in a note stands for its detail.
-constexpr message kMessages[] = {
-    {0, note::kept, "既存のファイルを残しました。", "", "kept: the file exists"},
-    {0, note::not_written, "書き込まれていません。", "", "not written"},
-    {0, note::not_a_file, "書き込まれていません。この名前はファイルではないものが使っています。",
-     "", "not written: the name is taken by something that is not a file"},
-    {0, note::not_on_disc, "このディスクにありません。グループ %s を飛ばしました。", "",
+constexpr note_message kNotes[] = {
+    {note::kept, "既存のファイルを残しました。", "kept: the file exists"},
+    {note::not_written, "書き込まれていません。", "not written"},
+    {note::not_a_file, "書き込まれていません。この名前はファイルではないものが使っています。",
+     "not written: the name is taken by something that is not a file"},
+    {note::not_on_disc, "このディスクにありません。グループ %s を飛ばしました。",
      "not on this disc: group %s skipped"},
-    {0, note::no_group, "このディスクに画像のグループが見つかりません。", "",
+    {note::no_group, "このディスクに画像のグループが見つかりません。",
      "no picture group found on this disc"},
-    {0, note::not_a_disc, "ディスクのフォルダーでもイメージでもありません。", "",
+    {note::not_a_disc, "ディスクのフォルダーでもイメージでもありません。",
      "not a disc folder or image"},
-    {0, note::damaged, "ディスクイメージが壊れています: %s", "", "%s"},
-    {0, note::cannot_make_folder, "フォルダーを作れません。", "", "cannot make the folder"},
-    {0, note::no_such_disc, "ディスクのフォルダーもイメージもありません。", "",
+    {note::damaged, "ディスクイメージが壊れています: %s", "%s"},
+    {note::cannot_make_folder, "フォルダーを作れません。", "cannot make the folder"},
+    {note::no_such_disc, "ディスクのフォルダーもイメージもありません。",
      "no such disc folder or image"},
-    {0, note::unknown_option, "不明なオプションです: '%s'", "", "unknown option '%s'"},
-    {0, note::ambiguous_option, "どのオプションか決まりません: '%s'", "", "ambiguous option '%s'"},
-    {0, note::bad_groups,
-     "グループの指定が正しくありません: '%s' (1 から 4 の番号をコンマで区切るか all)", "",
+    {note::unknown_option, "不明なオプションです: '%s'", "unknown option '%s'"},
+    {note::ambiguous_option, "どのオプションか決まりません: '%s'", "ambiguous option '%s'"},
+    {note::bad_groups,
+     "グループの指定が正しくありません: '%s' (1 から 4 の番号をコンマで区切るか all)",
      "invalid group list '%s' (numbers 1 to 4 separated by commas, or all)"},
-    {0, note::bad_format, "形式が正しくありません: '%s' (bmp か png)", "",
+    {note::bad_format, "形式が正しくありません: '%s' (bmp か png)",
      "invalid format '%s' (bmp or png)"},
-    {0, note::needs_value, "オプション '%s' には値が必要です", "", "option '%s' needs a value"},
-    {0, note::takes_no_value, "オプション '%s' は値を取りません", "", "option '%s' takes no value"},
-    {0, note::empty_output, "出力フォルダーが空です", "", "the output folder is empty"},
-    {0, note::empty_report, "レポートのファイル名が空です", "", "the report's file name is empty"},
-    {0, note::no_sha256,
+    {note::needs_value, "オプション '%s' には値が必要です", "option '%s' needs a value"},
+    {note::takes_no_value, "オプション '%s' は値を取りません", "option '%s' takes no value"},
+    {note::empty_output, "出力フォルダーが空です", "the output folder is empty"},
+    {note::empty_report, "レポートのファイル名が空です", "the report's file name is empty"},
+    {note::no_sha256,
      "この版は SHA-256 を計算できないので --checksums は使えません (%s を入れて作り直してください)",
-     "", "--checksums needs SHA-256, which this build lacks (build it with %s installed)"},
-    {0, note::no_source, "SOURCE がありません", "", "no SOURCE given"},
-    {0, note::no_such_source, "ディスクのフォルダーもイメージもありません: %s", "",
+     "--checksums needs SHA-256, which this build lacks (build it with %s installed)"},
+    {note::no_source, "SOURCE がありません", "no SOURCE given"},
+    {note::no_such_source, "ディスクのフォルダーもイメージもありません: %s",
      "no such disc folder or image: %s"},
-    {0, note::no_subfolder, "サブフォルダーの名前が作れません: %s", "", "no subfolder name for %s"},
-    {0, note::shared_subfolder, "%s と %s が同じサブフォルダー %s を使うことになります", "",
+    {note::no_subfolder, "サブフォルダーの名前が作れません: %s", "no subfolder name for %s"},
+    {note::shared_subfolder, "%s と %s が同じサブフォルダー %s を使うことになります",
      "sources %s and %s would share the subfolder %s"},
-    {0, note::into_source,
-     "%s の画像がソース %s の中に書き込まれます。-o でフォルダーを選んでください", "",
+    {note::into_source,
+     "%s の画像がソース %s の中に書き込まれます。-o でフォルダーを選んでください",
      "the pictures of %s would go into the source %s; choose a folder with -o"},
-    {0, note::over_source,
-     "画像 %s の書き込みでソース %s が壊れることになります。-o でフォルダーを選んでください", "",
+    {note::over_source,
+     "画像 %s の書き込みでソース %s が壊れることになります。-o でフォルダーを選んでください",
      "the picture %s would overwrite the source %s; choose a folder with -o"},
-    {0, note::playlist_unreadable, "プレイリストを読めません: %s", "",
-     "cannot read the playlist %s"},
-    {0, note::playlist_nested, "%s: プレイリストの中にプレイリストがあります: %s", "",
+    {note::playlist_unreadable, "プレイリストを読めません: %s", "cannot read the playlist %s"},
+    {note::playlist_nested, "%s: プレイリストの中にプレイリストがあります: %s",
      "%s: a playlist inside a playlist: %s"},
-    {0, note::playlist_empty, "%s: プレイリストにディスクがありません", "",
+    {note::playlist_empty, "%s: プレイリストにディスクがありません",
      "%s: the playlist names no disc"},
-    {0, note::try_help, "詳しくは 'tesk-extract --help' を実行してください。", "",
+    {note::try_help, "詳しくは 'tesk-extract --help' を実行してください。",
      "Try 'tesk-extract --help' for more information."},
-    {0, note::write_error, "書き込みエラー: %s", "", "write error: %s"},
-    {0, note::report_unwritten, "レポート %s を書けません", "", "cannot write the report %s"},
-    {0, note::checksums_unwritten, "%s を書けません", "", "cannot write %s"},
-    {0, note::out_of_memory, "メモリが確保できません。", "", "out of memory"},
-    {0, note::summary,
-     "ソース: 読んだもの %s、失敗 %s。画像: 書いたもの %s、残したもの %s、失敗 %s", "",
+    {note::write_error, "書き込みエラー: %s", "write error: %s"},
+    {note::report_unwritten, "レポート %s を書けません", "cannot write the report %s"},
+    {note::checksums_unwritten, "%s を書けません", "cannot write %s"},
+    {note::out_of_memory, "メモリが確保できません。", "out of memory"},
+    {note::summary, "ソース: 読んだもの %s、失敗 %s。画像: 書いたもの %s、残したもの %s、失敗 %s",
      "sources: %s read, %s failed; pictures: %s written, %s kept, %s failed"},
-    {0, note::press_enter, "Enter で終わります。", "", "Press Enter to close."},
-    {0, note::inside_archive,
+    {note::press_enter, "Enter で終わります。", "Press Enter to close."},
+    {note::inside_archive,
      "アーカイブの中のエントリーを指すことには対応していません。アーカイブそのものを指定してくださ"
      "い: %s",
-     "", "an entry inside an archive cannot be named; give the archive itself: %s"},
+     "an entry inside an archive cannot be named; give the archive itself: %s"},
 };
 
-const char* text_of(const message& m) { return texts_japanese() ? m.japanese : m.english; }
+const char* text_of(const note_message& m) { return texts_japanese() ? m.japanese : m.english; }
 
-const message* note_row(note text) {
-  for (const message& m : kMessages) {
-    if (m.code == 0 && m.id == text) return &m;
+const note_message* note_row(note text) {
+  for (const note_message& m : kNotes) {
+    if (m.id == text) return &m;
   }
   return nullptr;
 }
@@ -129,12 +124,12 @@ const char* code_text(const code_message& message) {
 }
 
 const char* note_text(note text) {
-  const message* m = note_row(text);
+  const note_message* m = note_row(text);
   return m != nullptr ? text_of(*m) : "";
 }
 
 const char* note_english(note text) {
-  const message* m = note_row(text);
+  const note_message* m = note_row(text);
   return m != nullptr ? m->english : "";
 }
 
