@@ -8,7 +8,17 @@
 class disc_source;
 class picture_listener;
 struct picture_writer;
-struct progress_line;
+
+// What steps aside while the tool writes any text to the console (the
+// progress line): hidden before, restored after.
+class output_aside {
+public:
+  virtual void hide() = 0;
+  virtual void restore() = 0;
+
+protected:
+  ~output_aside() = default;
+};
 
 struct run_context {
   // Where and how pictures are written (output). Without a writer, the
@@ -39,8 +49,8 @@ struct run_context {
   // every file is absent.
   disc_source* source = nullptr;
   // The progress line kept on the terminal, which every other output steps
-  // aside (through con_out's aside hook); nullptr when none is kept.
-  progress_line* progress = nullptr;
+  // aside; nullptr when none is kept.
+  output_aside* aside = nullptr;
   // The folder the pictures go into, told when a desktop window closes;
   // empty when the run noted none.
   std::string desktop_folder;

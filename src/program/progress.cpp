@@ -54,25 +54,18 @@ void draw(progress_line& line) {
   line.shown = true;
 }
 
-// Output beside the line (con_out): erases it before, draws it again after.
-void hide() {
-  if (progress_line* line = run_state().progress) erase(*line);
-}
-
-void restore() {
-  if (progress_line* line = run_state().progress) draw(*line);
-}
-
 // Lets the output go of the line: it is no longer stepped aside.
 void let_go(progress_line& line) {
-  if (run_state().progress != &line) return;
-  con_set_aside(nullptr, nullptr);
-  run_state().progress = nullptr;
+  if (run_state().aside == &line) run_state().aside = nullptr;
 }
 
 }  // namespace
 
 progress_line::~progress_line() { let_go(*this); }
+
+void progress_line::hide() { erase(*this); }
+
+void progress_line::restore() { draw(*this); }
 
 void progress_start(progress_line& line, size_t total, bool quiet) {
   progress_end(line);
@@ -82,8 +75,7 @@ void progress_start(progress_line& line, size_t total, bool quiet) {
   line.active = true;
   line.total = total;
   line.columns = columns;
-  run_state().progress = &line;
-  con_set_aside(hide, restore);
+  run_state().aside = &line;
 }
 
 void progress_source(progress_line& line, size_t number, const std::string& shown) {

@@ -10,10 +10,12 @@
 #include <cstddef>
 #include <string>
 
-// The line's state, owned by the run. While it is kept it is the run's
-// progress line (run_state().progress), which con_out's output steps aside;
-// when it ends, the output lets go of it.
-struct progress_line {
+#include "common/run_context.h"
+
+// The line's state, owned by the run. While it is kept it is what the run's
+// output steps aside (run_state().aside); when it ends, the output lets go
+// of it.
+struct progress_line final : output_aside {
   progress_line() = default;
   ~progress_line();
   progress_line(const progress_line&) = delete;
@@ -25,6 +27,10 @@ struct progress_line {
   size_t columns = 0;  // the terminal's width
   std::string text;    // the line's text, cut to the width
   size_t text_columns = 0;
+
+  // Output beside the line: erases it before, draws it again after.
+  void hide() override;
+  void restore() override;
 };
 
 // Starts keeping the line for a run over total sources, unless quiet, there

@@ -7,6 +7,7 @@
 #include <memory>
 #include <new>
 
+#include "common/run_context.h"
 #include "platform/console_out.h"
 
 namespace {
@@ -42,16 +43,7 @@ void write_bytes(bool to_err, const char* text, size_t length) {
   if (g_out_error == 0) g_out_error = error;
 }
 
-// What steps aside while a text is written (the progress line), when set.
-void (*g_aside_hide)() = nullptr;
-void (*g_aside_restore)() = nullptr;
-
 }  // namespace
-
-void con_set_aside(void (*hide)(), void (*restore)()) {
-  g_aside_hide = hide;
-  g_aside_restore = restore;
-}
 
 void con_set_encoding(text_encoding encoding) { g_encoding = encoding; }
 
@@ -72,22 +64,23 @@ std::string con_name(std::string_view name) { return con_quote(name, g_encoding)
 
 namespace {
 
-// Steps the line set by con_set_aside aside while a text is written.
-struct output_aside {
-  output_aside() {
-    if (g_aside_hide != nullptr) g_aside_hide();
+// Steps the run's output_aside (the progress line) aside while a text is written.
+struct stepped_aside {
+  stepped_aside() : aside(run_state().aside) {
+    if (aside != nullptr) aside->hide();
   }
-  ~output_aside() {
-    if (g_aside_restore != nullptr) g_aside_restore();
+  ~stepped_aside() {
+    if (aside != nullptr) aside->restore();
   }
-  output_aside(const output_aside&) = delete;
-  output_aside& operator=(const output_aside&) = delete;
+  stepped_aside(const stepped_aside&) = delete;
+  stepped_aside& operator=(const stepped_aside&) = delete;
+  output_aside* aside;
 };
 
 // Formats the text and writes it to standard error when to_err is true,
 // otherwise to standard output.
 void con_vprint(bool to_err, const char* format, va_list args) {
-  output_aside aside;
+  stepped_aside aside;
   char small[512];
   va_list again;
   va_copy(again, args);
@@ -148,7 +141,7 @@ std::string line_of(const con_piece* pieces, unsigned count, bool console) {
 }  // namespace
 
 void con_write_pieces(bool to_err, const con_piece* pieces, unsigned count) try {
-  output_aside aside;
+  stepped_aside aside;
   // A Windows console takes the whole line itself, in UTF-16.
   const std::string console = line_of(pieces, count, true);
   if (platform_write_console(to_err, console.data(), console.size())) return;

@@ -69,10 +69,6 @@ std::string con_quote(std::string_view name, text_encoding encoding);
 // Forces the output encoding (tests and tools).
 void con_set_encoding(text_encoding encoding);
 
-// What is stepped aside while any text is written (hide before, restore
-// after); nullptr for both clears it.
-void con_set_aside(void (*hide)(), void (*restore)());
-
 // Converts UTF-8 text to Shift_JIS (sjis.cpp); characters without a mapping pass as they are.
 // Returns the number of bytes written to out (at most cap).
 unsigned long con_to_sjis(const char* text, unsigned long length, char* out, unsigned long cap);
