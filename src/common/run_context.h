@@ -3,6 +3,7 @@
 // global of its own elsewhere.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 class disc_source;
@@ -15,6 +16,12 @@ class output_aside {
 public:
   virtual void hide() = 0;
   virtual void restore() = 0;
+  // How far a long read of one stream (a member of an archive) has come:
+  // done bytes of total. Shown where the line can show it.
+  virtual void show_reading(uint64_t done, uint64_t total) {
+    (void)done;
+    (void)total;
+  }
 
 protected:
   ~output_aside() = default;

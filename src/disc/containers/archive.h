@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,9 @@ public:
   // whole from the archive into *data; unreadable with *why set when that
   // fails (then no byte of it is given).
   virtual lookup_outcome find(const char* name, std::vector<uint8_t>* data, reason* why) = 0;
+  // Reads the files of those names found in the folder, in one pass over
+  // the archive, and holds them for the finds to come.
+  virtual void gather(std::span<const char* const> names) = 0;
 };
 
 // A disc opened inside an archive: an image or a cue sheet's track, read

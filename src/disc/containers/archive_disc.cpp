@@ -35,7 +35,7 @@ source_outcome member_bytes(const fs::path& path, const archive_table& table, si
     *why = reason(reason_id::archive_no_such_disc, table.members[index].name);
     return source_outcome::unreadable;
   }
-  *bytes = member_image_bytes(std::move(reader), member);
+  *bytes = member_image_bytes(path, index, std::move(reader), member);
   if (*bytes != nullptr) return source_outcome::opened;
   *why = reason_id::out_of_memory;
   return source_outcome::unreadable;

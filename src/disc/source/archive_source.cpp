@@ -40,6 +40,8 @@ public:
     return found_game_file(std::move(file));
   }
 
+  void gather(std::span<const char* const> names) override { folder_->gather(names); }
+
 private:
   std::unique_ptr<archive_folder> folder_;
 };

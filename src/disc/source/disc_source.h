@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "common/outcome.h"
@@ -15,6 +16,10 @@ public:
   // Looks the file name up in the source's root, as name_choice matches
   // names (disc/names.h). The file is opened for this lookup alone.
   virtual game_file_lookup find(const char* name) = 0;
+  // Told the game files the run will look up, a source read forward only (a
+  // disc inside an archive) reads them now, in one pass, and holds them;
+  // others do nothing. What fails is told by the lookups after.
+  virtual void gather(std::span<const char* const> names) { (void)names; }
   // The next sector mended by its own parity since the last call (a
   // sector_repaired reason); false when none is left to tell.
   virtual bool take_repair(reason* note) {
