@@ -105,9 +105,12 @@ bool run_source(const cli_options& options, const planned_source& source, pictur
   reason why;
   std::unique_ptr<disc_source> disc;
   source_facts facts;
+  // An archive listed when planning is not listed again.
   const source_outcome opened =
-      source.inside ? open_archive_source(source.path, &source.inside->entry, &disc, &why, &facts)
-                    : open_source(source.path, &disc, &why, &facts);
+      source.inside || source.listing
+          ? open_archive_source(source.path, source.inside ? &source.inside->entry : nullptr, &disc,
+                                &why, &facts, source.listing.get())
+          : open_source(source.path, &disc, &why, &facts);
   if (facts.container != nullptr)
     facts.container_path = source.inside ? source.archive : source.shown;
   report->source_opened(opened, why, facts);

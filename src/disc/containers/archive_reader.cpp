@@ -152,3 +152,7 @@ bool archive_reader::read(void* out, size_t length, size_t* got) {
   }
   return true;
 }
+
+bool archive_reader::decodes_to_skip() const {
+  return archive_format(archive_) == ARCHIVE_FORMAT_7ZIP;
+}

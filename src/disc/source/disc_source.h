@@ -61,10 +61,13 @@ source_outcome open_source(const std::filesystem::path& path, std::unique_ptr<di
 
 // Opens the disc of the archive at path that entry names (as
 // list_archive_discs in disc/containers/archive.h gives it), or with entry
-// null the archive's one disc; outcomes as open_source's.
+// null the archive's one disc; outcomes as open_source's. With the
+// archive's listing (list_archive_discs'), it is not listed again.
+struct archive_listing;
 source_outcome open_archive_source(const std::filesystem::path& path, const std::string* entry,
                                    std::unique_ptr<disc_source>* source, reason* why = nullptr,
-                                   source_facts* facts = nullptr);
+                                   source_facts* facts = nullptr,
+                                   const archive_listing* listing = nullptr);
 
 // The host's own drive at root (Q:\), read file by file as the file system
 // finds each name; nullptr when out of memory.
