@@ -4,6 +4,7 @@
 // hostile archives are refused or damaged with their reasons.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <string>
@@ -97,6 +98,13 @@ void make_archive(const std::string& kind, const fs::path& out, const fs::path& 
                                     out.string(), folder.string(), order},
                                    folder);
   ASSERT_EQ(r.status, 0) << r.err;
+}
+
+// Flips one byte of the file at position.
+void flip(const fs::path& file, size_t position) {
+  bytes data = read_file(file);
+  data.at(position) ^= 0x5A;
+  write_file(file, data);
 }
 
 struct cli_run {
@@ -229,6 +237,40 @@ TEST_F(ArchiveRunTest, EverySevenZipMethodGivesThePlainPictures) {
   }
 }
 
+// A member larger than is ever read whole, its game files at its end:
+// read in place, the pictures are the plain disc's; a byte changed where no
+// run reads fails the member's check at its end, which is read before any
+// picture is written.
+TEST_F(ArchiveRunTest, ALargeMemberIsReadInPlaceAndCheckedToItsEnd) {
+  SKIP_WITHOUT(false);
+  std::vector<iso_file> files = {{"0PADDING.DAT;1", pattern(20 * 1024 * 1024, 5)}};
+  for (const auto& entry : fs::directory_iterator(disc_))
+    files.push_back({entry.path().filename().string() + ";1", read_file(entry.path())});
+  std::sort(files.begin(), files.end(),
+            [](const iso_file& a, const iso_file& b) { return a.id < b.id; });
+  iso_ = build_iso(files);
+  struct large_case {
+    const char* kind;
+    layout how;
+  };
+  for (const large_case& c :
+       {large_case{"zip-deflate", layout::iso}, large_case{"zip-stored", layout::cue_one_file},
+        large_case{"tar.gz", layout::iso}, large_case{"7z-lzma2-solid", layout::iso}}) {
+    SCOPED_TRACE(c.kind);
+    if (std::string(c.kind).starts_with("7z") && !missing_tools(true).empty()) continue;
+    expect_plain_pictures(c.kind, c.how, "fwd");
+  }
+
+  stage_disc(layout::iso, disc_, iso_, work_ / "damaged");
+  make_archive("zip-stored", work_ / "damaged.zip", work_ / "damaged");
+  flip(work_ / "damaged.zip", 30 + 8 + 1024 * 1024);  // in the padding
+  const cli_run r = run_cli(work_.path(), {(work_ / "damaged.zip").string()});
+  EXPECT_EQ(r.result.status, 1);
+  EXPECT_NE(r.result.err.find("the archive's member 'Game.iso' is damaged"), std::string::npos)
+      << r.result.err;
+  EXPECT_TRUE(r.pictures.empty()) << r.pictures.size() << " pictures";
+}
+
 // Several discs in one archive go each into the subfolder of its entry's
 // name; archives in a playlist (its "file|label" lines too) each into the
 // subfolder of the archive's.
@@ -308,13 +350,6 @@ const bytes& small_iso() {
 // Writes the file, making its folders first.
 void put(const fs::path& file, const bytes& data) {
   fs::create_directories(file.parent_path());
-  write_file(file, data);
-}
-
-// Flips one byte of the file at position.
-void flip(const fs::path& file, size_t position) {
-  bytes data = read_file(file);
-  data.at(position) ^= 0x5A;
   write_file(file, data);
 }
 

@@ -113,6 +113,7 @@ public:
     return advance(declared_);
   }
 
+  bool end_is_far() const override { return !whole(); }
   const reason& why() const override { return why_; }
   reason_id ended_by() const override { return why_.id; }
 

@@ -39,6 +39,9 @@ public:
     (void)position;
     return false;
   }
+  // Whether reaching the image's end means reading all of it (a member of
+  // an archive, read forward only).
+  virtual bool end_is_far() const { return false; }
   // Told which runs of bytes the reads to come will ask for. An image read
   // forward only (a member of an archive) reads them now, in one forward
   // pass, and holds them; false when that fails (why() says why). Others
