@@ -17,7 +17,8 @@ public:
   virtual void hide() = 0;
   virtual void restore() = 0;
   // How far a long read of one stream (a member of an archive) has come:
-  // done bytes of total. Shown where the line can show it.
+  // done bytes of total (done == total: the read is over). Shown where the
+  // line can show it.
   virtual void show_reading(uint64_t done, uint64_t total) {
     (void)done;
     (void)total;

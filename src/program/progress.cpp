@@ -67,12 +67,29 @@ void progress_line::hide() { erase(*this); }
 
 void progress_line::restore() { draw(*this); }
 
+void progress_line::show_reading(uint64_t done, uint64_t size) {
+  if (!active) return;
+  erase(*this);
+  if (done >= size) {
+    // Read: the line names the source alone again.
+    text = numbered ? fitted(label, columns, &text_columns) : std::string();
+    draw(*this);
+    return;
+  }
+  constexpr uint64_t kMegabyte = 1024 * 1024;
+  const std::string figures =
+      std::to_string(done / kMegabyte) + "/" + std::to_string(size / kMegabyte) + " MB";
+  text = fitted(label + ": " + figures, columns, &text_columns);
+  draw(*this);
+}
+
 void progress_start(progress_line& line, size_t total, bool quiet) {
   progress_end(line);
-  if (quiet || total < 2) return;
+  if (quiet) return;
   const size_t columns = platform_err_terminal_columns();
   if (columns == 0) return;
   line.active = true;
+  line.numbered = total >= 2;
   line.total = total;
   line.columns = columns;
   run_state().aside = &line;
@@ -85,9 +102,14 @@ void progress_source(progress_line& line, size_t number, const std::string& show
   while (name.size() > 1 && is_path_separator(name.back())) name.pop_back();
   name.erase(0, path_name_start(name));
   if (name.empty()) name = shown;
-  const std::string text =
-      "disc " + std::to_string(number) + "/" + std::to_string(line.total) + ": " + con_name(name);
-  line.text = fitted(text, line.columns, &line.text_columns);
+  line.label = con_name(name);
+  if (!line.numbered) {
+    line.text.clear();
+    return;
+  }
+  line.label =
+      "disc " + std::to_string(number) + "/" + std::to_string(line.total) + ": " + line.label;
+  line.text = fitted(line.label, line.columns, &line.text_columns);
   draw(line);
 }
 
@@ -95,8 +117,10 @@ void progress_end(progress_line& line) {
   let_go(line);
   erase(line);
   line.active = false;
+  line.numbered = false;
   line.total = 0;
   line.columns = 0;
   line.text.clear();
   line.text_columns = 0;
+  line.label.clear();
 }

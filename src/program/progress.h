@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "common/run_context.h"
@@ -22,22 +23,29 @@ struct progress_line final : output_aside {
   progress_line& operator=(const progress_line&) = delete;
 
   bool active = false;
-  bool shown = false;  // the line is on the terminal now
+  bool shown = false;     // the line is on the terminal now
+  bool numbered = false;  // several sources: each shown as it begins
   size_t total = 0;
   size_t columns = 0;  // the terminal's width
   std::string text;    // the line's text, cut to the width
   size_t text_columns = 0;
+  std::string label;  // the source in hand, as the line names it
 
   // Output beside the line: erases it before, draws it again after.
   void hide() override;
   void restore() override;
+  // A long read of the source in hand: its bytes read of its size after the
+  // source's label, until all are read.
+  void show_reading(uint64_t done, uint64_t size) override;
 };
 
-// Starts keeping the line for a run over total sources, unless quiet, there
-// is only one source, or standard error is no terminal.
+// Starts keeping the line for a run over total sources, unless quiet or
+// standard error is no terminal. With one source the line stays empty until
+// a long read shows how far it has come.
 void progress_start(progress_line& line, size_t total, bool quiet);
 
-// Shows that source number (from 1), given as shown, is in hand.
+// Shows that source number (from 1), given as shown, is in hand (with one
+// source, only once a long read is shown).
 void progress_source(progress_line& line, size_t number, const std::string& shown);
 
 // Clears the line and stops keeping it.

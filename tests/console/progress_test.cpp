@@ -1,5 +1,7 @@
 // The progress line of the command line, seen on a terminal: standard error
 // on a pseudo-terminal that script(1) (util-linux) gives the tool.
+#include "program/progress.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -87,6 +89,27 @@ TEST(ProgressLine, QuotesANameWithControls) {
   const std::string out = terminal_bytes(script, work.path(), args);
   EXPECT_NE(out.find("disc 2/2: $'sec\\033]2;x\\aond'"), std::string::npos) << out;
   EXPECT_EQ(out.find("\033]"), std::string::npos) << out;
+}
+
+// A long read shows its bytes read of the member's size after the source's
+// label, until it is over; with one source only the read is shown.
+TEST(ProgressLine, ALongReadShowsHowFarItHasCome) {
+  for (const bool several : {true, false}) {
+    SCOPED_TRACE(several ? "several sources" : "one source");
+    progress_line line;
+    line.active = true;
+    line.numbered = several;
+    line.total = several ? 3 : 1;
+    line.columns = 80;
+    progress_source(line, 1, "sets/Game (Disc 1).7z");
+    const std::string label = several ? "disc 1/3: Game (Disc 1).7z" : "";
+    EXPECT_EQ(line.text, label);
+    line.show_reading(12 * 1024 * 1024 + 5, 300 * 1024 * 1024);
+    EXPECT_EQ(line.text, (several ? label : "Game (Disc 1).7z") + ": 12/300 MB");
+    line.show_reading(300 * 1024 * 1024, 300 * 1024 * 1024);
+    EXPECT_EQ(line.text, label);
+    line.hide();
+  }
 }
 
 TEST(ProgressLine, NeverToAPipe) {

@@ -222,6 +222,7 @@ private:
       }
       show_progress();
       if (cursor_ == declared_) {
+        end_progress();
         // One read past the end lets the archive check the member (a zip's
         // CRC is known at the end of its data).
         uint8_t past = 0;
@@ -264,9 +265,18 @@ private:
     line->show_reading(cursor_, declared_);
   }
 
+  // The line shows the read no more.
+  void end_progress() {
+    output_aside* line = run_state().aside;
+    if (line == nullptr || shown_at_ == std::chrono::steady_clock::time_point{}) return;
+    shown_at_ = {};
+    line->show_reading(declared_, declared_);
+  }
+
   // Failing, the member gives no byte more: none of what it held has passed
   // its check.
   bool fail(reason why) {
+    end_progress();
     why_ = std::move(why);
     held_.clear();
     window_.clear();
