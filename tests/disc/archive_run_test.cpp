@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/chd_writer.h"
 #include "support/disc_builder.h"
 #include "support/group_run.h"
 #include "support/run.h"
@@ -259,6 +260,16 @@ TEST_F(ArchiveRunTest, ALargeMemberIsReadInPlaceAndCheckedToItsEnd) {
     SCOPED_TRACE(c.kind);
     if (std::string(c.kind).starts_with("7z") && !missing_tools(true).empty()) continue;
     expect_plain_pictures(c.kind, c.how, "fwd");
+  }
+  // A CHD's hunks in place of sectors.
+  if (!chd_writer::chdman().empty()) {
+    write_file(work_ / "large.iso", iso_);
+    fs::create_directories(work_ / "chd");
+    chd_writer::createcd(work_ / "large.iso", work_ / "chd" / "Game.chd", "cdzl", 8);
+    make_archive("zip-stored", work_ / "chd.zip", work_ / "chd");
+    const cli_run r = run_cli(work_.path(), {(work_ / "chd.zip").string()});
+    EXPECT_EQ(r.result.status, 0) << r.result.err;
+    EXPECT_TRUE(r.pictures == reference_.pictures) << r.pictures.size() << " pictures";
   }
 
   stage_disc(layout::iso, disc_, iso_, work_ / "damaged");
