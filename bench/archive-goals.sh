@@ -22,17 +22,15 @@ set -euo pipefail
 
 # shellcheck source=bench/common.sh
 . "$(dirname "$0")/common.sh"
-runs=3
-padding=300
+runs=3 padding=300
 bench_options 'n:runs p:padding' 1 1 '[-n RUNS] [-p PADDING_MB] BUILD_DIR' "$@"
-set -- "${operands[@]}"
-build=$(cd "$1" && pwd)
-tool=$build/tesk-extract
-bench_require '' "$tool" "$build/tools/make-sample-disc" /usr/bin/time
 for needed in bsdtar 7zz python3; do
   command -v "$needed" >/dev/null || { echo "$0: needs $needed" >&2; exit 1; }
 done
 bench_master
+build=$(cd "${operands[0]}" && pwd)
+tool=$build/tesk-extract
+bench_require '' "$tool" "$build/tools/make-sample-disc" /usr/bin/time
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
