@@ -13,9 +13,11 @@
 # (default 3) follow one warm-up, interleaved, and the medians are printed:
 #   1. wall time of the tool on disc.zip / of `bsdtar -xOf disc.zip disc.iso`,
 #      and of the tool on disc.7z / of `7zz x -so disc.7z disc.iso` (goal:
-#      1.1 at most);
-#   2. peak memory of the tool beyond the archive tool's own on the same
-#      member (goal: 64 MB at most);
+#      1.1 at most), and for reference / `bsdtar -xOf disc.7z disc.iso` (the
+#      same library's decoder the tool uses) and / `7zz x -so -mmt1` (7zz on
+#      one thread);
+#   2. peak memory of the tool beyond bsdtar's own on the same member, which
+#      decodes it with the same library (goal: 64 MB at most);
 #   3. unpacking first (`7zz x` into a folder, then the tool on the unpacked
 #      image) / the tool on disc.7z (goal: 1.5 at least).
 set -euo pipefail
@@ -96,6 +98,8 @@ commands = {
     "bsdtar": lambda: timed(["bsdtar", "-xOf", "disc.zip", "disc.iso"]),
     "tool 7z": lambda: extract("disc.7z"),
     "7zz": lambda: timed(["7zz", "x", "-so", "disc.7z", "disc.iso"]),
+    "bsdtar 7z": lambda: timed(["bsdtar", "-xOf", "disc.7z", "disc.iso"]),
+    "7zz 1 thread": lambda: timed(["7zz", "x", "-so", "-mmt1", "disc.7z", "disc.iso"]),
     "unpack first": unpack_first,
 }
 results = {name: [] for name in commands}
@@ -110,9 +114,12 @@ for n in commands:
     print("%-13s %7.2f s %7.1f MB" % (n, wall[n], rss[n]))
 print("1. wall time, tool / bsdtar (zip, deflate): %.2f (goal <= 1.1)"
       % (wall["tool zip"] / wall["bsdtar"]))
-print("   wall time, tool / 7zz (7z, LZMA2): %.2f (goal <= 1.1)" % (wall["tool 7z"] / wall["7zz"]))
-print("2. peak memory beyond the method's own: zip %+.1f MB, 7z %+.1f MB (goal <= 64)"
-      % (rss["tool zip"] - rss["bsdtar"], rss["tool 7z"] - rss["7zz"]))
+print("   wall time, tool / 7zz (7z, LZMA2): %.2f (goal <= 1.1); / bsdtar: %.2f;"
+      " / 7zz on one thread: %.2f" % (wall["tool 7z"] / wall["7zz"],
+                                      wall["tool 7z"] / wall["bsdtar 7z"],
+                                      wall["tool 7z"] / wall["7zz 1 thread"]))
+print("2. peak memory beyond bsdtar's on the same member: zip %+.1f MB, 7z %+.1f MB (goal <= 64)"
+      % (rss["tool zip"] - rss["bsdtar"], rss["tool 7z"] - rss["bsdtar 7z"]))
 print("3. unpacking first / in place (7z): %.2f (goal >= 1.5)"
       % (wall["unpack first"] / wall["tool 7z"]))
 PYTHON
