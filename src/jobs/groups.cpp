@@ -25,8 +25,8 @@ constexpr const char* kResultFiles[] = {"RESULT.PRG",  "RESULT1.PNB", "RESULT1.S
 constexpr const char* kChangeFiles[] = {"CHANGE.PRG",  "CHANGE1.PNB", "CHANGE1.SCB",
                                         "CHANGE2.PNB", "CHANGE2.SCB", "CHANGE3.PNB",
                                         "CHANGE3.SCB", "CHANGE4.PNB", "CHANGE4.SCB"};
-constexpr const char* kTitleFiles[] = {"TITLE.PRG",  "TITLEE.PNB", "TITLEE.SCB",
-                                       "TITLEJ.PNB", "TITLEJ.SCB", "COMMON.DAT"};
+constexpr const char* kTitleFiles[] = {"TITLE.PRG",  "TITLEE.PNB", "TITLEE.SCB", "TITLEJ.PNB",
+                                       "TITLEJ.SCB", "COMMON.DAT", "ENDING.PNB", "ENDING.SCB"};
 constexpr const char* kMenuFiles[] = {"MENUEN.PRG",  "MENUEN.BIN", "MENUEN.CGB", "COMMON.DAT",
                                       "MENUBK2.BIN", "SAVE.SCB",   "SAVE.CGB"};
 
