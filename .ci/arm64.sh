@@ -79,13 +79,13 @@ in_qemu_namespace() {
   echo go >"$fifo"
   wait "$pid"
 }
+unit_tests=(ctest --test-dir "$cross" --output-on-failure -j"$jobs"
+  -E '^HostileOutput\.PngRunWithinAnAddressSpaceLimit$')
 if unshare --user --map-root-user --mount \
   sh -c 'mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc' 2>/dev/null; then
-  in_qemu_namespace ctest --test-dir "$cross" --output-on-failure -j"$jobs" \
-    -E '^HostileOutput\.PngRunWithinAnAddressSpaceLimit$'
+  in_qemu_namespace "${unit_tests[@]}"
 elif [ -e /proc/sys/fs/binfmt_misc/qemu-aarch64 ]; then
-  ctest --test-dir "$cross" --output-on-failure -j"$jobs" \
-    -E '^HostileOutput\.PngRunWithinAnAddressSpaceLimit$'
+  "${unit_tests[@]}"
 else
   echo "this kernel gives no binfmt_misc of a user namespace's own: the unit tests were built, not run"
 fi

@@ -14,6 +14,8 @@ set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
 
 set(TESK_CROSS_TRIPLET aarch64-linux-gnu)
+# The configure summary names the arm64 packages of a missing library.
+set(TESK_TARGET_PACKAGE_SUFFIX :arm64)
 find_program(CMAKE_CXX_COMPILER NAMES ${TESK_CROSS_TRIPLET}-g++ REQUIRED)
 find_program(CMAKE_C_COMPILER NAMES ${TESK_CROSS_TRIPLET}-gcc)
 find_program(CMAKE_AR NAMES ${TESK_CROSS_TRIPLET}-gcc-ar ${TESK_CROSS_TRIPLET}-ar)
@@ -22,11 +24,11 @@ find_program(CMAKE_STRIP NAMES ${TESK_CROSS_TRIPLET}-strip)
 find_program(CMAKE_OBJCOPY NAMES ${TESK_CROSS_TRIPLET}-objcopy)
 
 # Multiarch: the target's libraries under lib/aarch64-linux-gnu, never the
-# host's; the headers in /usr/include, which the architectures share, with
-# the target's own ones in include/aarch64-linux-gnu, which the compiler
-# searches itself.
+# host's under lib/x86_64-linux-gnu; the headers in /usr/include, which the
+# architectures share, with the target's own ones in
+# include/aarch64-linux-gnu, which the compiler searches first. Programs
+# (pkg-config, python3, chdman for the tests) are the host's.
 set(CMAKE_LIBRARY_ARCHITECTURE ${TESK_CROSS_TRIPLET})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 
 # pkg-config files of the target (Debian: pkgconf:arm64).
 find_program(PKG_CONFIG_EXECUTABLE NAMES ${TESK_CROSS_TRIPLET}-pkg-config)
