@@ -5,9 +5,11 @@
 # with cmake/aarch64-linux-gnu.cmake and runs the tests under qemu; makes
 # the arm64 .deb and .tar.gz and checks them against the amd64 ones (the
 # same files, an arm64 Architecture, Depends on libc alone, the same lintian
-# verdict); and runs the programs out of both packages under qemu on the
+# verdict); runs the programs out of both packages under qemu on the
 # sample disc, as a folder, a zip and a CHD image, in BMP and PNG, against
-# the amd64 build's pictures byte for byte. Runs as root.
+# the amd64 build's pictures byte for byte; and installs the .deb into a
+# fresh arm64 Debian root (mmdebstrap, its programs under qemu too) and runs
+# it there. Runs as root.
 # TESK_NATIVE_BUILD and TESK_ARM64_BUILD name other build directories.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,12 +17,36 @@ jobs=$(nproc)
 native=${TESK_NATIVE_BUILD:-build}
 cross=${TESK_ARM64_BUILD:-build-arm64}
 
-work=$(mktemp -d -t tesk-arm64.XXXXXX)
-trap 'rm -rf "$work"' EXIT
 fail() {
   echo "FAIL: $*" >&2
   exit 1
 }
+
+# The script again, inside the namespace below with qemu registered: the
+# .deb installed into a fresh arm64 Debian root and run there on the sample
+# disc, and on the disc of its own make-sample-disc, against the amd64
+# build's pictures.
+if [ "${1:-}" = --in-fresh-root ]; then
+  deb=$2 disc=$3 pictures=$4
+  # shellcheck source=fresh-root.sh
+  source .ci/fresh-root.sh
+  root="$(fresh_root_cache)/arm64-root"
+  fresh_root_leave "$root" 2>/dev/null || true
+  fresh_root_enter "$root" arm64
+  cp "$deb" "$root/tmp/"
+  cp -r "$disc" "$root/disc"
+  fresh_root_run "$root" "dpkg --print-architecture && dpkg -i /tmp/$(basename "$deb") >/dev/null && \
+    tesk-extract --version | head -1 && tesk-extract -q -o /out /disc && \
+    make-sample-disc /own-disc >/dev/null && tesk-extract -q -o /own-out /own-disc"
+  for out in out own-out; do
+    diff -r "$pictures" "$root/$out" >/dev/null || fail "the installed program's pictures in /$out differ"
+  done
+  fresh_root_leave "$root"
+  exit 0
+fi
+
+work=$(mktemp -d -t tesk-arm64.XXXXXX)
+trap 'rm -rf "$work"' EXIT
 
 echo "== the arm64 architecture and its packages"
 # The libraries of the amd64 package (cmake/), whose static archives are
@@ -57,15 +83,16 @@ cmake --build "$cross" -j"$jobs" --target package
 echo "== unit tests under qemu"
 # The tests start the programs they test, arm64 programs, which the kernel
 # hands to qemu once qemu is registered for them (binfmt_misc). That is done
-# in a user namespace of this step's own (Linux 6.7 and later), the
-# machine's registrations left as they are; root there is root outside, with
-# the other users mapped too for the tests that drop to one. On an older
-# kernel the machine's own registration serves, where it has one. Left out:
-# the address-space limit, which qemu's own mappings fill.
+# in user, mount and process namespaces of this step's own (Linux 6.7 and
+# later), the machine's registrations left as they are; root there is root
+# outside, with the other users mapped too for the tests that drop to one.
+# On an older kernel the machine's own registration serves, where it has
+# one. Left out: the address-space limit, which qemu's own mappings fill.
 in_qemu_namespace() {
-  local fifo=$work/go pid
+  local fifo pid
+  fifo=$(mktemp -u "$work/go.XXXXXX")
   mkfifo "$fifo"
-  unshare --user --mount sh -c 'read -r _ <"$0" &&
+  unshare --user --mount --pid --fork --mount-proc sh -c 'read -r _ <"$0" &&
     mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc &&
     cat /usr/lib/binfmt.d/qemu-aarch64.conf >/proc/sys/fs/binfmt_misc/register && exec "$@"' \
     "$fifo" "$@" &
@@ -79,15 +106,20 @@ in_qemu_namespace() {
   echo go >"$fifo"
   wait "$pid"
 }
-unit_tests=(ctest --test-dir "$cross" --output-on-failure -j"$jobs"
-  -E '^HostileOutput\.PngRunWithinAnAddressSpaceLimit$')
+qemu_runs=true
 if unshare --user --map-root-user --mount \
   sh -c 'mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc' 2>/dev/null; then
-  in_qemu_namespace "${unit_tests[@]}"
+  with_qemu() { in_qemu_namespace "$@"; }
 elif [ -e /proc/sys/fs/binfmt_misc/qemu-aarch64 ]; then
-  "${unit_tests[@]}"
+  with_qemu() { "$@"; }
 else
-  echo "this kernel gives no binfmt_misc of a user namespace's own: the unit tests were built, not run"
+  qemu_runs=false
+  echo "this kernel gives no binfmt_misc of a user namespace's own, nor has qemu registered:"
+  echo "the unit tests were built, not run, and the fresh root is left out"
+fi
+if $qemu_runs; then
+  with_qemu ctest --test-dir "$cross" --output-on-failure -j"$jobs" \
+    -E '^HostileOutput\.PngRunWithinAnAddressSpaceLimit$'
 fi
 
 echo "== the packages against the amd64 ones"
@@ -170,4 +202,10 @@ for bin in "$work"/deb/usr/bin "$work"/tgz/*/bin; do
   diff -r "$work/disc" "$work/disc-$from" >/dev/null || fail "the $from make-sample-disc made another disc"
   echo "$from: 25 pictures from ${sources[*]}, in BMP and PNG, as the amd64 build's; the same sample disc"
 done
+
+if $qemu_runs; then
+  echo "== the .deb in a fresh arm64 Debian root"
+  with_qemu bash .ci/arm64.sh --in-fresh-root "$deb" "$work/disc" "$work/amd64"
+  echo "installed and run, on the build's sample disc and on the package's own: 25 pictures, as the amd64 build's"
+fi
 echo "arm64: passed"

@@ -9,7 +9,9 @@
 # The libraries come from /usr/lib/aarch64-linux-gnu, their static archives
 # linked in as in the native build; `cmake --build build-arm64 --target
 # package` makes the arm64 .deb and .tar.gz. Where qemu-user-static is
-# installed, the tests and the try_run checks run through it.
+# installed, the tests and the try_run checks run through it; the tests
+# that start the programs need qemu registered with the kernel as well
+# (binfmt_misc: doc/HACKING.md).
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
 
