@@ -9,7 +9,8 @@
 # compares its pictures with the native run's, and sees it wait for Enter
 # when alone on its console; and builds the program twice,
 # from clones in different folders, to see that it comes out the same byte
-# for byte. Runs as root (the fresh root's chroot and mounts).
+# for byte. Runs as root (the fresh root's chroot and mounts). The arm64
+# packages are made and checked by .ci/arm64.sh.
 # TESK_NATIVE_BUILD and TESK_MINGW_BUILD name other build directories.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -93,10 +93,11 @@ endif()
 
 if(NOT TESK_ARCHIVES)
   tesk_feature("discs inside archives (zip, 7z, tar)" OFF "")
-elseif(CMAKE_CROSSCOMPILING)
+elseif(CMAKE_CROSSCOMPILING AND WIN32)
   # No package fills the MinGW-w64 line's prefix with libarchive yet.
   tesk_feature("discs inside archives (zip, 7z, tar)" ${TESK_ARCHIVES_ON}
                "libarchive cross-built into the MinGW prefix")
 else()
-  tesk_feature("discs inside archives (zip, 7z, tar)" ${TESK_ARCHIVES_ON} libarchive-dev)
+  tesk_feature("discs inside archives (zip, 7z, tar)" ${TESK_ARCHIVES_ON}
+               libarchive-dev${TESK_TARGET_PACKAGE_SUFFIX})
 endif()
