@@ -22,6 +22,11 @@ if(TESK_ARCHIVES)
                  NAMES ${CMAKE_STATIC_LIBRARY_PREFIX}archive${CMAKE_STATIC_LIBRARY_SUFFIX})
     find_package(PkgConfig QUIET)
     if(TESK_LIBARCHIVE_STATIC_LIBRARY AND PKG_CONFIG_FOUND)
+      if(CMAKE_CROSSCOMPILING AND TESK_MINGW_DEPS_PREFIX)
+        # The MinGW prefix's own libarchive.pc, never the host's.
+        set(ENV{PKG_CONFIG_LIBDIR} "${TESK_MINGW_DEPS_PREFIX}/lib/pkgconfig")
+        set(ENV{PKG_CONFIG_PATH} "")
+      endif()
       pkg_check_modules(TESK_LIBARCHIVE_PC QUIET libarchive)
       # Each library it needs, by its static archive: the shipped program
       # then needs no library beyond the C and C++ runtimes. libxml2 is left
@@ -94,9 +99,9 @@ endif()
 if(NOT TESK_ARCHIVES)
   tesk_feature("discs inside archives (zip, 7z, tar)" OFF "")
 elseif(CMAKE_CROSSCOMPILING)
-  # No package fills the MinGW-w64 line's prefix with libarchive yet.
+  # tools/mingw-deps.sh cross-builds libarchive into the MinGW prefix.
   tesk_feature("discs inside archives (zip, 7z, tar)" ${TESK_ARCHIVES_ON}
-               "libarchive cross-built into the MinGW prefix")
+               dpkg-dev)
 else()
   tesk_feature("discs inside archives (zip, 7z, tar)" ${TESK_ARCHIVES_ON} libarchive-dev)
 endif()
