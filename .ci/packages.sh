@@ -115,7 +115,7 @@ for text in README LICENSE THIRD-PARTY-NOTICES; do
   [ "$(grep -c $'\r$' "$file")" = "$(wc -l <"$file")" ] || fail "$text.txt has lines without CR LF"
 done
 # README.txt is the Windows user's guide, not the developers' README.
-for says in 'set TESK_DRIVE_Q=C:\' '$env:TESK_DRIVE_Q' '%ERRORLEVEL%' 'make-sample-disc C:\' '終了ステータス'; do
+for says in 'set TESK_DRIVE_Q=C:\' 'disc1.7z' '$env:TESK_DRIVE_Q' '%ERRORLEVEL%' 'make-sample-disc C:\' '終了ステータス'; do
   grep -qF "$says" "$work/win/README.txt" || fail "the zip's README.txt does not say $says"
 done
 if grep -qE 'apt-get|cmake|TESK_DRIVE_Q=~' "$work/win/README.txt"; then
