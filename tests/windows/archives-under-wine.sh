@@ -3,9 +3,9 @@
 # disc laid out in each way (its folder at the root and in a subfolder, an
 # ISO image, a cue sheet listed before and after its track) and archived by
 # each method (Python's zipfile and tarfile, zstd over a tar, 7-Zip's 7zz),
-# a playlist of archives, several discs in one archive, and the hostile
-# archives (damaged, cut off, inside another, encrypted, a track leading
-# out). Both sides get the same arguments; exit statuses, both streams (with
+# a playlist of archives, several discs in one archive, members named to
+# climb out, and the hostile archives (damaged, cut off, inside another,
+# encrypted, a track leading out, zeros named as an image). Both sides get the same arguments; exit statuses, both streams (with
 # \ read as / and CR LF as LF) and every file written must agree, every disc
 # must give the plain disc's pictures, and each refusal must say its reason.
 #
@@ -224,6 +224,13 @@ if have 7zz; then
 locked.7z:the archive is encrypted
 locked.zip:the archive is encrypted"
 fi
+# A quarter gigabyte of zeros named as an image, in a zip64 member.
+python3 -c 'import sys, zipfile
+with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as z:
+    with z.open("disc.iso", "w", force_zip64=True) as f:
+        for _ in range(256): f.write(bytes(1 << 20))' "$work/a/zeros.zip" || exit 2
+cases="$cases
+zeros.zip:not a disc image"
 echo "$cases" | while IFS=: read -r arc says; do
   run "hostile-$arc" -q "$arc"
   [ "$(cat "$work/wine-hostile-$arc.status")" = 1 ] || echo "FAIL: $arc: exit status not 1"
@@ -233,6 +240,20 @@ done >"$work/hostile.log"
 cat "$work/hostile.log"
 grep -q '^FAIL' "$work/hostile.log" && status=1
 echo "hostile archives: $(echo "$cases" | wc -l) cases"
+
+# Names inside are never host paths: members named to climb out of the
+# output folder, or from the root, are discs in subfolders inside it.
+if [ -n "$mastering" ]; then
+  python3 -c 'import sys, zipfile
+with zipfile.ZipFile(sys.argv[1], "w") as z:
+    z.write(sys.argv[2], "../../Up.iso")
+    z.write(sys.argv[2], "/abs/Other.iso")' "$work/a/names.zip" "$stage/iso/Game.iso" || exit 2
+  run names -q names.zip
+  exits_with names 0
+  for folder in Up Other; do plain_in wine names "$folder"; done
+  [ -e "$work/Up" ] || [ -e "$work/out-wine/Up" ] || [ -e "$work/abs" ] && fail "names: written outside"
+  echo "names inside an archive kept inside the output folder"
+fi
 
 [ $status = 0 ] && echo "ok: archives under Wine read as natively"
 exit $status
