@@ -98,10 +98,15 @@ endif()
 
 if(NOT TESK_ARCHIVES)
   tesk_feature("discs inside archives (zip, 7z, tar)" OFF "")
-elseif(CMAKE_CROSSCOMPILING)
-  # tools/mingw-deps.sh cross-builds libarchive into the MinGW prefix.
+elseif(WIN32 AND CMAKE_CROSSCOMPILING)
+  # tools/mingw-deps.sh cross-builds libarchive into the MinGW prefix, with
+  # dpkg-dev fetching its sources, unless TESK_MINGW_DEPS turns that off.
+  set(archive_package dpkg-dev)
+  if(NOT TESK_MINGW_DEPS)
+    set(archive_package "")
+  endif()
   tesk_feature("discs inside archives (zip, 7z, tar)" ${TESK_ARCHIVES_ON}
-               dpkg-dev)
+               "${archive_package}")
 else()
   tesk_feature("discs inside archives (zip, 7z, tar)" ${TESK_ARCHIVES_ON} libarchive-dev)
 endif()

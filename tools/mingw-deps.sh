@@ -37,6 +37,7 @@ if [ -s "$prefix/stamp" ]; then
   done
   if [ -z "$missing" ]; then
     echo "mingw-deps: $prefix is built already (remove it to build again)"
+    touch "$prefix/stamp"
     exit 0
   fi
   echo "mingw-deps: $prefix lacks$missing: building it again"
