@@ -20,6 +20,7 @@
 # programs here.
 set -u
 
+make_archive=$(cd "$(dirname "$0")/../support" && pwd)/make_archive.py
 . "$(dirname "$0")/wine-common.sh"
 if ! command -v python3 >/dev/null 2>&1; then
   echo "python3 is not installed: no archives to read" >&2
@@ -57,23 +58,7 @@ make() {
       make tar "$zst.tar" "$folder" && zstd -q -f --rm "$zst.tar" -o "$zst" || exit 2
       ;;
     *)
-      python3 - "$m_kind" "$out" "$folder" "${4:-fwd}" <<'EOF' || exit 2
-import os, sys, tarfile, zipfile
-kind, out, folder, order = sys.argv[1:5]
-names = sorted((os.path.relpath(os.path.join(r, f), folder)
-                for r, _, fs in os.walk(folder) for f in fs), reverse=order == "rev")
-zips = {"zip-stored": zipfile.ZIP_STORED, "zip-deflate": zipfile.ZIP_DEFLATED,
-        "zip-bzip2": zipfile.ZIP_BZIP2, "zip-lzma": zipfile.ZIP_LZMA}
-if kind in zips:
-    with zipfile.ZipFile(out, "w", zips[kind]) as z:
-        for n in names:
-            z.write(os.path.join(folder, n), n)
-else:
-    mode = {"tar": "w", "tar.gz": "w:gz", "tar.bz2": "w:bz2", "tar.xz": "w:xz"}[kind]
-    with tarfile.open(out, mode) as t:
-        for n in names:
-            t.add(os.path.join(folder, n), n)
-EOF
+      python3 "$make_archive" "$m_kind" "$out" "$folder" "${4:-fwd}" || exit 2
       ;;
   esac
 }

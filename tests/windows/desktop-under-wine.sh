@@ -67,9 +67,7 @@ pictures=$(find -L "$WINEPREFIX/drive_c/users" -path '*/tesk-extract/disc1' -typ
 archives=""
 if command -v python3 >/dev/null 2>&1; then
   mkdir -p "$work/zip"
-  (cd "$disc" && python3 -c 'import os, sys, zipfile
-with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as z:
-    for n in sorted(os.listdir(".")): z.write(n)' "$work/zip/disc.zip") && archives="zip/disc.zip"
+  python3 "$(dirname "$0")/../support/make_archive.py" zip-deflate "$work/zip/disc.zip" "$disc" && archives="zip/disc.zip"
 else
   echo "a dropped .zip: left out, python3 is not installed"
 fi

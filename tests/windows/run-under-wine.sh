@@ -125,9 +125,7 @@ fi
 # And archives of it there: a zip (Python's zipfile) and a 7z (7-Zip's 7zz).
 zipped=
 if command -v python3 >/dev/null 2>&1; then
-  (cd "$disc" && python3 -c 'import os, sys, zipfile
-with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as z:
-    for n in sorted(os.listdir(".")): z.write(n)' "$japanese/disc.zip") || exit 2
+  python3 "$(dirname "$0")/../support/make_archive.py" zip-deflate "$japanese/disc.zip" "$disc" || exit 2
   zipped=1
 fi
 sevened=
