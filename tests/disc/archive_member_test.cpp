@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "support/temp_files.h"
 
 #ifdef TESK_ARCHIVES
+#include "disc/containers/archive.h"
 #include "disc/containers/archive_member_bytes.h"
 
 using namespace disc_builder;
@@ -132,6 +134,37 @@ TEST_F(ArchiveMemberTest, ACheckFailingAtTheEndFailsEveryRead) {
   EXPECT_FALSE(member->read(1024 * 1024, &byte, 1));
   EXPECT_FALSE(member->read(16 * 2048, &byte, 1));
   EXPECT_FALSE(member->holds(1));
+}
+
+// Opening with the listing of planning reads the archive no further than
+// the member: a tar cut off after its disc, past which listing it again
+// fails, still opens.
+TEST(ArchiveListing, AListingHandedOnIsNotReadAgain) {
+  if (find_program("python3").empty()) GTEST_SKIP() << "python3 not found: install python3";
+  temp_dir work;
+  const bytes iso = build_iso({{"RESULT.PRG;1", pattern(5 * kSector, 3)}});
+  write_file(work / "Game.iso", iso);
+  write_file(work / "zz.dat", pattern(100000, 4));
+  const fs::path tar = work / "disc.tar";
+  const run_result made = run_command({find_program("python3").string(), "-c",
+                                       "import sys, tarfile\n"
+                                       "with tarfile.open(sys.argv[1], 'w') as t:\n"
+                                       "    t.add('Game.iso'); t.add('zz.dat')\n",
+                                       tar.string()},
+                                      work.path());
+  ASSERT_EQ(made.status, 0) << made.err;
+  std::vector<archive_disc> discs;
+  std::shared_ptr<const archive_listing> listing;
+  ASSERT_EQ(list_archive_discs(tar, &discs, nullptr, &listing), source_outcome::opened);
+  ASSERT_NE(listing, nullptr);
+  fs::resize_file(tar, 512 + (iso.size() + 511) / 512 * 512 + 512 + 1000);
+  reason why;
+  EXPECT_NE(list_archive_discs(tar, &discs, &why), source_outcome::opened);
+  archive_opened opened;
+  ASSERT_EQ(open_archive_disc(tar, nullptr, &opened, &why, listing.get()), source_outcome::opened)
+      << static_cast<int>(why.id);
+  EXPECT_EQ(opened.entry, "Game.iso");
+  EXPECT_NE(opened.disc.sectors, nullptr);
 }
 
 }  // namespace
