@@ -1,6 +1,7 @@
 // A member of an archive read forward as image bytes: reads anywhere give
 // its bytes, runs told ahead are held from one pass that goes on to the
-// member's end, and a member failing its check there gives no byte.
+// member's end, and a member failing its check there gives no byte; a
+// listing handed on to opening is not read again.
 #include <gtest/gtest.h>
 
 #include <cstring>
