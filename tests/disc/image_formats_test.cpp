@@ -425,11 +425,14 @@ TEST(EcmFormTest, RecordTypeSaysTheForm) {
   const auto decode = [&](std::vector<size_t> order) {
     reason why;
     std::unique_ptr<image_bytes> stream = open_ecm(memory_image_bytes(file), false, &why);
-    EXPECT_NE(stream, nullptr);
     bytes out(3 * kItem);
-    for (size_t item : order)
-      if (stream != nullptr)
-        EXPECT_TRUE(stream->read(item * kItem, out.data() + item * kItem, kItem));
+    if (stream == nullptr) {
+      ADD_FAILURE() << "the stream does not open";
+      return out;
+    }
+    for (size_t item : order) {
+      EXPECT_TRUE(stream->read(item * kItem, out.data() + item * kItem, kItem));
+    }
     return out;
   };
   const bytes forward = decode({0, 1, 2});
