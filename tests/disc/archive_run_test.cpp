@@ -318,6 +318,30 @@ TEST_F(ArchiveRunTest, SeveralDiscsAndPlaylistsOfArchivesTakeSubfolders) {
 }
 
 // The dialogue with its drive mapped to an archive reads what the image gives.
+// Entry names beyond ASCII name their subfolders as they stand, in every
+// kind of archive and whatever the locale: a zip's and a 7z's names are
+// UTF-8 or UTF-16 inside, not the locale's.
+TEST_F(ArchiveRunTest, NamesBeyondAsciiNameTheirSubfolders) {
+  SKIP_WITHOUT(true);
+  const fs::path set = work_ / "named";
+  fs::create_directories(set);
+  write_file(set / "\u30C7\u30A3\u30B9\u30AF 1.iso", iso_);
+  write_file(set / "Jos\u00E9 2.iso", iso_);
+  std::map<std::string, bytes> expected;
+  for (const char* folder : {"\u30C7\u30A3\u30B9\u30AF 1/", "Jos\u00E9 2/"}) {
+    for (const auto& [name, data] : reference_.pictures) expected[folder + name] = data;
+  }
+  for (const char* kind : {"zip-deflate", "7z-lzma2-solid", "tar"}) {
+    SCOPED_TRACE(kind);
+    const std::string ending = kind[0] == '7' ? ".7z" : kind[0] == 'z' ? ".zip" : ".tar";
+    const fs::path archive = work_ / (std::string("named-") + kind + ending);
+    make_archive(kind, archive, set);
+    const cli_run run = run_cli(work_.path(), {archive.string()});
+    EXPECT_EQ(run.result.status, 0) << run.result.err;
+    EXPECT_TRUE(run.pictures == expected) << run.pictures.size() << " pictures";
+  }
+}
+
 TEST_F(ArchiveRunTest, DialogueDriveMappedToAnArchive) {
   SKIP_WITHOUT(false);
   stage_disc(layout::cue_one_file, disc_, iso_, work_ / "s");
