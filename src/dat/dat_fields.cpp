@@ -1,4 +1,5 @@
 // The fields of a file's entry, shared by both forms of dat.
+#include <array>
 #include <charconv>
 
 #include "common/ascii.h"
@@ -6,11 +7,18 @@
 
 namespace {
 
-int hex_value(char c) {
-  if (ascii_is_digit(c)) return c - '0';
-  const char lower = ascii_lower(c);
-  return lower >= 'a' && lower <= 'f' ? lower - 'a' + 10 : -1;
-}
+// Each byte's value as a hexadecimal digit, 0xFF for none: a dat holds
+// millions of digits.
+constexpr std::array<uint8_t, 256> kHexValues = [] {
+  std::array<uint8_t, 256> values{};
+  values.fill(0xFF);
+  for (int c = 0; c < 256; ++c) {
+    if (ascii_is_digit(c)) values[c] = static_cast<uint8_t>(c - '0');
+    const char lower = ascii_lower(static_cast<char>(c));
+    if (lower >= 'a' && lower <= 'f') values[c] = static_cast<uint8_t>(lower - 'a' + 10);
+  }
+  return values;
+}();
 
 bool refuse(std::string_view key, uint64_t line, dat_failure* failure) {
   failure->problem = dat_problem::bad_value;
@@ -23,13 +31,14 @@ bool refuse(std::string_view key, uint64_t line, dat_failure* failure) {
 
 bool parse_hex_bytes(std::string_view text, uint8_t* out, size_t size) {
   if (text.size() != size * 2) return false;
+  uint8_t bad = 0;
   for (size_t i = 0; i < size; ++i) {
-    const int high = hex_value(text[2 * i]);
-    const int low = hex_value(text[2 * i + 1]);
-    if (high < 0 || low < 0) return false;
-    out[i] = static_cast<uint8_t>(high << 4 | low);
+    const uint8_t high = kHexValues[static_cast<unsigned char>(text[2 * i])];
+    const uint8_t low = kHexValues[static_cast<unsigned char>(text[2 * i + 1])];
+    bad |= high | low;
+    out[i] = static_cast<uint8_t>(high << 4 | (low & 15));
   }
-  return true;
+  return (bad & 0xF0) == 0;
 }
 
 bool take_rom_field(std::string_view key, std::string_view value, uint64_t line, dat_rom* rom,

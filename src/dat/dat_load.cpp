@@ -22,11 +22,14 @@ bool read_host_file(const std::filesystem::path& path, std::string* text, dat_fa
   if (file == nullptr) return unreadable(reason_id::file_unopenable, failure);
   text->resize(file->size());
   size_t got = 0;
-  for (uint64_t at = 0; at < text->size(); at += got) {
+  uint64_t at = 0;
+  for (; at < text->size(); at += got) {
     if (!file->read_at(at, text->data() + at, text->size() - at, &got))
       return unreadable(reason_id::file_unreadable, failure);
     if (got == 0) break;
   }
+  // A file that shrank since it was opened ends where its reads did.
+  text->resize(at);
   return true;
 }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 #include <utility>
 
 #include "common/ascii.h"
@@ -15,6 +16,17 @@ uint64_t sha1_key(uint64_t size, const std::array<uint8_t, 20>& sha1) {
   uint64_t head = 0;
   std::memcpy(&head, sha1.data(), sizeof head);
   return mixed(size, head);
+}
+
+// The entries of the index with the key.
+std::span<const dat_index::entry> with_key(const std::vector<dat_index::entry>& index,
+                                           uint64_t key) {
+  const auto by_key = [](const dat_index::entry& a, const dat_index::entry& b) {
+    return a.key < b.key;
+  };
+  const auto [first, last] =
+      std::equal_range(index.begin(), index.end(), dat_index::entry{key, {}}, by_key);
+  return {first, last};
 }
 
 // A look by size alone gives at most this many files for each track: enough
@@ -100,13 +112,17 @@ dat_index::dat_index(const std::vector<dat_set>& sets) : sets_(&sets) {
         if (!rom.has_size) continue;
         const dat_rom_ref ref{s, g, r};
         if (rom.has_sha1) {
-          by_sha1_.emplace(sha1_key(rom.size, rom.sha1), ref);
+          by_sha1_.push_back({sha1_key(rom.size, rom.sha1), ref});
         } else if (rom.has_crc32) {
-          by_crc32_.emplace(mixed(rom.size, rom.crc32), ref);
+          by_crc32_.push_back({mixed(rom.size, rom.crc32), ref});
         }
-        if (!rom_is_cue_sheet(rom)) by_size_.emplace(rom.size, ref);
+        if (!rom_is_cue_sheet(rom)) by_size_.push_back({rom.size, ref});
       }
     }
+  }
+  for (std::vector<entry>* index : {&by_sha1_, &by_crc32_, &by_size_}) {
+    index->shrink_to_fit();
+    std::sort(index->begin(), index->end());
   }
 }
 
@@ -115,20 +131,16 @@ const dat_game& dat_index::game_of(const dat_rom_ref& ref) const {
 }
 
 void dat_index::find(const stream_digest& digest, std::vector<dat_rom_ref>* found) const {
-  const auto take = [&](const std::unordered_multimap<uint64_t, dat_rom_ref>& map, uint64_t key) {
-    const auto [first, last] = map.equal_range(key);
-    for (auto it = first; it != last; ++it) {
-      const dat_rom_ref& ref = it->second;
-      if (rom_holds(game_of(ref).roms[ref.rom], digest)) found->push_back(ref);
-    }
+  const auto take = [&](const std::vector<entry>& index, uint64_t key) {
+    for (const entry& e : with_key(index, key))
+      if (rom_holds(game_of(e.ref).roms[e.ref.rom], digest)) found->push_back(e.ref);
   };
   take(by_sha1_, sha1_key(digest.size, digest.sha1));
   take(by_crc32_, mixed(digest.size, digest.crc32));
 }
 
 void dat_index::find_size(uint64_t size, std::vector<dat_rom_ref>* found) const {
-  const auto [first, last] = by_size_.equal_range(size);
-  for (auto it = first; it != last; ++it) found->push_back(it->second);
+  for (const entry& e : with_key(by_size_, size)) found->push_back(e.ref);
 }
 
 bool rom_holds(const dat_rom& rom, const stream_digest& digest) {

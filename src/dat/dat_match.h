@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "dat/dat.h"
@@ -29,11 +28,24 @@ public:
   const std::vector<dat_set>& sets() const { return *sets_; }
   const dat_game& game_of(const dat_rom_ref& ref) const;
 
+  // A file by a key of its size and a hash (or its size alone); sorted by
+  // key, so that a look is a binary search.
+  struct entry {
+    uint64_t key;
+    dat_rom_ref ref;
+    // Files of one key in the dats' order.
+    bool operator<(const entry& other) const {
+      if (key != other.key) return key < other.key;
+      if (ref.set != other.ref.set) return ref.set < other.ref.set;
+      return ref.game != other.ref.game ? ref.game < other.ref.game : ref.rom < other.ref.rom;
+    }
+  };
+
 private:
   const std::vector<dat_set>* sets_;
-  std::unordered_multimap<uint64_t, dat_rom_ref> by_sha1_;
-  std::unordered_multimap<uint64_t, dat_rom_ref> by_crc32_;
-  std::unordered_multimap<uint64_t, dat_rom_ref> by_size_;
+  std::vector<entry> by_sha1_;
+  std::vector<entry> by_crc32_;
+  std::vector<entry> by_size_;
 };
 
 // Whether the file holds the bytes of digest: the same size and every hash
