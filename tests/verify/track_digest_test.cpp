@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "disc/containers/archive.h"
 #include "support/chd_writer.h"
 #include "support/disc_builder.h"
 #include "support/image_writers.h"
@@ -204,6 +205,110 @@ TEST_F(TrackDigest, OneDataTrack) {
     ASSERT_EQ(out.tracks.size(), 1u);
     EXPECT_EQ(shown(out.tracks[0].digest), *w.expected);
     EXPECT_EQ(names(out.carried_failures), std::vector<std::string>{});
+  }
+}
+
+// A disc inside a zip: its image's tracks, read from the archive.
+TEST_F(TrackDigest, DiscInsideAZip) {
+  if (!archives_supported()) GTEST_SKIP() << "libarchive-dev not found: no archives read";
+  reference_disc disc;
+  write_file(disc.dir / "disc.bin", disc.data);
+  const fs::path zip = disc.dir / "disc.zip";
+  const auto made = testing_support::run_program(
+      TESK_PYTHON, "", disc.dir.path(), {},
+      {"-c",
+       "import sys, zipfile\nzipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED)"
+       ".write(sys.argv[2], 'disc.bin')",
+       zip.string(), (disc.dir / "disc.bin").string()});
+  ASSERT_EQ(made.status, 0) << made.err;
+  const source_digests out = digest(zip);
+  ASSERT_EQ(out.outcome, source_outcome::opened) << reason_text(out.why);
+  ASSERT_EQ(out.tracks.size(), 1u);
+  EXPECT_EQ(shown(out.tracks[0].digest), disc.expected[0]);
+}
+
+// A byte changed in one track changes that track's digest alone; a data
+// sector's change is caught by its EDC, and mended by its parity where one
+// byte is wrong.
+TEST_F(TrackDigest, ChangedByteNamesItsTrack) {
+  struct change {
+    const char* name;
+    int track;                  // 0 data, 1 audio
+    std::vector<size_t> bytes;  // offsets in that track's file
+    std::vector<std::string> failures, repairs;
+  };
+  const size_t sector = 20 * 2352;
+  std::vector<size_t> run;  // more bytes of one sector than its parity mends
+  for (size_t at = sector + 16; at < sector + 616; ++at) run.push_back(at);
+  const std::vector<change> changes = {
+      {"audio byte", 1, {kPregap * 2352 + 1001}, {}, {}},
+      {"data byte, mended", 0, {sector + 100}, {}, {"sector_repaired 20"}},
+      {"data sector beyond mending", 0, run, {"sector_edc_failed 20"}, {}},
+  };
+  for (const change& c : changes) {
+    SCOPED_TRACE(c.name);
+    reference_disc disc;
+    bytes& track = c.track == 0 ? disc.data : disc.audio;
+    for (size_t at : c.bytes) track[at] ^= 0x5A;
+    write_file(disc.dir / (c.track == 0 ? "t01.bin" : "t02.bin"), track);
+    const source_digests out = digest(disc.cue);
+    ASSERT_EQ(out.outcome, source_outcome::opened) << reason_text(out.why);
+    ASSERT_EQ(out.tracks.size(), 2u);
+    EXPECT_NE(shown(out.tracks[c.track].digest), disc.expected[c.track]);
+    EXPECT_EQ(shown(out.tracks[1 - c.track].digest), disc.expected[1 - c.track]);
+    EXPECT_EQ(names(out.carried_failures), c.failures);
+    EXPECT_EQ(names(out.repairs), c.repairs);
+  }
+}
+
+// What the image carries and fails is told, the tracks digested all the same.
+TEST_F(TrackDigest, CarriedChecksThatFail) {
+  reference_disc disc;
+  struct damage {
+    const char* name;
+    fs::path source;
+    std::vector<std::string> failures;
+  };
+  std::vector<damage> damages;
+  {  // a track file missing, another cut short
+    bytes cut(disc.audio.begin(), disc.audio.end() - 1000);
+    write_file(disc.dir / "cut.bin", cut);
+    write_text(disc.dir / "gone.cue",
+               "FILE \"gone.bin\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n"
+               "FILE \"cut.bin\" BINARY\n  TRACK 02 AUDIO\n    INDEX 01 00:00:00\n");
+    damages.push_back({"track files missing and short",
+                       disc.dir / "gone.cue",
+                       {"cue_track_missing gone.bin", "cue_track_short cut.bin"}});
+  }
+  {  // an ECM file whose checksum is wrong
+    bytes ecm = image_writers::ecm_encode(disc.data);
+    ecm[ecm.size() - 1] ^= 1;
+    write_file(disc.dir / "bad.bin.ecm", ecm);
+    damages.push_back({"ECM checksum", disc.dir / "bad.bin.ecm", {"ecm_checksum"}});
+  }
+  if (!chd_writer::chdman().empty() && chd_writer::missing_codec("cdlz,cdzl,cdfl").empty()) {
+    const fs::path chd = disc.dir / "disc.chd";
+    chd_writer::createcd(disc.cue, chd, "cdlz,cdzl,cdfl", 8);
+    const bytes whole = read_file(chd);
+    struct field {
+      const char* name;
+      size_t at;
+      const char* failure;
+    };
+    for (const field& f : {field{"CHD data SHA-1", 64, "chd_raw_sha1_differs"},
+                           field{"CHD overall SHA-1", 84, "chd_sha1_differs"}}) {
+      bytes changed = whole;
+      changed[f.at + 7] ^= 1;
+      const fs::path path = disc.dir / (std::string(f.failure) + ".chd");
+      write_file(path, changed);
+      damages.push_back({f.name, path, {f.failure}});
+    }
+  }
+  for (const damage& d : damages) {
+    SCOPED_TRACE(d.name);
+    const source_digests out = digest(d.source);
+    EXPECT_EQ(out.outcome, source_outcome::opened) << reason_text(out.why);
+    EXPECT_EQ(names(out.carried_failures), d.failures);
   }
 }
 
