@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "common/run_context.h"
 #include "disc/containers/archive.h"
 #include "support/chd_writer.h"
 #include "support/disc_builder.h"
@@ -310,6 +312,29 @@ TEST_F(TrackDigest, CarriedChecksThatFail) {
     EXPECT_EQ(out.outcome, source_outcome::opened) << reason_text(out.why);
     EXPECT_EQ(names(out.carried_failures), d.failures);
   }
+}
+
+// The whole read tells its listener each track in turn, up to all of it.
+TEST_F(TrackDigest, TellsHowFarTheReadHasCome) {
+  struct recorder final : read_progress {
+    std::vector<std::string> told;
+    void reading(unsigned track, unsigned tracks, unsigned percent) override {
+      told.push_back(std::to_string(track) + "/" + std::to_string(tracks) + " " +
+                     std::to_string(percent));
+    }
+  } heard;
+  reference_disc disc;
+  run_state().whole_read = &heard;
+  const source_digests out = digest(disc.cue);
+  run_state().whole_read = nullptr;
+  ASSERT_EQ(out.outcome, source_outcome::opened);
+  // Each track's steps rise to 100%, track 1 before track 2.
+  ASSERT_FALSE(heard.told.empty());
+  EXPECT_EQ(heard.told.back(), "2/2 100");
+  const auto end_of_first = std::find(heard.told.begin(), heard.told.end(), "1/2 100");
+  ASSERT_NE(end_of_first, heard.told.end());
+  EXPECT_TRUE(std::all_of(heard.told.begin(), end_of_first,
+                          [](const std::string& s) { return s.rfind("1/2 ", 0) == 0; }));
 }
 
 }  // namespace
