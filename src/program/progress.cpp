@@ -57,6 +57,14 @@ void draw(progress_line& line) {
 // Lets the output go of the line: it is no longer stepped aside.
 void let_go(progress_line& line) {
   if (run_state().aside == &line) run_state().aside = nullptr;
+  if (run_state().whole_read == &line) run_state().whole_read = nullptr;
+}
+
+// Draws the line anew with its source's text and what follows it.
+void redraw(progress_line& line, const std::string& more) {
+  erase(line);
+  line.text = fitted(line.source + more, line.columns, &line.text_columns);
+  draw(line);
 }
 
 }  // namespace
@@ -67,6 +75,16 @@ void progress_line::hide() { erase(*this); }
 
 void progress_line::restore() { draw(*this); }
 
+void progress_line::reading(unsigned track, unsigned tracks, unsigned percent) {
+  if (!active) return;
+  const std::string more = "  track " + std::to_string(track) + "/" + std::to_string(tracks) + " " +
+                           std::to_string(percent) + "%";
+  // The terminal is written only when what it shows changes.
+  if (more == reading_text) return;
+  reading_text = more;
+  redraw(*this, more);
+}
+
 void progress_start(progress_line& line, size_t total, bool quiet) {
   progress_end(line);
   if (quiet || total < 2) return;
@@ -76,19 +94,19 @@ void progress_start(progress_line& line, size_t total, bool quiet) {
   line.total = total;
   line.columns = columns;
   run_state().aside = &line;
+  run_state().whole_read = &line;
 }
 
 void progress_source(progress_line& line, size_t number, const std::string& shown) {
   if (!line.active) return;
-  erase(line);
   std::string name = shown;
   while (name.size() > 1 && is_path_separator(name.back())) name.pop_back();
   name.erase(0, path_name_start(name));
   if (name.empty()) name = shown;
-  const std::string text =
+  line.source =
       "disc " + std::to_string(number) + "/" + std::to_string(line.total) + ": " + con_name(name);
-  line.text = fitted(text, line.columns, &line.text_columns);
-  draw(line);
+  line.reading_text.clear();
+  redraw(line, "");
 }
 
 void progress_end(progress_line& line) {
@@ -99,4 +117,6 @@ void progress_end(progress_line& line) {
   line.columns = 0;
   line.text.clear();
   line.text_columns = 0;
+  line.source.clear();
+  line.reading_text.clear();
 }

@@ -15,7 +15,7 @@
 // The line's state, owned by the run. While it is kept it is what the run's
 // output steps aside (run_state().aside); when it ends, the output lets go
 // of it.
-struct progress_line final : output_aside {
+struct progress_line final : output_aside, read_progress {
   progress_line() = default;
   ~progress_line();
   progress_line(const progress_line&) = delete;
@@ -27,10 +27,14 @@ struct progress_line final : output_aside {
   size_t columns = 0;  // the terminal's width
   std::string text;    // the line's text, cut to the width
   size_t text_columns = 0;
+  std::string source;        // the source's part of the text, uncut
+  std::string reading_text;  // the whole read's part last told
 
   // Output beside the line: erases it before, draws it again after.
   void hide() override;
   void restore() override;
+  // How far the source in hand is read whole.
+  void reading(unsigned track, unsigned tracks, unsigned percent) override;
 };
 
 // Starts keeping the line for a run over total sources, unless quiet, there

@@ -19,7 +19,7 @@ struct stream_digest {
 };
 
 struct track_digest {
-  uint32_t number = 0;       // 1-based, as the disc numbers it
+  uint32_t number = 0;  // 1-based, as the disc numbers it
   bool audio = false;
   uint32_t mode = 0;         // 1 or 2 for data; 0 for audio or 2048-byte user data alone
   uint32_t sector_size = 0;  // bytes per sector in the rebuilt stream (2352, or 2048 for an ISO)
@@ -29,11 +29,11 @@ struct track_digest {
 // What reading a source whole found.
 struct source_digests {
   source_outcome outcome = source_outcome::not_disc;  // read, not_disc or unreadable
-  reason why{};                                         // when not read
-  const char* kind = nullptr;                           // "iso", "cue", "chd", ... as source_facts
-  std::vector<track_digest> tracks;                     // in disc order
-  bool has_cue_sheet = false;                           // the source is a cue sheet:
-  stream_digest cue_sheet;                              //   its own bytes
+  reason why{};                                       // when not read
+  const char* kind = nullptr;                         // "iso", "cue", "chd", ... as source_facts
+  std::vector<track_digest> tracks;                   // in disc order
+  bool has_cue_sheet = false;                         // the source is a cue sheet:
+  stream_digest cue_sheet;                            //   its own bytes
   // What the image itself carries and failed (a CHD hunk's CRC, its SHA-1s, the ECM checksum,
   // a sector's EDC, a missing or short track file); empty when all it carries held.
   std::vector<reason> carried_failures;
@@ -46,3 +46,7 @@ struct source_digests {
 // outcome, as out->outcome.
 source_outcome digest_source(const std::filesystem::path& path, const std::string* entry,
                              source_digests* out);
+
+// Whether this build computes the digests at all (MD5 and SHA-1 come from an optional
+// library); without them digest_source says so, unreadable with digests_not_built.
+bool track_digests_built();

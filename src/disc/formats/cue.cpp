@@ -116,6 +116,57 @@ bool parse_cue_sheet(std::string_view text, cue_data_track* track) {
   return false;
 }
 
+bool parse_cue_layout(std::string_view text, cue_layout* layout) {
+  if (text.size() > kMaxCueSheet) return false;
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  layout->files.clear();
+  layout->tracks.clear();
+  cue_track* track = nullptr;
+  bool have_index1 = true;
+  while (!text.empty()) {
+    size_t eol = text.find_first_of("\r\n");
+    std::string_view line = text.substr(0, eol);
+    text.remove_prefix(eol == std::string_view::npos ? text.size() : eol + 1);
+    std::string_view keyword;
+    if (!next_word(&line, &keyword)) continue;
+    if (ascii_equal_folded(keyword, "FILE")) {
+      std::string_view file;
+      if (!next_word(&line, &file) || !usable_name(file)) return false;
+      layout->files.emplace_back(file);
+    } else if (ascii_equal_folded(keyword, "TRACK")) {
+      std::string_view number, type;
+      cue_track next;
+      if (!have_index1 || layout->files.empty() || !next_word(&line, &number) ||
+          !next_word(&line, &type) || !small_number(number, &next.number))
+        return false;
+      next.audio = ascii_equal_folded(type, "AUDIO");
+      next.sector_size = next.audio ? 2352 : data_sector_size(type);
+      if (next.sector_size == 0) return false;
+      if (!next.audio) next.mode = ascii_equal_folded(type.substr(0, 5), "MODE2") ? 2 : 1;
+      layout->tracks.push_back(next);
+      track = &layout->tracks.back();
+      have_index1 = false;
+    } else if (ascii_equal_folded(keyword, "INDEX") && track != nullptr) {
+      std::string_view number, time;
+      uint32_t index;
+      uint64_t frames;
+      if (!next_word(&line, &number) || !next_word(&line, &time) || !small_number(number, &index) ||
+          !frames_of(time, &frames))
+        return false;
+      if (index == 0) {
+        track->has_index0 = true;
+        track->index0_file = layout->files.size() - 1;
+        track->index0 = frames;
+      } else if (index == 1 && !have_index1) {
+        track->file = layout->files.size() - 1;
+        track->index1 = frames;
+        have_index1 = true;
+      }
+    }
+  }
+  return have_index1 && !layout->tracks.empty();
+}
+
 namespace {
 
 // One folder or file name of a track's path, fit to be joined to a folder:
