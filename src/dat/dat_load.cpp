@@ -33,13 +33,19 @@ bool read_host_file(const std::filesystem::path& path, std::string* text, dat_fa
   return true;
 }
 
-bool is_dat_name(const std::string& name) {
+[[maybe_unused]] bool is_dat_name(const std::string& name) {
   return ascii_ends_with_folded(name, ".dat") || ascii_ends_with_folded(name, ".xml");
 }
 
 // The one member of the archive whose name ends in .dat or .xml, read whole.
+// A build that reads no archives refuses it, saying so.
 bool read_archive_member(const std::filesystem::path& path, std::string* text,
                          dat_failure* failure) {
+#if !defined(TESK_ARCHIVES)
+  (void)path;
+  (void)text;
+  return unreadable(reason_id::archives_unsupported, failure);
+#else
   reason why;
   std::unique_ptr<archive_reader> reader = archive_reader::open(path, &why);
   if (reader == nullptr) return unreadable(why, failure);
@@ -61,6 +67,7 @@ bool read_archive_member(const std::filesystem::path& path, std::string* text,
   if (!reader->why().empty()) return unreadable(reader->why(), failure);
   if (!found) failure->problem = dat_problem::no_dat_inside;
   return found;
+#endif
 }
 
 }  // namespace

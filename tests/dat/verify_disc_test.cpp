@@ -148,7 +148,7 @@ TEST_F(VerifyDisc, EveryWayOfStoringTheDiscMatches) {
     ASSERT_EQ(zipped.status, 0) << zipped.err;
     ways.push_back({"Disc.zip", "Data Track"});
   }
-  std::vector<std::string> args = {"--verify", dat_};
+  std::vector<std::string> args = {"--verify", dat_, "--report=report.json"};
   std::string lines;
   for (const way& w : ways) {
     args.push_back(w.source);
@@ -158,6 +158,12 @@ TEST_F(VerifyDisc, EveryWayOfStoringTheDiscMatches) {
   EXPECT_EQ(r.out, lines);
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.status, 0);
+  // The report of every kind of image holds to its schema.
+  const run_result checked =
+      run_program(TESK_PYTHON, "", dir_.path(), {},
+                  {std::string(TESK_SOURCE_DIR) + "/tests/cli/report_check.py",
+                   std::string(TESK_SOURCE_DIR) + "/doc/report.schema.json", "report.json"});
+  EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
   // The text form of the same dat gives the same.
   args[1] = "--dat=set.text";
   EXPECT_EQ(tool(args).out, lines);
