@@ -29,6 +29,7 @@ LIBRARIES = [
     ("libbz2 (bzip2)", "libbz2-1.0", ["*"]),
     ("liblz4 (LZ4)", "liblz4-1", ["*", "lib/*"]),
     ("Nettle", "libnettle8", ["*"]),
+    ("Expat (XML dats)", "libexpat1", ["*"]),
     ("libacl", "libacl1", ["*"]),
     ("MinGW-w64 runtime (Windows build only)", "mingw-w64-common", ["*", "mingw-w64-crt/crt/*"]),
     (
