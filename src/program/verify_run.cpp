@@ -157,7 +157,9 @@ bool verify_source(const verify_dats& dats, const planned_source& source, run_re
     facts.kind = digests.kind;
     report->source_opened(digests.outcome, digests.why, facts);
   }
-  for (const reason& repaired : digests.repairs) report_reason_note(nullptr, repaired);
+  // Sectors mended on the way; an extraction told those it read itself.
+  if (alone)
+    for (const reason& repaired : digests.repairs) report_reason_note(nullptr, repaired);
   for (const reason& failure : digests.carried_failures)
     checked.carried_failures.push_back(reported(failure));
   bool ok = false;

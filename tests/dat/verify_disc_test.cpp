@@ -20,7 +20,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::bytes;
+using image = testing_support::bytes;
 using testing_support::run_program;
 using testing_support::run_result;
 using testing_support::temp_dir;
@@ -110,7 +110,7 @@ protected:
   }
 
   temp_dir dir_;
-  bytes iso_, data_, audio_;
+  image iso_, data_, audio_;
   std::string dat_;
 };
 
@@ -182,7 +182,7 @@ TEST_F(VerifyDisc, ChangedBytesAreNamedByTrack) {
   };
   for (const change& c : changes) {
     SCOPED_TRACE(c.name);
-    bytes track = std::string(c.track) == "1" ? data_ : audio_;
+    image track = std::string(c.track) == "1" ? data_ : audio_;
     track[c.at] ^= 0x5A;
     fs::create_directories(dir_ / c.name);
     fs::copy_file(dir_ / "Disc.cue", dir_ / c.name / "Disc.cue");
@@ -199,7 +199,7 @@ TEST_F(VerifyDisc, ChangedBytesAreNamedByTrack) {
 }
 
 TEST_F(VerifyDisc, DiscMissingFromTheDat) {
-  write_file(dir_ / "Other.iso", disc_builder::build_iso({{"A.BIN;1", bytes(5000, 7)}}));
+  write_file(dir_ / "Other.iso", disc_builder::build_iso({{"A.BIN;1", image(5000, 7)}}));
   const run_result r = tool({"--verify", dat_, "Disc.cue", "Other.iso"});
   EXPECT_EQ(r.out, "Disc.cue: matches \"Two Tracks\"\nOther.iso: not in the dat\n");
   EXPECT_EQ(r.status, 1);
