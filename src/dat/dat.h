@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,6 +66,24 @@ bool dat_xml_supported();
 // text. False with *failure set when it is neither or is broken; then *set
 // holds what was read before.
 bool parse_dat(std::string_view text, dat_set* set, dat_failure* failure);
+
+// A Logiqx XML dat read piece by piece, so that a large one is never held
+// whole beside what is read from it.
+class logiqx_pieces {
+public:
+  // Fills *set, and *failure when the dat is refused; both outlive this.
+  logiqx_pieces(dat_set* set, dat_failure* failure);
+  ~logiqx_pieces();
+  logiqx_pieces(const logiqx_pieces&) = delete;
+  logiqx_pieces& operator=(const logiqx_pieces&) = delete;
+  // Reads the next piece of the text, last for its end; false once the dat
+  // is refused.
+  bool feed(std::string_view piece, bool last);
+
+private:
+  struct state;
+  std::unique_ptr<state> state_;
+};
 
 // The two readers parse_dat chooses between.
 bool parse_logiqx_dat(std::string_view text, dat_set* set, dat_failure* failure);

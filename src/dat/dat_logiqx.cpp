@@ -36,6 +36,8 @@ struct logiqx_reader {
   }
 
   void start(std::string_view name, const XML_Char** attributes) {
+    // Expat may still call after a stop; nothing is taken then.
+    if (stopped) return;
     const place parent = open.empty() ? place::other : open.back();
     const bool is_game = name == "game" || name == "machine";
     place here = place::other;
@@ -107,29 +109,45 @@ bool cut_short(XML_Error error) {
 
 bool dat_xml_supported() { return true; }
 
-bool parse_logiqx_dat(std::string_view text, dat_set* set, dat_failure* failure) {
-  *failure = {};
-  const std::unique_ptr<XML_ParserStruct, parser_free> parser(XML_ParserCreate("UTF-8"));
-  if (parser == nullptr) throw std::bad_alloc();
+struct logiqx_pieces::state {
+  std::unique_ptr<XML_ParserStruct, parser_free> parser;
   logiqx_reader reader;
-  reader.parser = parser.get();
+};
+
+logiqx_pieces::logiqx_pieces(dat_set* set, dat_failure* failure) : state_(new state) {
+  *failure = {};
+  state_->parser.reset(XML_ParserCreate("UTF-8"));
+  if (state_->parser == nullptr) throw std::bad_alloc();
+  XML_Parser parser = state_->parser.get();
+  logiqx_reader& reader = state_->reader;
+  reader.parser = parser;
   reader.set = set;
   reader.failure = failure;
-  XML_SetUserData(parser.get(), &reader);
-  XML_SetElementHandler(parser.get(), on_start, on_end);
-  XML_SetCharacterDataHandler(parser.get(), on_text);
-  XML_SetEntityDeclHandler(parser.get(), on_entity);
-  XML_SetParamEntityParsing(parser.get(), XML_PARAM_ENTITY_PARSING_NEVER);
+  XML_SetUserData(parser, &reader);
+  XML_SetElementHandler(parser, on_start, on_end);
+  XML_SetCharacterDataHandler(parser, on_text);
+  XML_SetEntityDeclHandler(parser, on_entity);
+  XML_SetParamEntityParsing(parser, XML_PARAM_ENTITY_PARSING_NEVER);
+}
+
+logiqx_pieces::~logiqx_pieces() = default;
+
+bool logiqx_pieces::feed(std::string_view piece, bool last) {
+  XML_Parser parser = state_->parser.get();
+  logiqx_reader& reader = state_->reader;
+  if (reader.stopped) return false;
   // In pieces that an int counts.
-  constexpr size_t kPiece = size_t{1} << 24;
+  constexpr size_t kMost = size_t{1} << 24;
   for (size_t at = 0;;) {
-    const size_t n = std::min(kPiece, text.size() - at);
-    const bool last = at + n == text.size();
-    if (XML_Parse(parser.get(), text.data() + at, static_cast<int>(n), last) != XML_STATUS_OK) {
+    const size_t n = std::min(kMost, piece.size() - at);
+    const bool end = last && at + n == piece.size();
+    if (XML_Parse(parser, piece.data() + at, static_cast<int>(n), end) != XML_STATUS_OK) {
       if (reader.stopped) return false;
-      const XML_Error error = XML_GetErrorCode(parser.get());
-      failure->line = XML_GetCurrentLineNumber(parser.get());
-      if (cut_short(error) && last) {
+      reader.stopped = true;
+      const XML_Error error = XML_GetErrorCode(parser);
+      dat_failure* failure = reader.failure;
+      failure->line = XML_GetCurrentLineNumber(parser);
+      if (cut_short(error) && end) {
         failure->problem = dat_problem::truncated;
       } else {
         failure->problem = dat_problem::xml_malformed;
@@ -138,7 +156,10 @@ bool parse_logiqx_dat(std::string_view text, dat_set* set, dat_failure* failure)
       return false;
     }
     at += n;
-    if (last) break;
+    if (at == piece.size()) return true;
   }
-  return true;
+}
+
+bool parse_logiqx_dat(std::string_view text, dat_set* set, dat_failure* failure) {
+  return logiqx_pieces(set, failure).feed(text, true);
 }

@@ -3,9 +3,22 @@
 
 bool dat_xml_supported() { return false; }
 
-bool parse_logiqx_dat(std::string_view, dat_set*, dat_failure* failure) {
+struct logiqx_pieces::state {
+  dat_failure* failure;
+};
+
+logiqx_pieces::logiqx_pieces(dat_set*, dat_failure* failure) : state_(new state{failure}) {
   *failure = {};
-  failure->problem = dat_problem::xml_not_built;
-  failure->line = 1;
+}
+
+logiqx_pieces::~logiqx_pieces() = default;
+
+bool logiqx_pieces::feed(std::string_view, bool) {
+  state_->failure->problem = dat_problem::xml_not_built;
+  state_->failure->line = 1;
   return false;
+}
+
+bool parse_logiqx_dat(std::string_view text, dat_set* set, dat_failure* failure) {
+  return logiqx_pieces(set, failure).feed(text, true);
 }

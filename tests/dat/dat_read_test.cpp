@@ -81,13 +81,28 @@ TEST(DatRead, BothFormsGiveTheSameGames) {
   expect_two_games(xml, true);
 }
 
-TEST(DatRead, FromAFile) {
+TEST(DatRead, FromAFileInEitherForm) {
   temp_dir dir;
   write_text(dir / "set.dat", "\xEF\xBB\xBF" + kClrmamepro);
   dat_set set;
   dat_failure failure;
   ASSERT_TRUE(load_dat(dir / "set.dat", &set, &failure)) << failure.detail;
   expect_two_games(set, false);
+  if (dat_xml_supported()) {
+    // Read in pieces: a game whose attributes straddle the first piece's end,
+    // and a file cut off on its last line.
+    std::string xml = kLogiqx;
+    const size_t game = xml.find("  <game ");
+    xml.insert(game, "<!--" + std::string((size_t{1} << 20) - game - 10, ' ') + "-->\n");
+    write_text(dir / "set.xml", xml);
+    set = {};
+    ASSERT_TRUE(load_dat(dir / "set.xml", &set, &failure)) << failure.line << failure.detail;
+    expect_two_games(set, true);
+    write_text(dir / "cut.xml", xml.substr(0, xml.rfind("</machine>")));
+    EXPECT_FALSE(load_dat(dir / "cut.xml", &set, &failure));
+    EXPECT_EQ(failure.problem, dat_problem::truncated);
+    EXPECT_EQ(failure.line, 12u);
+  }
   EXPECT_FALSE(load_dat(dir / "absent.dat", &set, &failure));
   EXPECT_EQ(failure.problem, dat_problem::unreadable);
   EXPECT_EQ(failure.why.id, reason_id::file_unopenable);
