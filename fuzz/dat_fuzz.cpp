@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   dat_set set;
   dat_failure failure;
   const bool read = (data[0] & 1) != 0 ? parse_logiqx_dat(text, &set, &failure)
-                                        : parse_clrmamepro_dat(text, &set, &failure);
+                                       : parse_clrmamepro_dat(text, &set, &failure);
   if (read != (failure.problem == dat_problem::none)) fail("a dat read with a failure, or none");
   if (!read && failure.problem != dat_problem::xml_not_built && failure.line == 0)
     fail("a refusal names no line");
