@@ -11,10 +11,12 @@
 #include "disc/filters/ecm/ecm.h"
 #include "disc/formats/beside.h"
 #include "disc/formats/ccd.h"
+#include "disc/formats/cdi.h"
 #include "disc/formats/cue.h"
 #include "disc/formats/cue_image.h"
 #include "disc/formats/image_open.h"
 #include "disc/formats/mds.h"
+#include "disc/formats/nrg.h"
 #include "platform/path_text.h"
 #include "verify/source_tracks.h"
 #include "verify/stream_hasher.h"
@@ -204,6 +206,19 @@ source_outcome digest_described(const fs::path& path, const char* extension,
   return digest_listed(listed, descriptor, run);
 }
 
+// An image that lists its own tracks (Nero, DiscJuggler).
+source_outcome digest_self_listed(const fs::path& path,
+                                  probe (*list)(image_bytes&, std::vector<listed_track>*, reason*),
+                                  track_run& run) {
+  std::unique_ptr<image_bytes> bytes = open_host_image_bytes(path);
+  std::vector<listed_track> listed;
+  reason why;
+  if (bytes == nullptr || list(*bytes, &listed, &why) != probe::found)
+    return refuse(run.out, source_outcome::unreadable,
+                  why.empty() ? reason(reason_id::file_unreadable) : why);
+  return digest_listed(listed, path, run);
+}
+
 // An ECM file: its stream decoded, its checksum checked on the way; the
 // stream then read as the image it is.
 source_outcome digest_ecm(const fs::path& path, track_run& run) {
@@ -256,6 +271,8 @@ source_outcome digest_file(const fs::path& path, track_run& run) {
   const std::string_view kind = disc.kind != nullptr ? disc.kind : "";
   if (kind == "ccd") return digest_described(path, ".ccd", ccd_tracks, run);
   if (kind == "mds") return digest_described(path, ".mds", mds_tracks, run);
+  if (kind == "nrg") return digest_self_listed(path, nrg_tracks, run);
+  if (kind == "cdi") return digest_self_listed(path, cdi_tracks, run);
   return digest_data_track(disc, run);
 }
 
