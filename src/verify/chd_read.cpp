@@ -25,16 +25,25 @@ constexpr size_t kSha1Field = 84;
 constexpr uint8_t kMetadataChecksummed = 0x01;
 constexpr unsigned kMaxInFlight = 64;
 
-// A hunk's stored bytes, read ahead by the thread that hands the hunks over,
-// for a worker to decode as if from the file.
-class stored_block final : public image_bytes {
+// Hunks' stored bytes, read ahead by the thread that hands the hunks over,
+// for a worker to decode as if from the file: each hunk's block at its own
+// offset.
+class stored_blocks final : public image_bytes {
 public:
-  uint64_t at = 0;
+  struct block {
+    uint64_t at = 0;
+    uint32_t length = 0;
+    size_t place = 0;  // in bytes
+  };
+  std::vector<block> blocks;
   std::vector<uint8_t> bytes;
-  uint64_t size() const override { return at + bytes.size(); }
+  size_t current = 0;  // the block that reads are of
+
+  uint64_t size() const override { return UINT64_MAX; }
   bool read(uint64_t position, void* out, size_t length) override {
-    if (position != at || length > bytes.size()) return false;
-    std::memcpy(out, bytes.data(), length);
+    const block& b = blocks[current];
+    if (position != b.at || length > b.length) return false;
+    std::memcpy(out, bytes.data() + b.place, length);
     return true;
   }
   const reason& why() const override { return why_; }
@@ -43,27 +52,30 @@ private:
   reason why_;
 };
 
-// The decoded hunks of a CHD in order.
+// The decoded hunks of a CHD in order, decoded a batch of them to a task, a
+// fixed number of batches in flight.
 class hunk_stream {
 public:
   hunk_stream(image_bytes& file, const chd_header& header, std::vector<chd_hunk> map,
               work_crew& crew, source_digests* out)
       : file_(file), header_(header), map_(std::move(map)), crew_(crew), out_(out) {}
   ~hunk_stream() {
-    for (slot& s : slots_)
-      if (s.handed) crew_.wait(&s.task);
+    for (batch& b : batches_)
+      if (b.handed) crew_.wait(&b.task);
   }
 
   bool start() {
-    const size_t count = std::min<size_t>(kMaxInFlight, 4 * (size_t{crew_.workers()} + 1));
-    slots_.resize(std::max<size_t>(count, 2));
-    for (slot& s : slots_) {
-      s.owner = this;
-      s.stored.bytes.resize(header_.hunk_bytes);
-      s.block.resize(header_.hunk_bytes);
-      s.out.resize(header_.hunk_bytes);
-      s.decoder = chd_decoder::make(header_.hunk_bytes);
-      if (s.decoder == nullptr) return false;
+    const size_t count = std::min<size_t>(kMaxInFlight, 2 * (size_t{crew_.workers()} + 1));
+    batches_.resize(std::max<size_t>(count, 2));
+    for (batch& b : batches_) {
+      b.owner = this;
+      b.stored.blocks.resize(kBatch);
+      b.stored.bytes.resize(size_t{kBatch} * header_.hunk_bytes);
+      b.block.resize(header_.hunk_bytes);
+      b.out.resize(size_t{kBatch} * header_.hunk_bytes);
+      b.failures.resize(kBatch);
+      b.decoder = chd_decoder::make(header_.hunk_bytes);
+      if (b.decoder == nullptr) return false;
     }
     return true;
   }
@@ -74,23 +86,26 @@ public:
   const uint8_t* hunk(uint32_t h, reason* why) {
     while (taken_ < h || !have_) {
       if (have_) retire();
-      fill();
-      slot& s = slots_[taken_ % slots_.size()];
-      if (s.handed) crew_.wait(&s.task);
-      s.handed = false;
+      batch& b = batch_of(taken_);
+      if (taken_ % kBatch == 0) {
+        fill();
+        if (b.handed) crew_.wait(&b.task);
+        b.handed = false;
+      }
       have_ = true;
-      if (s.failure != reason_id::none) {
-        const reason damage = reason(reason_id::chd_hunk_damaged, taken_).because(s.failure);
+      reason_id& failure = b.failures[taken_ % kBatch];
+      if (failure != reason_id::none) {
+        const reason damage = reason(reason_id::chd_hunk_damaged, taken_).because(failure);
         // A hunk that decodes but fails its CRC is read as it decoded.
-        if (s.failure != reason_id::chd_hunk_crc) {
+        if (failure != reason_id::chd_hunk_crc) {
           *why = damage;
           return nullptr;
         }
         out_->carried_failures.push_back(damage);
-        s.failure = reason_id::none;
+        failure = reason_id::none;
       }
     }
-    return slots_[taken_ % slots_.size()].out.data();
+    return batch_of(taken_).out.data() + size_t{taken_ % kBatch} * header_.hunk_bytes;
   }
 
   // Decodes the hunks left and compares the SHA-1s the header records with
@@ -118,50 +133,66 @@ public:
   }
 
 private:
-  struct slot {
+  static constexpr uint32_t kBatch = 8;  // hunks decoded by one task
+
+  struct batch {
     hunk_stream* owner = nullptr;
-    uint32_t hunk = 0;
-    stored_block stored;
+    uint32_t first = 0;  // its hunks: from first, count of them
+    uint32_t count = 0;
+    stored_blocks stored;
     std::vector<uint8_t> block, out;
+    std::vector<reason_id> failures;
     std::unique_ptr<chd_decoder> decoder;
-    reason_id failure = reason_id::none;
     crew_task task;
     bool handed = false;
   };
 
-  static void decode(void* context) {
-    slot& s = *static_cast<slot*>(context);
-    hunk_stream& owner = *s.owner;
-    reason_id why = reason_id::none;
-    if (!chd_read_hunk(s.stored, owner.header_, owner.map_[s.hunk], *s.decoder, s.block.data(),
-                       s.out.data(), &why))
-      s.failure = why == reason_id::none ? reason_id::cannot_read : why;
-  }
+  batch& batch_of(uint32_t h) { return batches_[h / kBatch % batches_.size()]; }
 
-  // Hands over hunks up to the ring's room: their stored bytes read here.
-  void fill() {
-    while (handed_ < header_.hunk_count && handed_ < taken_ + slots_.size()) {
-      slot& s = slots_[handed_ % slots_.size()];
-      const chd_hunk& hunk = map_[handed_];
-      s.hunk = handed_++;
-      s.failure = reason_id::none;
-      s.stored.at = hunk.offset;
-      if (hunk.store != chd_store::zero &&
-          !file_.read(hunk.offset, s.stored.bytes.data(),
-                      std::min<size_t>(hunk.length, s.stored.bytes.size())))
-        s.failure = reason_id::cannot_read;
-      s.task = crew_task{decode, &s};
-      s.handed = s.failure == reason_id::none;
-      if (s.handed) crew_.hand(&s.task);
+  static void decode(void* context) {
+    batch& b = *static_cast<batch*>(context);
+    const hunk_stream& owner = *b.owner;
+    for (uint32_t i = 0; i < b.count; ++i) {
+      if (b.failures[i] != reason_id::none) continue;
+      b.stored.current = i;
+      reason_id why = reason_id::none;
+      if (!chd_read_hunk(b.stored, owner.header_, owner.map_[b.first + i], *b.decoder,
+                         b.block.data(), b.out.data() + size_t{i} * owner.header_.hunk_bytes, &why))
+        b.failures[i] = why == reason_id::none ? reason_id::cannot_read : why;
     }
   }
 
-  // The hunk in hand done with: hashed, its slot free.
+  // Hands over batches up to the ring's room: their stored bytes read here.
+  void fill() {
+    const uint64_t ahead = uint64_t{taken_ / kBatch + batches_.size()} * kBatch;
+    while (handed_ < header_.hunk_count && handed_ < ahead) {
+      batch& b = batch_of(handed_);
+      b.first = handed_;
+      b.count = std::min(kBatch, header_.hunk_count - handed_);
+      size_t place = 0;
+      for (uint32_t i = 0; i < b.count; ++i) {
+        const chd_hunk& hunk = map_[b.first + i];
+        const uint32_t length = std::min(hunk.length, header_.hunk_bytes);
+        b.stored.blocks[i] = {hunk.offset, length, place};
+        b.failures[i] = reason_id::none;
+        if (hunk.store != chd_store::zero &&
+            !file_.read(hunk.offset, b.stored.bytes.data() + place, length))
+          b.failures[i] = reason_id::cannot_read;
+        place += length;
+      }
+      handed_ += b.count;
+      b.task = crew_task{decode, &b};
+      crew_.hand(&b.task);
+      b.handed = true;
+    }
+  }
+
+  // The hunk in hand done with: hashed.
   void retire() {
     if (!have_) return;
     const uint64_t begin = uint64_t{taken_} * header_.hunk_bytes;
     if (begin < header_.logical_bytes)
-      raw_sha1_.add(slots_[taken_ % slots_.size()].out.data(),
+      raw_sha1_.add(batch_of(taken_).out.data() + size_t{taken_ % kBatch} * header_.hunk_bytes,
                     static_cast<size_t>(
                         std::min<uint64_t>(header_.hunk_bytes, header_.logical_bytes - begin)));
     ++taken_;
@@ -203,7 +234,7 @@ private:
   std::vector<chd_hunk> map_;
   work_crew& crew_;
   source_digests* out_;
-  std::vector<slot> slots_;
+  std::vector<batch> batches_;
   uint32_t handed_ = 0;  // hunks handed over
   uint32_t taken_ = 0;   // the hunk in hand when have_, else the next to take
   bool have_ = false;

@@ -3,13 +3,20 @@
 #include <new>
 #include <string>
 #include <system_error>
+#include <utility>
 
+#include "common/ascii.h"
 #include "disc/containers/archive.h"
 #include "disc/filters/chd/chd_header.h"
 #include "disc/filters/ecm/ecm.h"
+#include "disc/formats/beside.h"
+#include "disc/formats/ccd.h"
+#include "disc/formats/cdi.h"
 #include "disc/formats/cue.h"
 #include "disc/formats/cue_image.h"
 #include "disc/formats/image_open.h"
+#include "disc/formats/mds.h"
+#include "disc/formats/nrg.h"
 #include "platform/path_text.h"
 #include "verify/source_tracks.h"
 #include "verify/stream_hasher.h"
@@ -133,6 +140,85 @@ source_outcome digest_data_track(disc_image& disc, track_run& run) {
   return digest_plan(plan, run);
 }
 
+// The mode of a data track's raw sectors, from the sector in its middle (its
+// start may be a pregap of empty sectors); 0 for cooked ones.
+uint32_t raw_mode(image_bytes& bytes, const track_place& place, uint64_t count) {
+  if (place.stride < kRawSector) return place.stride == kMode2Stored ? 2 : 0;
+  uint8_t head[16];
+  const uint64_t at = place.start + count / 2 * place.stride;
+  if (!bytes.read(at, head, sizeof head)) return 1;
+  return head[15] == 2 ? 2 : 1;
+}
+
+// The tracks a descriptor (or an image with its own track list) lays out,
+// each read from the file that holds it as raw sectors without subcode.
+source_outcome digest_listed(const std::vector<listed_track>& listed, const fs::path& examined,
+                             track_run& run) {
+  std::vector<std::pair<fs::path, std::unique_ptr<image_bytes>>> files;
+  const auto bytes_of = [&](const fs::path& file) -> image_bytes* {
+    const fs::path& named = file.empty() ? examined : file;
+    for (auto& [path, bytes] : files)
+      if (path == named) return bytes.get();
+    files.emplace_back(named, open_host_image_bytes(named));
+    return files.back().second.get();
+  };
+  std::vector<planned_track> plan;
+  for (const listed_track& t : listed) {
+    image_bytes* bytes = bytes_of(t.place.file);
+    if (bytes == nullptr)
+      return refuse(run.out, source_outcome::unreadable, reason_id::data_file_unopenable);
+    const uint32_t stride = t.place.stride;
+    uint64_t count = t.place.count;
+    const uint64_t stored = bytes->size() > t.place.start ? bytes->size() - t.place.start : 0;
+    if (count == 0 || count * stride > stored) {
+      if (count != 0) run.out->carried_failures.emplace_back(reason_id::data_file_short);
+      count = stored / stride;
+    }
+    planned_track p;
+    p.track.number = t.number;
+    p.track.audio = t.audio;
+    p.track.sector_size = stride == kSectorData || stride == kMode2Stored ? stride : kRawSector;
+    p.track.mode = t.audio ? 0 : raw_mode(*bytes, t.place, count);
+    if (p.track.sector_size != kRawSector) p.track.mode = 0;
+    p.feed = sector_feed(*bytes, t.place.start, stride, p.track.sector_size, count);
+    if (p.feed == nullptr)
+      return refuse(run.out, source_outcome::not_disc, reason_id::sector_size_unknown);
+    plan.push_back(std::move(p));
+  }
+  return digest_plan(plan, run);
+}
+
+// The descriptor of an image whose descriptor lists its tracks: the file
+// itself, or the one beside the data file given in its place.
+source_outcome digest_described(const fs::path& path, const char* extension,
+                                probe (*list)(image_bytes&, const fs::path&,
+                                              std::vector<listed_track>*, reason*),
+                                track_run& run) {
+  fs::path descriptor = path;
+  if (!ascii_equal_folded(platform_path_text(path.extension()), extension))
+    descriptor = sibling_with_extension(path, extension);
+  std::unique_ptr<image_bytes> bytes = open_host_image_bytes(descriptor);
+  std::vector<listed_track> listed;
+  reason why;
+  if (bytes == nullptr || list(*bytes, descriptor, &listed, &why) != probe::found)
+    return refuse(run.out, source_outcome::unreadable,
+                  why.empty() ? reason(reason_id::file_unreadable) : why);
+  return digest_listed(listed, descriptor, run);
+}
+
+// An image that lists its own tracks (Nero, DiscJuggler).
+source_outcome digest_self_listed(const fs::path& path,
+                                  probe (*list)(image_bytes&, std::vector<listed_track>*, reason*),
+                                  track_run& run) {
+  std::unique_ptr<image_bytes> bytes = open_host_image_bytes(path);
+  std::vector<listed_track> listed;
+  reason why;
+  if (bytes == nullptr || list(*bytes, &listed, &why) != probe::found)
+    return refuse(run.out, source_outcome::unreadable,
+                  why.empty() ? reason(reason_id::file_unreadable) : why);
+  return digest_listed(listed, path, run);
+}
+
 // An ECM file: its stream decoded, its checksum checked on the way; the
 // stream then read as the image it is.
 source_outcome digest_ecm(const fs::path& path, track_run& run) {
@@ -182,6 +268,11 @@ source_outcome digest_file(const fs::path& path, track_run& run) {
   if (disc.kind != nullptr && std::string_view(disc.kind) == "cue")
     return digest_cue(path, *file, run);
   if (opened != source_outcome::opened) return refuse(run.out, opened, why);
+  const std::string_view kind = disc.kind != nullptr ? disc.kind : "";
+  if (kind == "ccd") return digest_described(path, ".ccd", ccd_tracks, run);
+  if (kind == "mds") return digest_described(path, ".mds", mds_tracks, run);
+  if (kind == "nrg") return digest_self_listed(path, nrg_tracks, run);
+  if (kind == "cdi") return digest_self_listed(path, cdi_tracks, run);
   return digest_data_track(disc, run);
 }
 

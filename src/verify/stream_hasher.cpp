@@ -40,7 +40,7 @@ struct stream_hasher::state {
   md5_ctx md5;
   sha1_ctx sha1;
 #endif
-  crew_task crc_task, md5_task, sha1_task;
+  crew_task crc_task, sha1_task;
   bool handed = false;
 
   void restart() {
@@ -87,24 +87,25 @@ void stream_hasher::hand(const uint8_t* data, size_t length) {
   s.data = data;
   s.length = length;
   s.size += length;
-  crew_task* tasks[] = {&s.sha1_task, &s.md5_task, &s.crc_task};
-  void (*runs[])(void*) = {state::run_sha1, state::run_md5, state::run_crc};
-  for (int i = 0; i < 3; ++i) {
-    *tasks[i] = crew_task{runs[i], &s};
-    if (s.crew != nullptr) {
-      s.crew->hand(tasks[i]);
-    } else {
-      runs[i](&s);
-    }
+  // SHA-1 and CRC-32 on the crew; MD5, the slowest, here meanwhile: this
+  // thread is then never left waiting for a worker that a busy host has not
+  // yet run.
+  s.sha1_task = crew_task{state::run_sha1, &s};
+  s.crc_task = crew_task{state::run_crc, &s};
+  if (s.crew != nullptr) {
+    s.crew->hand(&s.sha1_task);
+    s.crew->hand(&s.crc_task);
+  } else {
+    state::run_sha1(&s);
+    state::run_crc(&s);
   }
+  state::run_md5(&s);
   s.handed = s.crew != nullptr;
 }
 
 void stream_hasher::settle() {
   state& s = *s_;
   if (!s.handed) return;
-  // The slowest first: the other two are done by then, or run here.
-  s.crew->wait(&s.md5_task);
   s.crew->wait(&s.sha1_task);
   s.crew->wait(&s.crc_task);
   s.handed = false;

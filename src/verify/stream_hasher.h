@@ -1,6 +1,6 @@
 // Size, CRC-32, MD5 and SHA-1 of a stream handed over in chunks: each chunk's
-// three hashes run side by side on the worker crew while the caller fills the
-// next chunk.
+// three hashes run side by side, SHA-1 and CRC-32 on the worker crew, MD5 in
+// the caller, and the first two go on while the caller fills the next chunk.
 #pragma once
 
 #include <array>
@@ -19,8 +19,9 @@ public:
   stream_hasher(const stream_hasher&) = delete;
   stream_hasher& operator=(const stream_hasher&) = delete;
 
-  // Starts hashing length bytes at data after the chunk before is done; they
-  // stay unchanged until settle() or the next hand().
+  // Hashes length bytes at data after the chunk before is done: returns with
+  // their MD5 taken, the rest going on; they stay unchanged until settle() or
+  // the next hand().
   void hand(const uint8_t* data, size_t length);
   // Returns once the chunk handed last is hashed.
   void settle();

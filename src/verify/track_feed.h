@@ -20,6 +20,9 @@ public:
   // Copies the next length bytes (no more than are left) into out; false with
   // *why set when they cannot be read.
   virtual bool next(uint8_t* out, size_t length, reason* why) = 0;
+  // Whether next() may be called from a worker thread (one call at a time):
+  // a feed that reads files, not one that hands work to the crew itself.
+  virtual bool reads_anywhere() const { return false; }
 };
 
 // A track made of pieces of image bytes, back to back.

@@ -11,6 +11,7 @@ public:
     for (const byte_span& s : spans_) size_ += s.length;
   }
   uint64_t size() const override { return size_; }
+  bool reads_anywhere() const override { return true; }
   bool next(uint8_t* out, size_t length, reason* why) override {
     while (length > 0 && at_ < spans_.size()) {
       const byte_span& s = spans_[at_];
@@ -39,6 +40,7 @@ public:
   strided_feed(image_bytes& bytes, uint64_t start, uint32_t stride, uint32_t keep, uint64_t count)
       : bytes_(bytes), start_(start), stride_(stride), keep_(keep), count_(count) {}
   uint64_t size() const override { return count_ * keep_; }
+  bool reads_anywhere() const override { return true; }
   bool next(uint8_t* out, size_t length, reason* why) override {
     // Whole sectors but at the end: the caller asks for multiples of them.
     while (length > 0) {

@@ -78,18 +78,52 @@ bool digest_track(track_feed& feed, work_crew* crew, const read_steps& steps, ui
     scan.handed = false;
     take(scan);
   };
+  // The next chunk is read on the crew while this one's MD5 is taken, where
+  // the feed may be read from any thread.
+  struct read_job {
+    track_feed* feed = nullptr;
+    uint8_t* out = nullptr;
+    size_t length = 0;
+    reason why;
+    bool read = false;
+    crew_task task;
+    static void run(void* context) {
+      auto* job = static_cast<read_job*>(context);
+      job->read = job->feed->next(job->out, job->length, &job->why);
+    }
+  } job;
+  job.feed = &feed;
+  const bool ahead = crew != nullptr && feed.reads_anywhere();
+  const auto start_read = [&](int into, uint64_t from) {
+    job.out = buffers[into].data();
+    job.length = static_cast<size_t>(std::min<uint64_t>(kChunk, total - from));
+    job.task = crew_task{read_job::run, &job};
+    if (ahead) {
+      crew->hand(&job.task);
+    } else {
+      read_job::run(&job);
+    }
+  };
+  const auto end_read = [&]() {
+    if (ahead) crew->wait(&job.task);
+    if (!job.read) *why = job.why;
+    return job.read;
+  };
   bool whole = true;
   uint64_t done = 0;
   int cur = 0;
+  if (total > 0) start_read(cur, 0);
   for (; done < total; cur ^= 1) {
-    end_scan(scans[cur]);
-    const size_t length = static_cast<size_t>(std::min<uint64_t>(kChunk, total - done));
-    uint8_t* chunk = buffers[cur].data();
-    if (!feed.next(chunk, length, why)) {
+    if (!end_read()) {
       whole = false;
       break;
     }
-    hasher.hand(chunk, length);
+    uint8_t* chunk = buffers[cur].data();
+    const size_t length = job.length;
+    // The other buffer free again: its hashes and its sectors' check done.
+    hasher.settle();
+    end_scan(scans[cur ^ 1]);
+    if (done + length < total) start_read(cur ^ 1, done + length);
     if (check) {
       edc_scan& scan = scans[cur];
       scan.data = chunk;
@@ -104,9 +138,11 @@ bool digest_track(track_feed& feed, work_crew* crew, const read_steps& steps, ui
         take(scan);
       }
     }
+    hasher.hand(chunk, length);
     done += length;
     tell_progress(steps, done, total);
   }
+  if (!whole && ahead) crew->wait(&job.task);
   hasher.finish(&track->digest);
   // The older chunk's sectors first, so that they are told in order.
   end_scan(scans[cur]);

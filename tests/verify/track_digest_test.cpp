@@ -337,4 +337,61 @@ TEST_F(TrackDigest, TellsHowFarTheReadHasCome) {
                           [](const std::string& s) { return s.rfind("1/2 ", 0) == 0; }));
 }
 
+// The older formats' images, every variant the test writers make: each
+// track as a track file holds it, cut from the image's data file by the
+// layout the writers give (tracks back to back, each after a stored pregap
+// where the format keeps one; the first track's pregap in no track file).
+TEST_F(TrackDigest, EveryTrackOfTheOlderFormats) {
+  using image_writers::audio;
+  using image_writers::family;
+  temp_dir dir;
+  const bytes iso = disc_builder::build_iso({{"A.BIN;1", disc_builder::pattern(64 * 1024, 5)}});
+  for (const image_writers::variant& v : image_writers::kVariants) {
+    if (v.kind == family::loose || v.kind == family::ecm || v.file_per_track) continue;
+    SCOPED_TRACE(v.name);
+    const fs::path folder = dir / v.name;
+    fs::create_directories(folder);
+    const fs::path source = image_writers::write_variant(v, iso, folder);
+    const bytes image = read_file(image_writers::data_file(v, folder));
+    const bool pregaps = v.kind == family::cdi || (v.kind == family::nrg && !v.tao);
+    struct part {
+      bool audio;
+      size_t sectors;
+    };
+    std::vector<part> parts = {{false, iso.size() / 2048}};
+    if (v.tracks == audio::before)
+      parts.insert(parts.begin(), {true, image_writers::kAudioSectors});
+    if (v.tracks == audio::after) parts.push_back({true, image_writers::kAudioSectors});
+    // CloneCD's [TRACK n] sections put each later track's INDEX 0 30 sectors
+    // before its INDEX 1, over the track before it.
+    const size_t index0 = v.kind == family::ccd ? 30 : 0;
+    std::vector<std::string> expected;
+    size_t at = 0;
+    for (size_t i = 0; i < parts.size(); ++i) {
+      const uint32_t stride = parts[i].audio ? std::max<uint32_t>(v.stride, 2352) : v.stride;
+      const uint32_t keep = stride == 2048 || stride == 2336 ? stride : 2352;
+      size_t sectors = parts[i].sectors;
+      if (pregaps && i == 0) at += 150 * size_t{stride};
+      if (pregaps && i > 0) sectors += 150;
+      if (i > 0) sectors += index0;
+      if (i + 1 < parts.size()) sectors -= index0;
+      bytes track;
+      for (size_t n = 0; n < sectors; ++n, at += stride)
+        track.insert(track.end(), image.begin() + at, image.begin() + at + keep);
+      const fs::path file = folder / ("track" + std::to_string(i + 1));
+      write_file(file, track);
+      expected.push_back(python_digest(file));
+    }
+    const source_digests out = digest(source);
+    EXPECT_EQ(out.outcome, source_outcome::opened) << reason_text(out.why);
+    EXPECT_EQ(out.tracks.size(), parts.size());
+    for (size_t i = 0; i < std::min(parts.size(), out.tracks.size()); ++i) {
+      EXPECT_EQ(out.tracks[i].number, i + 1);
+      EXPECT_EQ(out.tracks[i].audio, parts[i].audio);
+      EXPECT_EQ(shown(out.tracks[i].digest), expected[i]) << "track " << i + 1;
+    }
+    EXPECT_EQ(names(out.carried_failures), std::vector<std::string>{});
+  }
+}
+
 }  // namespace
