@@ -6,5 +6,5 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 cmake -S . -B build-ci-bench -DCMAKE_BUILD_TYPE=Release -DTESK_BUILD_BENCH=ON -DBUILD_TESTING=OFF
-cmake --build build-ci-bench -j"$(nproc)" --target verify-bench-tool
+cmake --build build-ci-bench -j"$(nproc)" --target verify-bench-tool chd-bench-tool
 bash bench/verify-run.sh -n 1 -s 100 build-ci-bench

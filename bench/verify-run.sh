@@ -13,23 +13,24 @@
 #
 #   bench/verify-run.sh [-n RUNS] [-s SIZE_MB] BUILD_DIR
 #
-# BUILD_DIR is a build with its tests (bench/verify-bench-tool). The disc
+# BUILD_DIR is a build with its tests (bench/verify-bench-tool and
+# bench/chd-bench-tool, whose spread decodes the hunks alone). The disc
 # (SIZE_MB, default 700: a mode 1 data track, then an audio track of a tenth
 # of it with a stored pregap) holds hexadecimal text of random bytes in raw
 # sectors with their EDC and parity, about as compressible as game data. Each
 # figure is the median of RUNS (default 5) runs, after one warm-up run,
 # interleaved; the page cache holds the files throughout.
 set -euo pipefail
+runs=5
+size=700
 
 # shellcheck source=bench/common.sh
 . "$(dirname "$0")/common.sh"
-runs=5
-size=700
 bench_options 'n:runs s:size' 1 1 '[-n RUNS] [-s SIZE_MB] BUILD_DIR' "$@"
-set -- "${operands[@]}"
-build=$(cd "$1" && pwd)
+build=$(cd "${operands[0]}" && pwd)
 helper=$build/bench/verify-bench-tool
-bench_require ' (build with the tests, on a host with CHD support)' "$helper"
+decoder=$build/bench/chd-bench-tool
+bench_require ' (build with the tests, on a host with CHD support)' "$helper" "$decoder"
 command -v chdman >/dev/null || { echo "$0: needs chdman (Debian: mame-tools)" >&2; exit 1; }
 [ -x /usr/bin/time ] || { echo "$0: needs /usr/bin/time (Debian: time)" >&2; exit 1; }
 
@@ -39,7 +40,7 @@ echo "making a ${size} MB disc and its CHD..." >&2
 "$helper" make-disc "$work" "$size"
 chdman createcd -i "$work/disc.cue" -o "$work/disc.chd" >/dev/null 2>&1
 
-bench_python "$runs" "$helper" "$work" "$(nproc)" <<'PYTHON'
+bench_python "$runs" "$helper" "$decoder" "$work" "$(nproc)" <<'PYTHON'
 import os
 import re
 import statistics
@@ -47,13 +48,13 @@ import subprocess
 import sys
 import time
 
-runs, helper, work, processors = int(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4]
+runs, helper, decoder, work, processors = int(sys.argv[1]), *sys.argv[2:6]
 chd, cue, binary = (os.path.join(work, n) for n in ("disc.chd", "disc.cue", "disc.bin"))
 
 commands = {
     "digest CHD": [helper, "digest", chd],
     "chdman verify": ["chdman", "verify", "-i", chd],
-    "decode CHD alone": [helper, "decode", chd],
+    "decode CHD alone": [decoder, "spread", chd],
     "digest BIN/CUE": [helper, "digest", cue],
     "md5sum": ["md5sum", binary],
 }

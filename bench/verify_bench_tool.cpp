@@ -9,10 +9,6 @@
 //   verify-bench-tool digest SOURCE      every track of SOURCE digested; prints
 //                                        each track's size and SHA-1, then the
 //                                        seconds it took
-//   verify-bench-tool decode CHD         every hunk of CHD decoded once, spread
-//                                        over as many threads as the digests use
-//                                        (each a run of hunks of its own, no
-//                                        hashing); prints the seconds
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -22,11 +18,8 @@
 #include <fstream>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "disc/filters/chd/chd_image.h"
-#include "platform/work_crew.h"
 #include "support/image_writers.h"
 #include "texts/reasons.h"
 #include "verify/track_digest.h"
@@ -102,43 +95,6 @@ int digest(const char* path) {
   return 0;
 }
 
-int decode(const char* path) {
-  std::unique_ptr<image_bytes> file = open_host_image_bytes(path);
-  reason why;
-  chd_header header;
-  std::vector<chd_hunk> map;
-  if (file == nullptr || !chd_read_header(*file, &header, &why) ||
-      !chd_read_map(*file, header, &map, &why)) {
-    std::fprintf(stderr, "verify-bench-tool: %s: %s\n", path, reason_text(why).c_str());
-    return 1;
-  }
-  // The digests' crew and the thread that hands it the hunks.
-  const unsigned threads = work_crew::spare_processors(16) + 1;
-  const auto start = std::chrono::steady_clock::now();
-  std::vector<std::thread> crew;
-  std::vector<int> failed(threads, 0);
-  for (unsigned t = 0; t < threads; ++t) {
-    crew.emplace_back([&, t] {
-      std::unique_ptr<chd_decoder> decoder = chd_decoder::make(header.hunk_bytes);
-      std::vector<uint8_t> block(header.hunk_bytes), out(header.hunk_bytes);
-      const size_t first = map.size() * t / threads, end = map.size() * (t + 1) / threads;
-      for (size_t h = first; h < end; ++h) {
-        reason_id cause = reason_id::none;
-        if (!chd_read_hunk(*file, header, map[h], *decoder, block.data(), out.data(), &cause))
-          failed[t] = 1;
-      }
-    });
-  }
-  for (std::thread& t : crew) t.join();
-  const double took = seconds_since(start);
-  if (std::count(failed.begin(), failed.end(), 1) != 0) {
-    std::fprintf(stderr, "verify-bench-tool: %s: a hunk does not decode\n", path);
-    return 1;
-  }
-  std::printf("%.3f\n", took);
-  return 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -147,11 +103,10 @@ int main(int argc, char** argv) {
     if (mode == "make-disc" && argc == 4)
       return make_disc(argv[2], std::strtoull(argv[3], nullptr, 10));
     if (mode == "digest" && argc == 3) return digest(argv[2]);
-    if (mode == "decode" && argc == 3) return decode(argv[2]);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "verify-bench-tool: %s\n", e.what());
     return 1;
   }
-  std::fprintf(stderr, "usage: verify-bench-tool make-disc DIR MB | digest SOURCE | decode CHD\n");
+  std::fprintf(stderr, "usage: verify-bench-tool make-disc DIR MB | digest SOURCE\n");
   return 2;
 }

@@ -9,15 +9,15 @@ option(TESK_WITH_NETTLE "Hash whole tracks with nettle's MD5 and SHA-1 where it 
 set(TESK_NETTLE_ON OFF)
 add_library(tesk_track_hashes INTERFACE)
 if(TESK_WITH_NETTLE)
-  tesk_forget_missing(TESK_NETTLE_LIBRARY TESK_NETTLE_INCLUDE)
-  find_library(TESK_NETTLE_LIBRARY
-               NAMES ${CMAKE_STATIC_LIBRARY_PREFIX}nettle${CMAKE_STATIC_LIBRARY_SUFFIX} nettle)
-  find_path(TESK_NETTLE_INCLUDE NAMES nettle/sha1.h)
-  if(TESK_NETTLE_LIBRARY AND TESK_NETTLE_INCLUDE)
+  # Found as the CHD codec libraries are (chd.cmake): the static archive first.
+  tesk_find_chd_library(NETTLE nettle nettle/sha1.h)
+  if(TESK_NETTLE_FOUND)
     set(TESK_NETTLE_ON ON)
-    target_compile_definitions(tesk_track_hashes INTERFACE TESK_NETTLE)
-    target_include_directories(tesk_track_hashes SYSTEM INTERFACE ${TESK_NETTLE_INCLUDE})
-    target_link_libraries(tesk_track_hashes INTERFACE ${TESK_NETTLE_LIBRARY})
+    # An imported library: its headers are the system's to the compiler.
+    add_library(tesk_nettle UNKNOWN IMPORTED)
+    set_target_properties(tesk_nettle PROPERTIES IMPORTED_LOCATION "${TESK_NETTLE_LIBRARY}"
+      INTERFACE_INCLUDE_DIRECTORIES "${TESK_NETTLE_INCLUDE}" INTERFACE_COMPILE_DEFINITIONS TESK_NETTLE)
+    target_link_libraries(tesk_track_hashes INTERFACE tesk_nettle)
   endif()
 endif()
 # CRC-32 from the deflate back end (deflate.cmake), MD5 and SHA-1 from nettle.

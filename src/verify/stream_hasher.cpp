@@ -28,6 +28,21 @@ uint32_t crc32_more(uint32_t crc, const uint8_t* data, size_t length) {
 #endif
 }
 
+#ifdef TESK_NETTLE
+using md5_state = md5_ctx;
+using sha1_state = sha1_ctx;
+void md5_more(md5_state* ctx, size_t length, const uint8_t* data) { md5_update(ctx, length, data); }
+void sha1_more(sha1_state* ctx, size_t length, const uint8_t* data) {
+  sha1_update(ctx, length, data);
+}
+#else
+// Without nettle the digests are never asked for (digest_source says so).
+struct md5_state {};
+struct sha1_state {};
+void md5_more(md5_state*, size_t, const uint8_t*) {}
+void sha1_more(sha1_state*, size_t, const uint8_t*) {}
+#endif
+
 }  // namespace
 
 struct stream_hasher::state {
@@ -36,10 +51,8 @@ struct stream_hasher::state {
   size_t length = 0;
   uint64_t size = 0;
   uint32_t crc = 0;
-#ifdef TESK_NETTLE
-  md5_ctx md5;
-  sha1_ctx sha1;
-#endif
+  md5_state md5;
+  sha1_state sha1;
   crew_task crc_task, sha1_task;
   bool handed = false;
 
@@ -56,21 +69,11 @@ struct stream_hasher::state {
     auto* s = static_cast<state*>(context);
     s->crc = crc32_more(s->crc, s->data, s->length);
   }
-  static void run_md5(void* context) {
-#ifdef TESK_NETTLE
+  // The hash whose state is the member hash, continued over the chunk.
+  template <auto hash, auto more>
+  static void run_hash(void* context) {
     auto* s = static_cast<state*>(context);
-    md5_update(&s->md5, s->length, s->data);
-#else
-    (void)context;
-#endif
-  }
-  static void run_sha1(void* context) {
-#ifdef TESK_NETTLE
-    auto* s = static_cast<state*>(context);
-    sha1_update(&s->sha1, s->length, s->data);
-#else
-    (void)context;
-#endif
+    more(&(s->*hash), s->length, s->data);
   }
 };
 
@@ -90,16 +93,16 @@ void stream_hasher::hand(const uint8_t* data, size_t length) {
   // SHA-1 and CRC-32 on the crew; MD5, the slowest, here meanwhile: this
   // thread is then never left waiting for a worker that a busy host has not
   // yet run.
-  s.sha1_task = crew_task{state::run_sha1, &s};
+  s.sha1_task = crew_task{state::run_hash<&state::sha1, sha1_more>, &s};
   s.crc_task = crew_task{state::run_crc, &s};
   if (s.crew != nullptr) {
     s.crew->hand(&s.sha1_task);
     s.crew->hand(&s.crc_task);
   } else {
-    state::run_sha1(&s);
+    state::run_hash<&state::sha1, sha1_more>(&s);
     state::run_crc(&s);
   }
-  state::run_md5(&s);
+  state::run_hash<&state::md5, md5_more>(&s);
   s.handed = s.crew != nullptr;
 }
 
@@ -124,9 +127,7 @@ void stream_hasher::finish(stream_digest* out) {
 }
 
 struct sha1_hasher::state {
-#ifdef TESK_NETTLE
-  sha1_ctx ctx;
-#endif
+  sha1_state ctx;
 };
 
 sha1_hasher::sha1_hasher() : s_(std::make_unique<state>()) {
@@ -137,14 +138,7 @@ sha1_hasher::sha1_hasher() : s_(std::make_unique<state>()) {
 
 sha1_hasher::~sha1_hasher() = default;
 
-void sha1_hasher::add(const uint8_t* data, size_t length) {
-#ifdef TESK_NETTLE
-  sha1_update(&s_->ctx, length, data);
-#else
-  (void)data;
-  (void)length;
-#endif
-}
+void sha1_hasher::add(const uint8_t* data, size_t length) { sha1_more(&s_->ctx, length, data); }
 
 std::array<uint8_t, 20> sha1_hasher::finish() {
   std::array<uint8_t, 20> out{};

@@ -125,6 +125,15 @@ source_digests digest(const fs::path& path, const std::string* entry = nullptr) 
   return out;
 }
 
+// One way of storing a disc: what the user gives, the kind it is read as
+// (nullptr: not looked at) and, for one track, the digest expected.
+struct way {
+  const char* name;
+  fs::path source;
+  const char* kind;
+  const std::string* expected = nullptr;
+};
+
 class TrackDigest : public testing::Test {
 protected:
   void SetUp() override {
@@ -135,11 +144,6 @@ protected:
 // Each way of storing the two-track disc gives the track files' digests.
 TEST_F(TrackDigest, EveryTrackAsTheTrackFilesHoldIt) {
   reference_disc disc;
-  struct way {
-    const char* name;
-    fs::path source;
-    const char* kind;
-  };
   std::vector<way> ways = {{"one file per track", disc.cue, "cue"},
                            {"one file", disc.one_file(), "cue"}};
   if (!chd_writer::chdman().empty()) {
@@ -176,12 +180,6 @@ TEST_F(TrackDigest, EveryTrackAsTheTrackFilesHoldIt) {
 // Images of one data track: its digest is the raw track's (or the ISO's).
 TEST_F(TrackDigest, OneDataTrack) {
   reference_disc disc;
-  struct way {
-    const char* name;
-    fs::path source;
-    const char* kind;
-    const std::string* expected;
-  };
   write_file(disc.dir / "disc.iso", disc.iso);
   const std::string iso = python_digest(disc.dir / "disc.iso");
   write_file(disc.dir / "disc.bin", disc.data);
