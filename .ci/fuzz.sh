@@ -90,6 +90,14 @@ else
   echo "fuzz: no sample disc tool, targets start from empty corpora"
 fi
 
+# The dat reader starts from a small dat of each form (the first byte picks it).
+mkdir -p "$seeds/dat"
+printf '\001<?xml version="1.0"?>\n<datafile><header><name>S</name></header><game name="G">%s</game></datafile>\n' \
+  '<rom name="g.bin" size="4" crc="01020304" sha1="00112233445566778899aabbccddeeff00112233"/>' \
+  >"$seeds/dat/xml"
+printf '\000clrmamepro ( name "S" )\ngame ( name "G" rom ( name "g.bin" size 4 crc %s ) )\n' \
+  '01020304 sha1 00112233445566778899aabbccddeeff00112233' >"$seeds/dat/text"
+
 # The targets' scratch folders stay inside the build folder.
 export TMPDIR="$root/fuzz-tmp"
 rm -rf "$TMPDIR"

@@ -148,6 +148,9 @@ enum class reason_id : uint16_t {
   archive_no_disc,
   archive_several_discs,
   archive_no_such_disc,
+  digests_not_built,
+  chd_raw_sha1_differs,
+  chd_sha1_differs,
 };
 
 struct reason {

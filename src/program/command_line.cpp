@@ -17,6 +17,8 @@ enum class option_id {
   report,
   checksums,
   quiet,
+  verify,
+  dat,
   help,
   version
 };
@@ -37,6 +39,8 @@ constexpr known_option kOptions[] = {
     {option_id::report, 'r', "report", true},
     {option_id::checksums, 's', "checksums", false},
     {option_id::quiet, 'q', "quiet", false},
+    {option_id::verify, 'v', "verify", false},
+    {option_id::dat, 'd', "dat", true},
     {option_id::help, 'h', "help", false},
     {option_id::version, 'V', "version", false},
 };
@@ -100,6 +104,13 @@ bool take_value(const known_option& o, const std::string& value, cli_options* op
       }
       (o.id == option_id::output ? options->output : options->report) = value;
       return true;
+    case option_id::dat:
+      if (value.empty()) {
+        *why = note_line(note::empty_dat);
+        return false;
+      }
+      options->dats.push_back(value);
+      return true;
     case option_id::format:
       if (const picture_writer* writer = find_writer(value)) {
         options->writer = writer;
@@ -130,6 +141,7 @@ cli_action take_flag(const known_option& o, cli_options* options) {
   if (o.id == option_id::check_ecm) options->check_ecm = true;
   if (o.id == option_id::checksums) options->checksums = true;
   if (o.id == option_id::quiet) options->quiet = true;
+  if (o.id == option_id::verify) options->verify = true;
   if (o.id == option_id::help) return cli_action::help;
   if (o.id == option_id::version) return cli_action::version;
   return cli_action::run;

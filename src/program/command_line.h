@@ -17,6 +17,8 @@ struct cli_options {
   bool quiet = false;
   std::string report;                // --report: the JSON report's file, "-" for standard output
   bool checksums = false;            // SHA256SUMS in each folder of pictures
+  bool verify = false;               // each source checked instead of extracted
+  std::vector<std::string> dats;     // --dat: the dats to check against, as given
   std::vector<std::string> sources;  // as given (UTF-8)
 };
 

@@ -28,6 +28,7 @@
 #include "program/revision.h"
 #include "program/run_report.h"
 #include "program/source_in_use.h"
+#include "program/verify_run.h"
 #include "report/errormes.h"
 #include "texts/con_out.h"
 #include "texts/reasons.h"
@@ -86,20 +87,23 @@ lookup_outcome group_on_disc(const picture_group& group) {
   return find_game_file(run_state().source, group.first_file).outcome;
 }
 
+// A playlist's line naming nothing: "PLAYLIST:NUMBER: LINE: ...", told and
+// recorded. False: the source failed.
+bool source_not_found(const planned_source& source, run_report* report) {
+  errormes_set_source(source.listed.c_str());
+  report_note(source.line.c_str(), note::no_such_disc);
+  report->begin_source(source.shown, source.folder);
+  report->source_missing({"no_such_disc", note_text(note::no_such_disc)});
+  return false;
+}
+
 // Runs the chosen groups on one source; false when anything failed. With
 // every group asked for, a group whose first file is absent is skipped, but
 // a source without any group fails.
 bool run_source(const cli_options& options, const planned_source& source, picture_tally* tally,
                 run_report* report) {
   errormes_set_file(nullptr);
-  if (source.kind == source_kind::missing) {
-    // A playlist's line naming nothing: "PLAYLIST:NUMBER: LINE: ...".
-    errormes_set_source(source.listed.c_str());
-    report_note(source.line.c_str(), note::no_such_disc);
-    report->begin_source(source.shown, source.folder);
-    report->source_missing({"no_such_disc", note_text(note::no_such_disc)});
-    return false;
-  }
+  if (source.kind == source_kind::missing) return source_not_found(source, report);
   errormes_set_source(source.shown.c_str());
   report->begin_source(source.shown, source.folder);
   reason why;
@@ -167,6 +171,17 @@ bool run_source(const cli_options& options, const planned_source& source, pictur
   return ok;
 }
 
+// Checks one source instead of extracting it (--verify); false when it does
+// not match or cannot be read.
+bool verify_alone(const verify_dats& dats, const planned_source& source, run_report* report,
+                  bool quiet) {
+  errormes_set_file(nullptr);
+  if (source.kind == source_kind::missing) return source_not_found(source, report);
+  errormes_set_source(source.shown.c_str());
+  report->begin_source(source.shown, "");
+  return verify_source(dats, source, report, quiet, true);
+}
+
 // Writes SHA256SUMS into each folder of pictures; false, said, when one
 // cannot be written.
 bool write_checksums(const run_report& report) {
@@ -197,6 +212,11 @@ int run_all(const cli_options& options, progress_line& progress) {
   std::vector<planned_source> plan;
   std::string why;
   if (!plan_sources(options, &plan, &why)) return usage_error(why);
+  // Checking: the dats loaded, all of them, before any source is read.
+  verify_dats dats;
+  const bool verifying = options.verify || !options.dats.empty();
+  if (!options.dats.empty() && !load_verify_dats(options.dats, &dats, &why))
+    return usage_error(why);
 
   report_set_quiet(options.quiet);
   run_context& run = run_state();
@@ -214,13 +234,23 @@ int run_all(const cli_options& options, progress_line& progress) {
     progress_start(progress, plan.size(), options.quiet);
     for (size_t i = 0; i < plan.size(); ++i) {
       progress_source(progress, i + 1, plan[i].shown);
-      if (!run_source(options, plan[i], &tally, &report)) ++sources_failed;
+      if (options.verify) {
+        if (!verify_alone(dats, plan[i], &report, options.quiet)) ++sources_failed;
+        continue;
+      }
+      bool source_ok = run_source(options, plan[i], &tally, &report);
+      // The pictures written first, so that the check's line comes after them.
+      if (verifying && plan[i].kind != source_kind::missing) {
+        picture_out_settle();
+        source_ok = verify_source(dats, plan[i], &report, options.quiet, false) && source_ok;
+      }
+      if (!source_ok) ++sources_failed;
     }
     progress_end(progress);
     picture_out_finish();
     ok = sources_failed == 0 && (!options.checksums || write_checksums(report));
     // A desktop window says what failed in place of where the pictures went.
-    if (plan.size() > 1 || (!ok && platform_console_alone()))
+    if ((plan.size() > 1 && !options.verify) || (!ok && platform_console_alone()))
       print_summary(plan.size(), sources_failed, tally.counts());
   }
   if (!options.report.empty() && !write_run_report(options, report, ok)) ok = false;

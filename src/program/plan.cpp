@@ -231,7 +231,8 @@ bool plan_sources(const cli_options& options, std::vector<planned_source>* plan,
   if (!expand_playlists(options, plan, why)) return false;
   expand_archives(plan);
   const std::string output = host_separators(options.output);
-  const bool several = plan->size() > 1;
+  // A check writes no picture: no subfolders, and no folder to keep apart.
+  const bool several = plan->size() > 1 && !options.verify;
   // The sources with a subfolder, by the key of its name.
   std::unordered_map<std::string, std::vector<size_t>> named;
   holders holder;
@@ -272,6 +273,7 @@ bool plan_sources(const cli_options& options, std::vector<planned_source>* plan,
     alike.push_back(i);
     p.folder = path_join(output, name);
   }
+  if (options.verify) return true;
   std::vector<std::optional<file_identity>> folders(plan->size());
   for (size_t i = 0; i < plan->size(); ++i) {
     const planned_source& p = (*plan)[i];

@@ -36,5 +36,6 @@ struct planned_source {
 // error's line in *why when a SOURCE given is missing, a playlist cannot be
 // read, two subfolder names clash, a folder for pictures lies in a source
 // folder or a picture would be written over a source file. A playlist's line
-// that leads nowhere stays in the plan, missing.
+// that leads nowhere stays in the plan, missing. A check (--verify) writes
+// no picture: its sources get no subfolder and no folder is checked.
 bool plan_sources(const cli_options& options, std::vector<planned_source>* plan, std::string* why);

@@ -16,7 +16,7 @@
 // The line's state, owned by the run. While it is kept it is what the run's
 // output steps aside (run_state().aside); when it ends, the output lets go
 // of it.
-struct progress_line final : output_aside {
+struct progress_line final : output_aside, read_progress {
   progress_line() = default;
   ~progress_line();
   progress_line(const progress_line&) = delete;
@@ -29,7 +29,8 @@ struct progress_line final : output_aside {
   size_t columns = 0;  // the terminal's width
   std::string text;    // the line's text, cut to the width
   size_t text_columns = 0;
-  std::string label;  // the source in hand, as the line names it
+  std::string label;         // the source in hand, as the line names it
+  std::string reading_text;  // how far a whole read is, as last shown
 
   // Output beside the line: erases it before, draws it again after.
   void hide() override;
@@ -37,6 +38,8 @@ struct progress_line final : output_aside {
   // A long read of the source in hand: its bytes read of its size after the
   // source's label, until all are read.
   void show_reading(uint64_t done, uint64_t size) override;
+  // A whole read of the source in hand: its track and how far into it.
+  void reading(unsigned track, unsigned tracks, unsigned percent) override;
 };
 
 // Starts keeping the line for a run over total sources, unless quiet or

@@ -12,6 +12,7 @@
 #include "program/file_digest.h"
 #include "program/json_text.h"
 #include "program/revision.h"
+#include "program/verify_run.h"
 #include "texts/messages.h"
 #include "texts/reasons.h"
 
@@ -62,6 +63,78 @@ void put_reason(json_text& json, const report_reason& why) {
 report_reason failure_reason(std::string_view text, const char* key) {
   if (text.empty()) return {"not_written", note_text(note::not_written)};
   return {key != nullptr ? key : code_message_of(RES_REPORTED).name, std::string(text)};
+}
+
+void put_matched(json_text& json, int matched) {
+  if (matched < 0) {
+    json.null();
+  } else {
+    json.boolean(matched != 0);
+  }
+}
+
+void put_stream(json_text& json, const stream_digest& digest) {
+  json.key("size");
+  json.number(digest.size);
+  char crc[9];
+  std::snprintf(crc, sizeof crc, "%08x", static_cast<unsigned>(digest.crc32));
+  json.key("crc32");
+  json.string(crc);
+  json.key("md5");
+  json.string(hex_text(digest.md5.data(), digest.md5.size()));
+  json.key("sha1");
+  json.string(hex_text(digest.sha1.data(), digest.sha1.size()));
+}
+
+void put_verification(json_text& json, const run_report::verification& checked) {
+  const bool read = checked.digests.outcome == source_outcome::opened;
+  json.begin_object();
+  json.key("outcome");
+  json.string(checked.outcome);
+  json.key("reason");
+  put_reason(json, checked.why);
+  json.key("game");
+  json.string_or_null(checked.game.empty() ? nullptr : checked.game.c_str());
+  json.key("dat");
+  json.string_or_null(checked.dat.empty() ? nullptr : checked.dat.c_str());
+  json.key("tracks");
+  json.begin_array();
+  for (size_t i = 0; read && i < checked.digests.tracks.size(); ++i) {
+    const track_digest& track = checked.digests.tracks[i];
+    json.begin_object();
+    json.key("number");
+    json.number(track.number);
+    json.key("audio");
+    json.boolean(track.audio);
+    json.key("mode");
+    if (track.mode != 0) {
+      json.number(track.mode);
+    } else {
+      json.null();
+    }
+    json.key("sector_size");
+    json.number(track.sector_size);
+    put_stream(json, track.digest);
+    json.key("matched");
+    put_matched(json, i < checked.track_matched.size() ? checked.track_matched[i] : -1);
+    json.end_object();
+  }
+  json.end_array();
+  json.key("cue_sheet");
+  if (read && checked.digests.has_cue_sheet) {
+    json.begin_object();
+    put_stream(json, checked.digests.cue_sheet);
+    json.key("matched");
+    put_matched(json, checked.cue_sheet_matched);
+    json.end_object();
+  } else {
+    json.null();
+  }
+  json.key("carried_failures");
+  json.begin_array();
+  for (const report_reason& failure : checked.carried_failures) put_reason(json, failure);
+  json.end_array();
+  json.end_object();
 }
 
 }  // namespace
@@ -117,6 +190,12 @@ run_report::group_row* run_report::group_of(const char* job_name) {
       for (size_t p = 0; p < row.group->jobs[j].picture_count; ++p)
         if (std::strcmp(row.group->jobs[j].pictures[p], job_name) == 0) return &row;
   return groups.empty() ? nullptr : &groups.back();
+}
+
+void run_report::source_verified(verification checked) {
+  if (sources_.empty()) return;
+  sources_.back().verified = true;
+  sources_.back().checked = std::move(checked);
 }
 
 void run_report::picture_ended(const picture_end& end) {
@@ -304,6 +383,10 @@ std::string run_report::document(const run_facts& run) const {
       json.end_object();
     }
     json.end_array();
+    if (source.verified) {
+      json.key("verification");
+      put_verification(json, source.checked);
+    }
     json.end_object();
   }
   json.end_array();

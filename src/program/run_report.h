@@ -15,6 +15,7 @@
 #include "disc/source/disc_source.h"
 #include "jobs/groups.h"
 #include "program/picture_tally.h"
+#include "verify/track_digest.h"
 
 // A reason as the report gives it: its stable name and its text in the
 // run's language.
@@ -40,6 +41,24 @@ public:
   void group_asked(const picture_group& group, report_reason skipped = {});
   // The group just run failed although none of its pictures may have.
   void group_failed();
+
+  // What checking the last source's dump found (--verify, --dat).
+  struct verification {
+    // "matches", "differs", "not_in_dat", "unreadable"; without a dat
+    // "intact" or "damaged".
+    const char* outcome = "unreadable";
+    report_reason why;  // for unreadable
+    std::string game;   // the game matched or nearest; empty: none
+    std::string dat;    // that game's dat, as given
+    source_digests digests;
+    // For each track, whether it matched its file in the game: 1, 0, or -1
+    // where there is no game or file to hold it against; the same for the
+    // cue sheet.
+    std::vector<int> track_matched;
+    int cue_sheet_matched = -1;
+    std::vector<report_reason> carried_failures;
+  };
+  void source_verified(verification checked);
 
   void picture_ended(const picture_end& end) override;
   void failure_unclaimed(std::string_view reason, const char* reason_key) override;
@@ -97,6 +116,8 @@ private:
       std::string game_file;  // empty: the source itself
     };
     std::vector<note_row> notes;
+    bool verified = false;
+    verification checked;
   };
 
   group_row* group_of(const char* job_name);

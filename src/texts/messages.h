@@ -53,6 +53,31 @@ enum class note {
   press_enter,
   // A usage error: a source that names an entry inside an archive (%s).
   inside_archive,
+  // Checking dumps: a source's line after "SOURCE: ", the game's name
+  // quoted as a name from outside.
+  verify_matches,        // the game
+  verify_track_differs,  // the track's number, the game, the track's SHA-1
+  verify_cue_differs,    // the game, the cue sheet's SHA-1
+  verify_track_missing,  // the number of the game's track the source lacks, the game
+  verify_not_in_dat,
+  verify_unreadable,  // then ": " and the reason when there is one
+  verify_intact,      // without a dat: all the image carries holds
+  verify_damaged,     // without a dat: then ": " and what failed
+  // Usage errors of --dat: its file (%s), then ": " and the reason.
+  empty_dat,
+  dat_unreadable,
+  // A dat that is none: its file, its line, and one of the dat_* texts.
+  dat_refused,
+  dat_not_a_dat,
+  dat_no_xml,  // the package
+  dat_xml_malformed,
+  dat_xml_entity,
+  dat_out_of_place,
+  dat_truncated,
+  dat_bad_value,
+  dat_syntax,
+  dat_none_inside,
+  dat_several_inside,
 };
 
 // The language of the texts from now on (English until set).

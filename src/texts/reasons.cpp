@@ -325,6 +325,14 @@ constexpr reason_row kReasons[] = {
      "アーカイブに複数のディスクがあります"},
     {reason_id::archive_no_such_disc, "archive_no_such_disc",
      "the archive no longer holds the disc '%s'", "アーカイブにディスク '%s' がもうありません"},
+    {reason_id::digests_not_built, "digests_not_built",
+     "checking tracks is not supported by this build",
+     "このビルドはトラックの検査に対応していません"},
+    {reason_id::chd_raw_sha1_differs, "chd_raw_sha1_differs",
+     "the CHD's SHA-1 of its data does not match", "CHD のデータの SHA-1 が合いません"},
+    {reason_id::chd_sha1_differs, "chd_sha1_differs",
+     "the CHD's SHA-1 of its data and metadata does not match",
+     "CHD のデータとメタデータの SHA-1 が合いません"},
 };
 
 constexpr size_t kReasonCount = sizeof kReasons / sizeof kReasons[0];

@@ -113,7 +113,8 @@ TEST(DocumentedOptions, CompletionOffersWhatTheWordCanBe) {
 
   const std::string options =
       "-g\n--groups=\n-o\n--output=\n-f\n--format=\n-n\n--no-clobber\n-c\n--check-ecm\n"
-      "-r\n--report=\n-s\n--checksums\n-q\n--quiet\n-h\n--help\n-V\n--version\n";
+      "-r\n--report=\n-s\n--checksums\n-q\n--quiet\n-v\n--verify\n-d\n--dat=\n-h\n--help\n-V\n"
+      "--version\n";
   const struct {
     std::vector<std::string> words;
     std::string offered;

@@ -122,4 +122,26 @@ TEST(ProgressLine, NeverToAPipe) {
   EXPECT_EQ(r.err.find('\r'), std::string::npos) << r.err;
 }
 
+// While a source is read whole, the line adds the track in hand and how much
+// of it is read, and goes back to the source alone with the next source.
+TEST(ProgressLine, TellsTheTrackOfAWholeRead) {
+  progress_line line;
+  line.active = true;  // as on a terminal of 40 columns
+  line.numbered = true;
+  line.total = 2;
+  line.columns = 40;
+  progress_source(line, 1, "set/disc1.cue");
+  line.reading(2, 3, 45);
+  EXPECT_EQ(line.text, "disc 1/2: disc1.cue: track 2/3 45%");
+  line.reading(3, 3, 100);
+  EXPECT_EQ(line.text, "disc 1/2: disc1.cue: track 3/3 100%");
+  progress_source(line, 2, "a-much-longer-name-of-the-second-disc.chd");
+  line.reading(1, 1, 7);
+  EXPECT_EQ(line.text, "disc 2/2: a-much-longer-name-of-the-sec");
+  progress_source(line, 2, "disc2.chd");
+  EXPECT_EQ(line.text, "disc 2/2: disc2.chd");
+  progress_end(line);
+  EXPECT_EQ(run_state().whole_read, nullptr);
+}
+
 }  // namespace

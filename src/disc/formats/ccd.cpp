@@ -85,12 +85,27 @@ bool ccd_has_signature(std::string_view text) {
   return text.size() >= 9 && ascii_equal_folded(text.substr(0, 9), "[CloneCD]");
 }
 
-probe ccd_track(image_bytes& ccd, const std::filesystem::path& path, track_place* place,
-                reason* why) {
+namespace {
+
+// A descriptor read: its sections by folded name, their keys by folded name
+// (views into text), and the TOC entries.
+struct ccd_descriptor {
   std::string text;
-  if (!read_whole(ccd, kMaxText, &text)) return refuse_as(why, reason_id::ccd_too_large);
-  // Sections by folded name; keys by folded name within them.
   std::map<std::string, std::map<std::string, std::string_view>> sections;
+  std::vector<toc_entry> entries;
+
+  bool number(const std::string& section, const char* key, long long* value) const {
+    const auto s = sections.find(section);
+    if (s == sections.end()) return false;
+    const auto k = s->second.find(key);
+    return k != s->second.end() && parse_number(k->second, value);
+  }
+};
+
+probe read_descriptor(image_bytes& ccd, ccd_descriptor* d, reason* why) {
+  std::string& text = d->text;
+  if (!read_whole(ccd, kMaxText, &text)) return refuse_as(why, reason_id::ccd_too_large);
+  auto& sections = d->sections;
   std::map<std::string, std::string_view>* current = nullptr;
   uint32_t entry_sections = 0;
   for (std::string_view line : text_lines(text)) {
@@ -110,11 +125,8 @@ probe ccd_track(image_bytes& ccd, const std::filesystem::path& path, track_place
     while (!value.empty() && value.front() == ' ') value.remove_prefix(1);
     (*current)[folded(key)] = value;
   }
-  const auto number = [&sections](const std::string& section, const char* key, long long* value) {
-    const auto s = sections.find(section);
-    if (s == sections.end()) return false;
-    const auto k = s->second.find(key);
-    return k != s->second.end() && parse_number(k->second, value);
+  const auto number = [d](const std::string& section, const char* key, long long* value) {
+    return d->number(section, key, value);
   };
   if (sections.count("clonecd") == 0 || sections.count("disc") == 0)
     return refuse_as(why, reason_id::ccd_no_section);
@@ -123,7 +135,8 @@ probe ccd_track(image_bytes& ccd, const std::filesystem::path& path, track_place
     return refuse_as(why, reason_id::ccd_entry_count);
   if (number("disc", "datatracksscrambled", &scrambled) && scrambled != 0)
     return refuse_as(why, reason_id::data_scrambled);
-  std::vector<toc_entry> entries(entry_sections);
+  std::vector<toc_entry>& entries = d->entries;
+  entries.resize(entry_sections);
   for (uint32_t i = 0; i < entry_sections; ++i) {
     const std::string name = "entry " + std::to_string(i);
     toc_entry& e = entries[i];
@@ -131,6 +144,17 @@ probe ccd_track(image_bytes& ccd, const std::filesystem::path& path, track_place
         !number(name, "control", &e.control) || !number(name, "plba", &e.plba))
       return refuse_as(why, reason_id::ccd_entry_number);
   }
+  return probe::found;
+}
+
+}  // namespace
+
+probe ccd_track(image_bytes& ccd, const std::filesystem::path& path, track_place* place,
+                reason* why) {
+  ccd_descriptor d;
+  const probe read = read_descriptor(ccd, &d, why);
+  if (read != probe::found) return read;
+  const std::vector<toc_entry>& entries = d.entries;
   // The lowest track of the first session, the first data track, and what ends it.
   const toc_entry* first = nullptr;
   const toc_entry* data = nullptr;
@@ -156,6 +180,45 @@ probe ccd_track(image_bytes& ccd, const std::filesystem::path& path, track_place
   if (image.empty()) return refuse_as(why, reason_id::ccd_no_img);
   const uint64_t count = end > 0 ? static_cast<uint64_t>(end - data->plba) : 0;
   *place = {image, static_cast<uint64_t>(data->plba) * kStride, kStride, count, 0};
+  return probe::found;
+}
+
+probe ccd_tracks(image_bytes& ccd, const std::filesystem::path& path,
+                 std::vector<listed_track>* tracks, reason* why) {
+  track_place data;
+  const probe kind = ccd_track(ccd, path, &data, why);
+  if (kind != probe::found) return kind;
+  ccd_descriptor d;
+  read_descriptor(ccd, &d, why);
+  // The first session's tracks by number, each from its INDEX 0 when its
+  // [TRACK n] section gives one (a stored pregap), else from its entry's
+  // PLBA, up to where the next one starts or the lead-out.
+  std::map<long long, const toc_entry*> by_point;
+  long long lead_out = -1;
+  for (const toc_entry& e : d.entries) {
+    if (e.session != 1) continue;
+    if (e.point == kLeadOut) lead_out = e.plba;
+    if (e.point >= 1 && e.point <= 99) by_point.emplace(e.point, &e);
+  }
+  tracks->clear();
+  for (const auto& [point, e] : by_point) {
+    long long start = e->plba, index0 = -1;
+    if (d.number("track " + std::to_string(point), "index 0", &index0) && index0 >= 0 &&
+        index0 < start)
+      start = index0;
+    listed_track t;
+    t.number = static_cast<uint32_t>(point);
+    t.audio = (e->control & kControlData) == 0;
+    t.place = {data.file, static_cast<uint64_t>(start) * kStride, kStride, 0, 0};
+    tracks->push_back(t);
+  }
+  for (size_t i = 0; i < tracks->size(); ++i) {
+    const uint64_t start = (*tracks)[i].place.start / kStride;
+    const long long end = i + 1 < tracks->size()
+                              ? static_cast<long long>((*tracks)[i + 1].place.start / kStride)
+                              : lead_out;
+    if (end > static_cast<long long>(start)) (*tracks)[i].place.count = end - start;
+  }
   return probe::found;
 }
 

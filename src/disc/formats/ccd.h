@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "disc/formats/disc_format.h"
 #include "disc/formats/track_place.h"
@@ -20,3 +21,7 @@ extern const disc_format kImgFormat;
 // The first data track that the descriptor ccd (read from path) describes.
 probe ccd_track(image_bytes& ccd, const std::filesystem::path& path, track_place* place,
                 reason* why);
+
+// Every track of the first session, as ccd_track finds the data track's file.
+probe ccd_tracks(image_bytes& ccd, const std::filesystem::path& path,
+                 std::vector<listed_track>* tracks, reason* why);

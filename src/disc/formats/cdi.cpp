@@ -111,9 +111,11 @@ bool read_track(cursor& c, uint32_t version, cdi_record* t, reason* why) {
   return true;
 }
 
-}  // namespace
-
-probe cdi_track(image_bytes& file, track_place* place, reason* why) {
+// The first data track into *place; with all, every track of the first
+// session too, each from its stored pregap but the first's (whose pregap
+// lies before the disc's first sector, in no track file).
+probe read_tracks(image_bytes& file, track_place* place, std::vector<listed_track>* all,
+                  reason* why) {
   const uint64_t size = file.size();
   if (size < 8) return probe::other;
   uint8_t tail[8];
@@ -134,6 +136,7 @@ probe cdi_track(image_bytes& file, track_place* place, reason* why) {
     return refuse_as(why, reason_id::cdi_session_count);
   uint64_t position = 0;
   bool first_track = true;
+  bool found = false;
   for (uint32_t s = 0; s < sessions; ++s) {
     const uint32_t tracks = c.u16();
     if (!c.ok() || tracks > kMaxCount) return refuse_as(why, reason_id::cdi_track_count);
@@ -142,20 +145,43 @@ probe cdi_track(image_bytes& file, track_place* place, reason* why) {
       if (!read_track(c, version, &t, why)) return probe::refused;
       const uint64_t bytes = uint64_t{t.total} * t.stride;
       if (!fits(position, bytes, start)) return refuse_as(why, reason_id::cdi_track_in_descriptor);
-      if (t.mode != 0) {
+      if (all != nullptr && s == 0) {
+        const uint64_t pregap = all->empty() ? t.pregap : 0;
+        listed_track listed;
+        listed.number = static_cast<uint32_t>(all->size() + 1);
+        listed.audio = t.mode == 0;
+        listed.place = {
+            {}, position + pregap * t.stride, t.stride, t.pregap - pregap + t.length, start};
+        all->push_back(listed);
+      }
+      if (t.mode != 0 && !found) {
         if (s != 0) return refuse_as(why, reason_id::track_later_session);
         if (first_track && uint64_t{t.start} + t.pregap != kPregapFrames)
           return refuse_as(why, reason_id::first_track_not_lba_0);
         if (t.length == 0) return refuse_as(why, reason_id::track_empty);
         *place = {{}, position + uint64_t{t.pregap} * t.stride, t.stride, t.length, start};
-        return probe::found;
+        found = true;
+        if (all == nullptr) return probe::found;
       }
       position += bytes;
       first_track = false;
     }
+    if (found) return probe::found;
     c.skip(version == kVersion2 ? 12 : 13);
   }
   return refuse_as(why, reason_id::cdi_no_data_track);
+}
+
+}  // namespace
+
+probe cdi_track(image_bytes& file, track_place* place, reason* why) {
+  return read_tracks(file, place, nullptr, why);
+}
+
+probe cdi_tracks(image_bytes& file, std::vector<listed_track>* tracks, reason* why) {
+  tracks->clear();
+  track_place data;
+  return read_tracks(file, &data, tracks, why);
 }
 
 extern const disc_format kCdiFormat = {

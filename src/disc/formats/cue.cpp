@@ -73,19 +73,41 @@ bool usable_name(std::string_view name) {
   return true;
 }
 
+// The sheet's text, its byte order mark left out; false when it is too
+// large to be a cue sheet.
+bool sheet_text(std::string_view* text) {
+  if (text->size() > kMaxCueSheet) return false;
+  if (text->substr(0, 3) == "\xEF\xBB\xBF") text->remove_prefix(3);
+  return true;
+}
+
+// Takes the next line off text that holds a word: the line after its first
+// word, and that word. False at the text's end.
+bool next_line(std::string_view* text, std::string_view* line, std::string_view* keyword) {
+  while (!text->empty()) {
+    const size_t eol = text->find_first_of("\r\n");
+    *line = text->substr(0, eol);
+    text->remove_prefix(eol == std::string_view::npos ? text->size() : eol + 1);
+    if (next_word(line, keyword)) return true;
+  }
+  return false;
+}
+
+// The number and time of an INDEX line (after its keyword).
+bool index_line(std::string_view line, uint32_t* index, uint64_t* frames) {
+  std::string_view number, time;
+  return next_word(&line, &number) && next_word(&line, &time) && small_number(number, index) &&
+         frames_of(time, frames);
+}
+
 }  // namespace
 
 bool parse_cue_sheet(std::string_view text, cue_data_track* track) {
-  if (text.size() > kMaxCueSheet) return false;
-  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  if (!sheet_text(&text)) return false;
   std::string_view file;
   bool in_data_track = false;
-  while (!text.empty()) {
-    size_t eol = text.find_first_of("\r\n");
-    std::string_view line = text.substr(0, eol);
-    text.remove_prefix(eol == std::string_view::npos ? text.size() : eol + 1);
-    std::string_view keyword;
-    if (!next_word(&line, &keyword)) continue;
+  std::string_view line, keyword;
+  while (next_line(&text, &line, &keyword)) {
     if (ascii_equal_folded(keyword, "FILE")) {
       // A FILE line may also come between a track's INDEX 00 and INDEX 01,
       // when its pregap lies at the end of the file before.
@@ -100,12 +122,9 @@ bool parse_cue_sheet(std::string_view text, cue_data_track* track) {
       if (track->sector_size == 0) return false;
       in_data_track = true;
     } else if (ascii_equal_folded(keyword, "INDEX") && in_data_track) {
-      std::string_view number, time;
       uint32_t index;
       uint64_t frames;
-      if (!next_word(&line, &number) || !next_word(&line, &time) || !small_number(number, &index) ||
-          !frames_of(time, &frames))
-        return false;
+      if (!index_line(line, &index, &frames)) return false;
       if (index != 1) continue;
       if (!usable_name(file)) return false;
       track->file = std::string(file);
@@ -114,6 +133,49 @@ bool parse_cue_sheet(std::string_view text, cue_data_track* track) {
     }
   }
   return false;
+}
+
+bool parse_cue_layout(std::string_view text, cue_layout* layout) {
+  if (!sheet_text(&text)) return false;
+  layout->files.clear();
+  layout->tracks.clear();
+  cue_track* track = nullptr;
+  bool have_index1 = true;
+  std::string_view line, keyword;
+  while (next_line(&text, &line, &keyword)) {
+    if (ascii_equal_folded(keyword, "FILE")) {
+      std::string_view file;
+      if (!next_word(&line, &file) || !usable_name(file)) return false;
+      layout->files.emplace_back(file);
+    } else if (ascii_equal_folded(keyword, "TRACK")) {
+      std::string_view number, type;
+      cue_track next;
+      if (!have_index1 || layout->files.empty() || !next_word(&line, &number) ||
+          !next_word(&line, &type) || !small_number(number, &next.number))
+        return false;
+      next.audio = ascii_equal_folded(type, "AUDIO");
+      next.sector_size = next.audio ? 2352 : data_sector_size(type);
+      if (next.sector_size == 0) return false;
+      if (!next.audio) next.mode = ascii_equal_folded(type.substr(0, 5), "MODE2") ? 2 : 1;
+      layout->tracks.push_back(next);
+      track = &layout->tracks.back();
+      have_index1 = false;
+    } else if (ascii_equal_folded(keyword, "INDEX") && track != nullptr) {
+      uint32_t index;
+      uint64_t frames;
+      if (!index_line(line, &index, &frames)) return false;
+      if (index == 0) {
+        track->has_index0 = true;
+        track->index0_file = layout->files.size() - 1;
+        track->index0 = frames;
+      } else if (index == 1 && !have_index1) {
+        track->file = layout->files.size() - 1;
+        track->index1 = frames;
+        have_index1 = true;
+      }
+    }
+  }
+  return have_index1 && !layout->tracks.empty();
 }
 
 namespace {

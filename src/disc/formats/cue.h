@@ -23,6 +23,29 @@ inline constexpr size_t kMaxCueSheet = 64 * 1024;
 // (MODE1/2048, MODE1/2352, MODE2/2352) with a file and an INDEX 01.
 bool parse_cue_sheet(std::string_view text, cue_data_track* track);
 
+// One track of a cue sheet, every kind, with where its indexes lie.
+struct cue_track {
+  uint32_t number = 0;
+  bool audio = false;
+  uint32_t mode = 0;         // 1 or 2 for a data track, 0 for audio
+  uint32_t sector_size = 0;  // 2352, or 2048 for MODE1/2048
+  size_t file = 0;           // the file of its INDEX 01, among cue_layout::files
+  uint64_t index1 = 0;       // frames into that file
+  bool has_index0 = false;   // a pregap stored in the files
+  size_t index0_file = 0;    // where it begins: before the track's FILE line when it
+  uint64_t index0 = 0;       // ends the file before
+};
+
+struct cue_layout {
+  std::vector<std::string> files;  // as the sheet names them, in its order
+  std::vector<cue_track> tracks;   // in its order
+};
+
+// Reads every FILE, TRACK and INDEX line of a cue sheet. False when a track
+// is of a kind that is not read (AUDIO, MODE1/2048, MODE1/2352 and
+// MODE2/2352 are), has no file or no INDEX 01, or a line is broken.
+bool parse_cue_layout(std::string_view text, cue_layout* layout);
+
 // The folders and file name of a track file's name as a cue sheet gives it,
 // fit to be joined to the sheet's folder: '/' and '\\' both separate folders,
 // as sheets made on Windows use '\\', and empty and "." parts are dropped.

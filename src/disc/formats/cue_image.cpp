@@ -12,25 +12,6 @@
 
 namespace {
 
-// The file that a cue sheet in folder names, split as track_name_parts
-// splits it; an empty path with *refused set to why when the name is
-// refused. Sheets made on hosts whose file names ignore case often differ in
-// case from the files: a file name with no file of its own is looked up in
-// its folder as game files are.
-std::filesystem::path track_path(const std::filesystem::path& folder, const std::string& name,
-                                 reason_id* refused) {
-  namespace fs = std::filesystem;
-  std::vector<std::string> parts;
-  if (!track_name_parts(name, &parts, refused)) return fs::path();
-  fs::path dir = folder;
-  for (size_t i = 0; i + 1 < parts.size(); ++i) dir /= platform_path(parts[i]);
-  const fs::path named = dir / platform_path(parts.back());
-  std::error_code ec;
-  if (fs::exists(named, ec)) return named;
-  const fs::path chosen = choose_in_directory(dir, parts.back());
-  return chosen.empty() ? named : chosen;
-}
-
 // The data track of the image that the cue sheet names, resolved relative to
 // the sheet's folder. probe::other when the text is no cue sheet; refused
 // when its track file cannot be taken, damaged when it ends before the
@@ -48,7 +29,7 @@ probe open_cue(const format_file& file, disc_image* disc, reason* why) {
   };
   // The image is opened as sectors only, never as a sheet again: no loop.
   reason_id refused = reason_id::none;
-  const std::filesystem::path image = track_path(file.path.parent_path(), track.file, &refused);
+  const std::filesystem::path image = cue_track_path(file.path.parent_path(), track.file, &refused);
   if (image.empty()) return refuse(reason_id::cue_track_refused, refused);
   std::error_code ec;
   if (!std::filesystem::exists(image, ec)) return refuse(reason_id::cue_track_missing);
@@ -75,6 +56,25 @@ probe settle_cue_track(disc_image* disc, cue_data_track track, reason* why) {
   }
   *why = reason(reason_id::cue_track_no_volume, std::move(track.file));
   return probe::refused;
+}
+
+// The file that a cue sheet in folder names, split as track_name_parts
+// splits it; an empty path with *refused set to why when the name is
+// refused. Sheets made on hosts whose file names ignore case often differ in
+// case from the files: a file name with no file of its own is looked up in
+// its folder as game files are.
+std::filesystem::path cue_track_path(const std::filesystem::path& folder, const std::string& name,
+                                     reason_id* refused) {
+  namespace fs = std::filesystem;
+  std::vector<std::string> parts;
+  if (!track_name_parts(name, &parts, refused)) return fs::path();
+  fs::path dir = folder;
+  for (size_t i = 0; i + 1 < parts.size(); ++i) dir /= platform_path(parts[i]);
+  const fs::path named = dir / platform_path(parts.back());
+  std::error_code ec;
+  if (fs::exists(named, ec)) return named;
+  const fs::path chosen = choose_in_directory(dir, parts.back());
+  return chosen.empty() ? named : chosen;
 }
 
 extern const disc_format kCueFormat = {"CUE",       ".cue",     nullptr, 30,

@@ -1,5 +1,6 @@
 #include "disc/formats/mds.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -139,6 +140,64 @@ probe mds_track(image_bytes& mds, const std::filesystem::path& path, track_place
   const std::filesystem::path data = file_beside(path, name);
   if (data.empty()) return refuse_as(why, reason_id::mds_data_file_missing);
   *place = {data, le_bytes(found + 40, 8), stride, count, 0};
+  return probe::found;
+}
+
+probe mds_tracks(image_bytes& mds, const std::filesystem::path& path,
+                 std::vector<listed_track>* tracks, reason* why) {
+  track_place data;
+  const probe kind = mds_track(mds, path, &data, why);
+  if (kind != probe::found) return kind;
+  // mds_track read it whole and checked the session, entry, extra and file blocks it uses.
+  std::vector<uint8_t> d(static_cast<size_t>(mds.size()));
+  if (!mds.read(0, d.data(), d.size())) return refuse_as(why, reason_id::mds_unreadable);
+  const uint64_t size = d.size();
+  const uint8_t* block = &d[le32(&d[kSessionOffset])];
+  const uint64_t entry_at = le32(block + 20);
+  const uint64_t dpm = le32(&d[kDpmOffset]);
+  struct found_track {
+    listed_track track;
+    uint64_t pregap = 0;
+  };
+  std::vector<found_track> found;
+  for (uint64_t i = 0; i < block[10]; ++i) {
+    const mds_entry e{&d[entry_at + i * kEntry]};
+    if (e.point() < 1 || e.point() > 99) continue;
+    const uint32_t stride = le16(e.p + 16);
+    const uint64_t extra = le32(e.p + 12);
+    const uint64_t file_block = le32(e.p + 52);
+    if (stride == 0 || (extra != 0 && !fits(extra, 8, size)) || le32(e.p + 48) != 1 ||
+        !fits(file_block, kFileBlock, size) || le32(&d[file_block]) >= size)
+      return refuse_as(why, reason_id::mds_tracks_past_end);
+    const uint64_t name_at = le32(&d[file_block]);
+    const uint64_t name_end = dpm > name_at && dpm < size ? dpm : size;
+    const std::filesystem::path file =
+        file_beside(path, file_name(d, name_at, le32(&d[file_block + 4]) != 0, name_end, path));
+    if (file.empty()) return refuse_as(why, reason_id::mds_data_file_missing);
+    found_track t;
+    t.track.number = e.point();
+    t.track.audio = !e.data();
+    t.track.place = {file, le_bytes(e.p + 40, 8), stride, extra != 0 ? le32(&d[extra + 4]) : 0, 0};
+    t.pregap = extra != 0 ? le32(&d[extra]) : 0;
+    found.push_back(t);
+  }
+  std::sort(found.begin(), found.end(), [](const found_track& a, const found_track& b) {
+    return a.track.number < b.track.number;
+  });
+  // A later track's pregap lies before its INDEX 1 in the file, as the end
+  // of the track before: it is the later track's, as a track file holds it.
+  for (size_t i = 1; i < found.size(); ++i) {
+    track_place& place = found[i].track.place;
+    const uint64_t pregap = found[i].pregap * place.stride;
+    if (pregap == 0 || pregap > place.start) continue;
+    place.start -= pregap;
+    if (place.count != 0) place.count += found[i].pregap;
+    track_place& before = found[i - 1].track.place;
+    if (before.file == place.file && before.count != 0 && before.start < place.start)
+      before.count = std::min<uint64_t>(before.count, (place.start - before.start) / before.stride);
+  }
+  tracks->clear();
+  for (const found_track& t : found) tracks->push_back(t.track);
   return probe::found;
 }
 

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "disc/formats/disc_format.h"
 #include "disc/formats/track_place.h"
@@ -17,3 +18,7 @@ extern const disc_format kMdfFormat;
 // The first data track that the descriptor mds (read from path) describes.
 probe mds_track(image_bytes& mds, const std::filesystem::path& path, track_place* place,
                 reason* why);
+
+// Every track of the first session, each in the data file its entry names.
+probe mds_tracks(image_bytes& mds, const std::filesystem::path& path,
+                 std::vector<listed_track>* tracks, reason* why);

@@ -1,6 +1,7 @@
 #include "disc/formats/nrg.h"
 
 #include <cstring>
+#include <vector>
 
 #include "common/byte_order.h"
 #include "common/fits.h"
@@ -42,7 +43,19 @@ struct chain_state {
   bool later_data = false;  // a data track in a later session's table
   bool dvd = false;
   track_place place;
+  // When given, every track of the first table, for reading the disc whole.
+  std::vector<listed_track>* all = nullptr;
 };
+
+// Notes a track of the first table in state->all, when that is asked for.
+void list_track(chain_state* state, uint32_t number, bool audio, const track_place& place) {
+  if (state->all == nullptr || state->table_seen) return;
+  listed_track t;
+  t.number = number;
+  t.audio = audio;
+  t.place = place;
+  state->all->push_back(t);
+}
 
 bool valid_stride(uint32_t stride) {
   return stride == 2048 || stride == 2336 || stride == 2352 || stride == 2448;
@@ -55,6 +68,7 @@ probe read_dao(const uint8_t* payload, uint64_t length, size_t entry, int width,
   if (length < kDaoHead + entry || (length - kDaoHead) % entry != 0)
     return refuse_as(why, reason_id::nrg_track_table_size);
   const uint64_t count = (length - kDaoHead) / entry;
+  probe found = probe::other;
   for (uint64_t i = 0; i < count; ++i) {
     const uint8_t* e = payload + kDaoHead + i * entry;
     const uint32_t stride = static_cast<uint32_t>(be_bytes(e + 12, 2));
@@ -68,19 +82,26 @@ probe read_dao(const uint8_t* payload, uint64_t length, size_t entry, int width,
       return refuse_as(why, reason_id::nrg_track_outside);
     if ((end - index1) % stride != 0 || (index1 - index0) % stride != 0)
       return refuse_as(why, reason_id::nrg_track_partial_sector);
-    if (mode->audio) continue;
+    // A track holds its stored pregap (from index 0) but the first, whose
+    // pregap lies before the disc's first sector in no track file.
+    const uint64_t from = i == 0 ? index1 : index0;
+    list_track(state, static_cast<uint32_t>(i + 1), mode->audio,
+               {{}, from, stride, (end - from) / stride, state->first_chunk});
+    if (mode->audio || found == probe::found) continue;
     if (end == index1) return refuse_as(why, reason_id::track_empty);
     // The size field decides: some writers give 2352-byte tracks wrong codes.
     state->place = {{}, index1, stride, (end - index1) / stride, state->first_chunk};
-    return probe::found;
+    found = probe::found;
+    if (state->all == nullptr) return found;
   }
-  return probe::other;
+  return found;
 }
 
 // The first data entry of a track-at-once table.
 probe read_etn(const uint8_t* payload, uint64_t length, size_t entry, int width, chain_state* state,
                reason* why) {
   if (length == 0 || length % entry != 0) return refuse_as(why, reason_id::nrg_track_table_size);
+  probe found = probe::other;
   for (uint64_t i = 0; i < length / entry; ++i) {
     const uint8_t* e = payload + i * entry;
     const uint64_t offset = be_bytes(e, width);
@@ -90,12 +111,15 @@ probe read_etn(const uint8_t* payload, uint64_t length, size_t entry, int width,
     if (!fits(offset, bytes, state->first_chunk))
       return refuse_as(why, reason_id::nrg_track_outside);
     if (bytes % mode->stride != 0) return refuse_as(why, reason_id::nrg_track_partial_sector);
-    if (mode->audio) continue;
+    list_track(state, static_cast<uint32_t>(i + 1), mode->audio,
+               {{}, offset, mode->stride, bytes / mode->stride, state->first_chunk});
+    if (mode->audio || found == probe::found) continue;
     if (bytes == 0) return refuse_as(why, reason_id::track_empty);
     state->place = {{}, offset, mode->stride, bytes / mode->stride, state->first_chunk};
-    return probe::found;
+    found = probe::found;
+    if (state->all == nullptr) return found;
   }
-  return probe::other;
+  return found;
 }
 
 // One track table chunk; later sessions' tables only tell whether data comes later.
@@ -128,12 +152,14 @@ probe read_table(const uint8_t* id, const uint8_t* payload, uint64_t length, cha
 
 }  // namespace
 
-probe nrg_track(image_bytes& file, track_place* place, reason* why) {
+namespace {
+
+// Walks the chunk chain for the first data track into state.
+probe read_chain(image_bytes& file, chain_state& state, reason* why) {
   const uint64_t size = file.size();
   if (size < 12) return probe::other;
   uint8_t tail[12];
   if (!file.read(size - sizeof tail, tail, sizeof tail)) return probe::other;
-  chain_state state;
   uint64_t footer;
   if (is_id(tail, "NER5")) {
     state.first_chunk = be_bytes(tail + 4, 8);
@@ -176,12 +202,25 @@ probe nrg_track(image_bytes& file, track_place* place, reason* why) {
   }
   if (!ended) return refuse_as(why, reason_id::nrg_chain_endless);
   if (state.dvd) return refuse_as(why, reason_id::dvd_unsupported);
-  if (state.data_found) {
-    *place = state.place;
-    return probe::found;
-  }
+  if (state.data_found) return probe::found;
   if (state.later_data) return refuse_as(why, reason_id::track_later_session);
   return refuse_as(why, reason_id::nrg_no_data_track);
+}
+
+}  // namespace
+
+probe nrg_track(image_bytes& file, track_place* place, reason* why) {
+  chain_state state;
+  const probe kind = read_chain(file, state, why);
+  if (kind == probe::found) *place = state.place;
+  return kind;
+}
+
+probe nrg_tracks(image_bytes& file, std::vector<listed_track>* tracks, reason* why) {
+  tracks->clear();
+  chain_state state;
+  state.all = tracks;
+  return read_chain(file, state, why);
 }
 
 extern const disc_format kNrgFormat = {
