@@ -26,6 +26,7 @@
 #include "program/revision.h"
 #include "program/run_report.h"
 #include "program/source_in_use.h"
+#include "program/sources_ahead.h"
 #include "report/errormes.h"
 #include "texts/con_out.h"
 #include "texts/reasons.h"
@@ -71,8 +72,8 @@ lookup_outcome group_on_disc(const picture_group& group) {
 // Runs the chosen groups on one source; false when anything failed. With
 // every group asked for, a group whose first file is absent is skipped, but
 // a source without any group fails.
-bool run_source(const cli_options& options, const planned_source& source, picture_tally* tally,
-                run_report* report) {
+bool run_source(const cli_options& options, const planned_source& source, sources_ahead& ahead,
+                size_t index, picture_tally* tally, run_report* report) {
   errormes_set_file(nullptr);
   if (source.kind == source_kind::missing) {
     // A playlist's line naming nothing: "PLAYLIST:NUMBER: LINE: ...".
@@ -84,12 +85,10 @@ bool run_source(const cli_options& options, const planned_source& source, pictur
   }
   errormes_set_source(source.shown.c_str());
   report->begin_source(source.shown, source.folder);
-  reason why;
-  std::unique_ptr<disc_source> disc;
-  source_facts facts;
-  const source_outcome opened =
-      source.inside ? open_archive_source(source.path, &source.inside->entry, &disc, &why, &facts)
-                    : open_source(source.path, &disc, &why, &facts);
+  opened_source got = ahead.open(index);
+  const source_outcome opened = got.outcome;
+  const reason& why = got.why;
+  source_facts& facts = got.facts;
   if (facts.container != nullptr)
     facts.container_path = source.inside ? source.archive : source.shown;
   report->source_opened(opened, why, facts);
@@ -109,8 +108,8 @@ bool run_source(const cli_options& options, const planned_source& source, pictur
     }
   }
   // Sectors mended while the disc was opened: its volume and root.
-  for (reason repaired; disc->take_repair(&repaired);) report_reason_note(nullptr, repaired);
-  const source_in_use in_use(std::move(disc));
+  for (reason repaired; got.disc->take_repair(&repaired);) report_reason_note(nullptr, repaired);
+  const source_in_use in_use(ahead.in_use(std::move(got.disc)));
   run_state().output_folder = source.folder;
   bool run[kGroupCount + 1] = {};
   bool any = false;
@@ -190,9 +189,13 @@ int run_all(const cli_options& options, progress_line& progress) {
     tally.set_record(&report);
     size_t sources_failed = 0;
     progress_start(progress, plan.size(), options.quiet);
-    for (size_t i = 0; i < plan.size(); ++i) {
-      progress_source(progress, i + 1, plan[i].shown);
-      if (!run_source(options, plan[i], &tally, &report)) ++sources_failed;
+    {
+      // The crew that writes PNG pictures opens the sources ahead.
+      sources_ahead ahead(plan, plan.size() > 1 ? picture_out_crew() : nullptr);
+      for (size_t i = 0; i < plan.size(); ++i) {
+        progress_source(progress, i + 1, plan[i].shown);
+        if (!run_source(options, plan[i], ahead, i, &tally, &report)) ++sources_failed;
+      }
     }
     progress_end(progress);
     picture_out_finish();
