@@ -1,5 +1,6 @@
 #include "program/sources_ahead.h"
 
+#include <exception>
 #include <new>
 
 #include "disc/containers/archive.h"
@@ -17,8 +18,8 @@ struct sources_ahead::slot {
   size_t index = 0;
   const planned_source* source = nullptr;
   std::vector<file_stretch> stretches;
-  // Set by the worker: an archive is left to be opened in its turn, since
-  // opening it unpacks its disc into memory.
+  // Set by the worker: an archive is left to be opened in its turn, as its
+  // disc keeps nothing read ahead.
   bool left = false;
   opened_source opened;
   crew_task task;
@@ -43,13 +44,20 @@ sources_ahead::~sources_ahead() {
 
 void sources_ahead::open_ahead(void* context) {
   slot& s = *static_cast<slot*>(context);
-  // Touches nothing of the run's state: the source's own objects alone.
-  if (is_archive_file(s.source->path)) {
+  // Touches nothing of the run's state but the settings fixed before the run
+  // (run_context's ecm_check): the source's own objects alone.
+  try {
+    if (is_archive_file(s.source->path)) {
+      s.left = true;
+      return;
+    }
+    s.opened = open_planned(*s.source);
+    if (s.opened.outcome == source_outcome::opened) s.opened.disc->read_ahead(s.stretches);
+  } catch (const std::exception&) {
+    // Out of memory: opened in its turn, as it would have been.
+    s.opened = opened_source();
     s.left = true;
-    return;
   }
-  s.opened = open_planned(*s.source);
-  if (s.opened.outcome == source_outcome::opened) s.opened.disc->read_ahead(s.stretches);
 }
 
 void sources_ahead::hand_after(size_t index) {
