@@ -22,7 +22,9 @@ namespace {
 using disc_builder::bytes;
 namespace fs = std::filesystem;
 
-#ifdef TESK_CHD
+// The tests' CHD writer, like the file shortened under an open source, is
+// POSIX only.
+#if defined(TESK_CHD) && !defined(_WIN32)
 
 // A file's bytes in memory that can be taken away, as if it were gone.
 class fading_bytes final : public image_bytes {
@@ -123,10 +125,9 @@ TEST(ChdReadAhead, KeepsNoMoreThanItsMemory) {
   EXPECT_TRUE(reads_sector(*image, iso.size() / 2048 - 1, iso));
 }
 
-#ifndef _WIN32
 // A source reads ahead the stretches of the files named: once the image
 // file is emptied (the source holds it open), their bytes are still read,
-// and the rest no more. Windows cannot shorten a file held open.
+// and the rest no more.
 TEST(SourceReadAhead, FindsTheStretchesByName) {
   const bytes first = disc_builder::pattern(40000, 1), second = disc_builder::pattern(30000, 2);
   const bytes iso = disc_builder::build_iso({{"FIRST.BIN;1", first}, {"SECOND.BIN;1", second}});
@@ -151,7 +152,6 @@ TEST(SourceReadAhead, FindsTheStretchesByName) {
   EXPECT_TRUE(read("SECOND.BIN", 0, 2048).empty());
   EXPECT_TRUE(read("FIRST.BIN", 30000, 2048).empty());
 }
-#endif
 
 #endif
 
