@@ -29,14 +29,10 @@ bench_options 'n:runs d:discs t:program' 1 1 '[-n RUNS] [-d DISCS] [-t PROGRAM] 
 set -- "${operands[@]}"
 build=$(cd "$1" && pwd)
 tool=$build/tesk-extract
-bench_require '' "$tool" "$build/tools/make-sample-disc"
-if [ -n "$program" ]; then
-  bench_require '' "$program"
-  program=$(cd "$(dirname "$program")" && pwd)/$(basename "$program")
-fi
-for needed in chdman taskset; do
-  command -v "$needed" >/dev/null || { echo "$0: needs $needed" >&2; exit 1; }
-done
+bench_require '' "$tool" "$build/tools/make-sample-disc" ${program:+"$program"}
+[ -z "$program" ] || program=$(realpath "$program")
+command -v chdman >/dev/null && command -v taskset >/dev/null ||
+  { echo "$0: needs chdman (mame-tools) and taskset (util-linux)" >&2; exit 1; }
 if [ "$(nproc)" -lt 8 ]; then
   echo "$0: needs 8 processors, this process may use $(nproc)" >&2
   exit 1
