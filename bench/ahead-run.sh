@@ -31,8 +31,10 @@ build=$(cd "$1" && pwd)
 tool=$build/tesk-extract
 bench_require '' "$tool" "$build/tools/make-sample-disc" ${program:+"$program"}
 [ -z "$program" ] || program=$(realpath "$program")
-command -v chdman >/dev/null && command -v taskset >/dev/null ||
-  { echo "$0: needs chdman (mame-tools) and taskset (util-linux)" >&2; exit 1; }
+if ! command -v chdman >/dev/null || ! command -v taskset >/dev/null; then
+  echo "$0: needs chdman (mame-tools) and taskset (util-linux)" >&2
+  exit 1
+fi
 if [ "$(nproc)" -lt 8 ]; then
   echo "$0: needs 8 processors, this process may use $(nproc)" >&2
   exit 1
