@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Times a command-line run over a long playlist of CHD images (every group,
-# BMP) on 8 processors (taskset -c 0-7), where the sources after the one in
-# hand are opened and their hunks decoded ahead on the worker crew, against
-# the same playlist without that: PROGRAM (an earlier build, run on the same
-# 8 processors) when given, else this build on one processor, where nothing
-# is done ahead.
+# BMP) on 8 processors (taskset -c 0-7; all there are where fewer), where
+# the sources after the one in hand are opened and their hunks decoded ahead
+# on the worker crew, against the same playlist without that: PROGRAM (an
+# earlier build, run on the same processors) when given, else this build on
+# one processor, where nothing is done ahead.
 #
 #   bench/ahead-run.sh [-n RUNS] [-d DISCS] [-t PROGRAM] BUILD_DIR
 #
@@ -35,9 +35,11 @@ if ! command -v chdman >/dev/null || ! command -v taskset >/dev/null; then
   echo "$0: needs chdman (mame-tools) and taskset (util-linux)" >&2
   exit 1
 fi
-if [ "$(nproc)" -lt 8 ]; then
-  echo "$0: needs 8 processors, this process may use $(nproc)" >&2
-  exit 1
+processors=$(nproc)
+if [ "$processors" -lt 8 ]; then
+  echo "only $processors processors: the goal is for 8"
+else
+  processors=8
 fi
 bench_master
 
@@ -56,7 +58,7 @@ for ((i = 1; i <= discs; i++)); do
   echo "disc$i.chd"
 done >"$work/set/set.m3u"
 
-bench_python "$work" "$runs" "$tool" "$program" <<'PYTHON'
+bench_python "$work" "$runs" "$tool" "$program" "$processors" <<'PYTHON'
 import hashlib
 import os
 import subprocess
@@ -64,15 +66,15 @@ import sys
 
 import timing
 
-work, runs, tool, program = sys.argv[1:]
+work, runs, tool, program, processors = sys.argv[1:]
 runs = int(runs)
 playlist = os.path.join(work, "set", "set.m3u")
 out = os.path.join(work, "out")
-eight = ["taskset", "-c", "0-7"]
+many = ["taskset", "-c", "0-%d" % (int(processors) - 1)]
 args = ["-q", "-o", "pictures", playlist]
-named = [("ahead", eight + [tool] + args)]
+named = [("ahead", many + [tool] + args)]
 if program:
-    named.append(("program", eight + [program] + args))
+    named.append(("program", many + [program] + args))
 else:
     named.append(("alone", ["taskset", "-c", "0", tool] + args))
 
@@ -104,7 +106,8 @@ results = [[] for _ in named]
 for _ in range(runs):
     for (_, argv), result in zip(named, results):
         result.append(timing.run(argv, out, quiet=True))
-labels = {"ahead": "this build, 8 processors", "program": "PROGRAM, 8 processors",
+labels = {"ahead": "this build, %s processors" % processors,
+          "program": "PROGRAM, %s processors" % processors,
           "alone": "this build, 1 processor (nothing ahead)"}
 for (name, _), result in zip(named, results):
     print("  %-40s wall s %s   cpu s %s   peak MB %s" % (
