@@ -10,3 +10,4 @@ cmake --build build-ci-bench -j"$(nproc)" --target tesk-bench tesk-floor tesk-ex
 build-ci-bench/bench/tesk-bench --benchmark_min_time=0.01
 bash bench/whole-run.sh -n 5 build-ci-bench
 bash bench/whole-set.sh -n 3 build-ci-bench
+bash bench/ahead-run.sh -n 1 -d 200 build-ci-bench

@@ -16,7 +16,7 @@ import time
 # Uncounted rounds before the counted ones, so caches and the page cache are warm.
 WARMUPS = 2
 
-Run = collections.namedtuple("Run", "wall cpu faults status")
+Run = collections.namedtuple("Run", "wall cpu faults status peak")
 
 
 def clear(folder):
@@ -33,7 +33,7 @@ def run(argv, cwd, stdin=None, env=None, quiet=False):
     """One run of argv in cwd, emptied first, with LC_ALL=C and the variables in
     env, reading the file named stdin (or the inherited input), its standard
     error discarded when quiet: a Run of wall seconds, CPU seconds, minor page
-    faults and exit status."""
+    faults, exit status and peak resident memory in kilobytes."""
     clear(cwd)
     environment = dict(os.environ, LC_ALL="C", **(env or {}))
     with open(stdin, "rb") if stdin else contextlib.nullcontext() as source:
@@ -44,7 +44,7 @@ def run(argv, cwd, stdin=None, env=None, quiet=False):
         _, status, usage = os.wait4(process.pid, 0)
         wall = time.perf_counter() - start
     return Run(wall, usage.ru_utime + usage.ru_stime, usage.ru_minflt,
-               os.waitstatus_to_exitcode(status))
+               os.waitstatus_to_exitcode(status), usage.ru_maxrss)
 
 
 def interleaved(runs, commands, what):

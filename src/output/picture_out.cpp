@@ -210,12 +210,9 @@ bool hand_over_png(const char* file_name, const dot_image& image) {
     errormes(prepared, "picture_out");
     return false;
   }
-  if (!g_behind.crew) {
-    g_behind.crew.reset(new (std::nothrow) work_crew(work_crew::spare_processors(kMaxWorkers)));
-    if (!g_behind.crew) {
-      errormes(RES_NO_MEMORY, "picture_out");
-      return false;
-    }
+  if (picture_out_crew() == nullptr) {
+    errormes(RES_NO_MEMORY, "picture_out");
+    return false;
   }
   const size_t most = kPendingPerWorker * g_behind.crew->workers() + 1;
   while (g_behind.pending.size() >= most && !g_behind.settling) end_oldest();
@@ -233,6 +230,12 @@ bool hand_over_png(const char* file_name, const dot_image& image) {
 }
 
 }  // namespace
+
+work_crew* picture_out_crew() {
+  if (!g_behind.crew)
+    g_behind.crew.reset(new (std::nothrow) work_crew(work_crew::spare_processors(kMaxWorkers)));
+  return g_behind.crew.get();
+}
 
 void picture_out_finish() {
   picture_out_settle();

@@ -10,6 +10,8 @@
 
 #include "common/result_codes.h"
 
+class work_crew;
+
 // The job begins to build the picture file_name: whatever fails before the
 // picture is handed over is its failure.
 void picture_begin(const char* file_name);
@@ -34,6 +36,11 @@ void picture_out_settle();
 // Settles and lets the worker threads go: called when the run's writer is
 // about to change.
 void picture_out_finish();
+
+// The worker threads that compress PNG pictures, started if they are not
+// yet, for other work of the run to share until picture_out_finish; nullptr
+// when out of memory. Its workers() is 0 where the host has no threads.
+work_crew* picture_out_crew();
 
 // The name of the file that the picture file_name becomes under the run's
 // writer (MENUEN_1.PNG for PNG).

@@ -28,6 +28,7 @@
 #include "program/revision.h"
 #include "program/run_report.h"
 #include "program/source_in_use.h"
+#include "program/sources_ahead.h"
 #include "program/verify_run.h"
 #include "report/errormes.h"
 #include "texts/con_out.h"
@@ -100,21 +101,16 @@ bool source_not_found(const planned_source& source, run_report* report) {
 // Runs the chosen groups on one source; false when anything failed. With
 // every group asked for, a group whose first file is absent is skipped, but
 // a source without any group fails.
-bool run_source(const cli_options& options, const planned_source& source, picture_tally* tally,
-                run_report* report) {
+bool run_source(const cli_options& options, const planned_source& source, sources_ahead& ahead,
+                size_t index, picture_tally* tally, run_report* report) {
   errormes_set_file(nullptr);
   if (source.kind == source_kind::missing) return source_not_found(source, report);
   errormes_set_source(source.shown.c_str());
   report->begin_source(source.shown, source.folder);
-  reason why;
-  std::unique_ptr<disc_source> disc;
-  source_facts facts;
-  // An archive listed when planning is not listed again.
-  const source_outcome opened =
-      source.inside || source.listing
-          ? open_archive_source(source.path, source.inside ? &source.inside->entry : nullptr, &disc,
-                                &why, &facts, source.listing.get())
-          : open_source(source.path, &disc, &why, &facts);
+  opened_source got = ahead.open(index);
+  const source_outcome opened = got.outcome;
+  const reason& why = got.why;
+  source_facts& facts = got.facts;
   if (facts.container != nullptr)
     facts.container_path = source.inside ? source.archive : source.shown;
   report->source_opened(opened, why, facts);
@@ -134,9 +130,9 @@ bool run_source(const cli_options& options, const planned_source& source, pictur
     }
   }
   // Sectors mended while the disc was opened: its volume and root.
-  for (reason repaired; disc->take_repair(&repaired);) report_reason_note(nullptr, repaired);
-  gather_game_files(options, *disc);
-  const source_in_use in_use(std::move(disc));
+  for (reason repaired; got.disc->take_repair(&repaired);) report_reason_note(nullptr, repaired);
+  gather_game_files(options, *got.disc);
+  const source_in_use in_use(ahead.in_use(std::move(got.disc)));
   run_state().output_folder = source.folder;
   bool run[kGroupCount + 1] = {};
   bool any = false;
@@ -232,19 +228,23 @@ int run_all(const cli_options& options, progress_line& progress) {
     tally.set_record(&report);
     size_t sources_failed = 0;
     progress_start(progress, plan.size(), options.quiet);
-    for (size_t i = 0; i < plan.size(); ++i) {
-      progress_source(progress, i + 1, plan[i].shown);
-      if (options.verify) {
-        if (!verify_alone(dats, plan[i], &report, options.quiet)) ++sources_failed;
-        continue;
+    {
+      // The crew that writes PNG pictures opens the sources ahead.
+      sources_ahead ahead(plan, plan.size() > 1 && !options.verify ? picture_out_crew() : nullptr);
+      for (size_t i = 0; i < plan.size(); ++i) {
+        progress_source(progress, i + 1, plan[i].shown);
+        if (options.verify) {
+          if (!verify_alone(dats, plan[i], &report, options.quiet)) ++sources_failed;
+          continue;
+        }
+        bool source_ok = run_source(options, plan[i], ahead, i, &tally, &report);
+        // The pictures written first, so that the check's line comes after them.
+        if (verifying && plan[i].kind != source_kind::missing) {
+          picture_out_settle();
+          source_ok = verify_source(dats, plan[i], &report, options.quiet, false) && source_ok;
+        }
+        if (!source_ok) ++sources_failed;
       }
-      bool source_ok = run_source(options, plan[i], &tally, &report);
-      // The pictures written first, so that the check's line comes after them.
-      if (verifying && plan[i].kind != source_kind::missing) {
-        picture_out_settle();
-        source_ok = verify_source(dats, plan[i], &report, options.quiet, false) && source_ok;
-      }
-      if (!source_ok) ++sources_failed;
     }
     progress_end(progress);
     picture_out_finish();

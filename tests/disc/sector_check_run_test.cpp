@@ -108,20 +108,10 @@ const damage_case kDamages[] = {
 #ifdef TESK_CHD
 // The iso as a one-track MODE1_RAW CHD file with the sector at lba damaged.
 fs::path write_raw_chd(const bytes& iso, size_t lba, damage d, const fs::path& folder) {
-  constexpr uint32_t kFrames = 4, kFrame = 2448;
   bytes raw = image_writers::raw_sectors(iso, 1);
   put_damage(raw.data() + lba * 2352, 2352, d);
-  chd_writer::content c = chd_writer::from_iso(iso, kFrames);
-  const std::string text =
-      "TRACK:1 TYPE:MODE1_RAW SUBTYPE:NONE FRAMES:" + std::to_string(iso.size() / 2048) +
-      " PREGAP:0 PGTYPE:MODE1 PGSUB:NONE POSTGAP:0";
-  c.meta.at(0).data.assign(text.begin(), text.end());
-  c.meta.at(0).data.push_back(0);
-  for (size_t s = 0; s < iso.size() / 2048; ++s)
-    std::copy_n(raw.begin() + s * 2352, 2352,
-                c.hunks.at(s / kFrames).begin() + s % kFrames * kFrame);
   const fs::path path = folder / "disc.chd";
-  write_file(path, chd_writer::write_chd(c));
+  write_file(path, chd_writer::write_chd(chd_writer::from_raw_mode1(raw, 4)));
   return path;
 }
 #endif

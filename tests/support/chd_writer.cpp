@@ -152,23 +152,37 @@ std::string verify(const fs::path& path) {
   return r.status == 0 ? "" : r.out + r.err;
 }
 
-content from_iso(const bytes& iso, uint32_t frames) {
-  const size_t sectors = iso.size() / 2048;
+namespace {
+
+// One data track of the type whose sectors, stored bytes each, are data.
+content one_track(const bytes& data, uint32_t stored, const char* type, uint32_t frames) {
+  const size_t sectors = data.size() / stored;
   const size_t padded = (sectors + 3) / 4 * 4;
   content c;
   c.hunk_bytes = frames * kFrame;
   c.logical_bytes = padded * kFrame;
-  const std::string text = "TRACK:1 TYPE:MODE1 SUBTYPE:NONE FRAMES:" + std::to_string(sectors) +
+  const std::string text = std::string("TRACK:1 TYPE:") + type +
+                           " SUBTYPE:NONE FRAMES:" + std::to_string(sectors) +
                            " PREGAP:0 PGTYPE:MODE1 PGSUB:NONE POSTGAP:0";
   metadata m{0x43485432, 1, bytes(text.begin(), text.end())};
   m.data.push_back(0);
   c.meta.push_back(m);
   bytes logical((padded + frames - 1) / frames * frames * kFrame, 0);
   for (size_t s = 0; s < sectors; ++s)
-    std::memcpy(logical.data() + s * kFrame, iso.data() + s * 2048, 2048);
+    std::memcpy(logical.data() + s * kFrame, data.data() + s * stored, stored);
   for (size_t at = 0; at < logical.size(); at += c.hunk_bytes)
     c.hunks.emplace_back(logical.begin() + at, logical.begin() + at + c.hunk_bytes);
   return c;
+}
+
+}  // namespace
+
+content from_iso(const bytes& iso, uint32_t frames) {
+  return one_track(iso, 2048, "MODE1", frames);
+}
+
+content from_raw_mode1(const bytes& raw, uint32_t frames) {
+  return one_track(raw, 2352, "MODE1_RAW", frames);
 }
 
 content read_chd(const fs::path& path) {

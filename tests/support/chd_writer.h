@@ -46,6 +46,9 @@ struct content {
 // padded to 4 frames) in hunks of frames frames; no checksums recorded.
 content from_iso(const bytes& iso, uint32_t frames);
 
+// The same of raw 2352-byte mode 1 sectors, as a MODE1_RAW track.
+content from_raw_mode1(const bytes& raw, uint32_t frames);
+
 // Reads every hunk of a CHD file; throws when the reader refuses it.
 content read_chd(const std::filesystem::path& path);
 

@@ -51,6 +51,29 @@ private:
   reason why_;
 };
 
+class borrowed_bytes final : public image_bytes {
+public:
+  explicit borrowed_bytes(image_bytes& image) : image_(image) {}
+  uint64_t size() const override { return image_.size(); }
+  bool holds(uint64_t end) override { return image_.holds(end); }
+  bool read(uint64_t position, void* out, size_t length) override {
+    return image_.read(position, out, length);
+  }
+  bool read_pieces(uint64_t position, uint32_t stride, uint32_t piece, uint64_t count,
+                   uint8_t* out) override {
+    return image_.read_pieces(position, stride, piece, count, out);
+  }
+  bool makes_codes(uint64_t position) override { return image_.makes_codes(position); }
+  const reason& why() const override { return image_.why(); }
+  reason_id ended_by() const override { return image_.ended_by(); }
+  bool read_ahead(uint64_t position, uint64_t length) override {
+    return image_.read_ahead(position, length);
+  }
+
+private:
+  image_bytes& image_;
+};
+
 }  // namespace
 
 std::unique_ptr<image_bytes> open_host_image_bytes(const std::filesystem::path& path) {
@@ -61,4 +84,8 @@ std::unique_ptr<image_bytes> open_host_image_bytes(const std::filesystem::path& 
 
 std::unique_ptr<image_bytes> memory_image_bytes(std::vector<uint8_t> bytes) {
   return std::unique_ptr<image_bytes>(new (std::nothrow) memory_bytes(std::move(bytes)));
+}
+
+std::unique_ptr<image_bytes> borrowed_image_bytes(image_bytes& image) {
+  return std::unique_ptr<image_bytes>(new (std::nothrow) borrowed_bytes(image));
 }

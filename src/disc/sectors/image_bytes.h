@@ -56,6 +56,16 @@ public:
   // The damage that ends the image before its own data says it ends (a
   // stream read through up to a broken record); none when nothing does.
   virtual reason_id ended_by() const { return reason_id::none; }
+  // Makes ready, where the image keeps its bytes compressed, what reading
+  // length bytes from position will need: decoded now and kept for those
+  // reads, up to a fixed amount of memory. Nothing else changes, not even
+  // why(): what the reads would find wrong, they find when they come. False
+  // once no more is kept; images that keep nothing return false at once.
+  virtual bool read_ahead(uint64_t position, uint64_t length) {
+    (void)position;
+    (void)length;
+    return false;
+  }
 };
 
 // The bytes of the host file at path; nullptr when it is no regular file
@@ -65,3 +75,7 @@ std::unique_ptr<image_bytes> open_host_image_bytes(const std::filesystem::path& 
 // The bytes held in memory, owned from now on (an image built or unpacked by
 // the caller); nullptr when out of memory.
 std::unique_ptr<image_bytes> memory_image_bytes(std::vector<uint8_t> bytes);
+
+// The bytes of image, which stays the owner's and must outlive them: every
+// call goes to it. nullptr when out of memory.
+std::unique_ptr<image_bytes> borrowed_image_bytes(image_bytes& image);

@@ -90,6 +90,15 @@ bool disc_sectors::read_data(uint64_t lba, uint64_t offset, void* out, size_t le
   return whole();
 }
 
+bool disc_sectors::read_ahead(uint64_t lba, uint64_t offset, uint64_t length) {
+  // As read_data, sector numbers past any disc are not held.
+  if (length == 0 || lba >> 33 != 0 || offset >> 44 != 0 || length >> 44 != 0) return true;
+  const uint64_t first = lba + offset / kSectorData;
+  const uint64_t last = lba + (offset + length - 1) / kSectorData;
+  return bytes_->read_ahead(layout_.start + first * layout_.size,
+                            (last - first + 1) * layout_.size);
+}
+
 int disc_sectors::checked_mode() const {
   if (layout_.size == kMode2Stored) return 2;
   if (layout_.size < kRawSector) return 0;

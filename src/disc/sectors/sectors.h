@@ -43,6 +43,11 @@ public:
   // is read; one its parity mends is read mended and noted once.
   bool read_data(uint64_t lba, uint64_t offset, void* out, size_t length);
 
+  // Has the image make ready (image_bytes::read_ahead) the stored sectors
+  // that read_data(lba, offset, ..., length) will read; nothing is read or
+  // checked. False once the image keeps no more.
+  bool read_ahead(uint64_t lba, uint64_t offset, uint64_t length);
+
   // Copies length bytes from byte position of the image itself.
   bool read_bytes(uint64_t position, void* out, size_t length);
 

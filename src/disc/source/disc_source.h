@@ -10,6 +10,14 @@
 #include "common/outcome.h"
 #include "disc/source/game_file.h"
 
+// A stretch of a game file, named as find names it: the bytes from offset,
+// length of them (fewer where the file ends first).
+struct file_stretch {
+  std::string name;
+  uint64_t offset = 0;
+  uint64_t length = 0;
+};
+
 class disc_source {
 public:
   virtual ~disc_source() = default;
@@ -26,6 +34,13 @@ public:
     (void)note;
     return false;
   }
+  // Makes ready, where the source is a compressed image, what reads of the
+  // stretches will need: the blocks that hold them and the directory that
+  // finds them, decoded now (on another thread than the reads', as long as
+  // they are not made at the same time) and kept, up to a fixed amount of
+  // memory. Nothing that find and reads tell changes: what they would find
+  // damaged or mended they find, and tell, when they come. Nothing by default.
+  virtual void read_ahead(std::span<const file_stretch> stretches) { (void)stretches; }
 };
 
 // What path is now: a folder, a regular file (taken for a disc image) or

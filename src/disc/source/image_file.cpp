@@ -72,6 +72,29 @@ public:
   }
   bool take_repair(reason* note) override { return sectors_->take_repair(note); }
 
+  void read_ahead(std::span<const file_stretch> stretches) override {
+    // The files are looked up on sectors of their own over the same image,
+    // so that what the lookups check and mend is checked again, and told,
+    // when the run's own lookups come.
+    try {
+      std::unique_ptr<image_bytes> view = borrowed_image_bytes(sectors_->bytes());
+      if (view == nullptr) return;
+      auto ahead = std::make_unique<disc_sectors>(std::move(view));
+      ahead->set_layout(sectors_->layout());
+      if (!sectors_->read_ahead(root_.lba, 0, root_.size)) return;
+      for (const file_stretch& stretch : stretches) {
+        iso_extent extent;
+        if (iso_find(*ahead, root_, stretch.name.c_str(), &extent) != lookup_outcome::found ||
+            stretch.offset >= extent.size)
+          continue;
+        const uint64_t length = std::min<uint64_t>(stretch.length, extent.size - stretch.offset);
+        if (!sectors_->read_ahead(extent.lba, stretch.offset, length)) return;
+      }
+    } catch (const std::bad_alloc&) {
+      // What is not made ready is read as it comes.
+    }
+  }
+
 private:
   std::shared_ptr<disc_sectors> sectors_;
   iso_extent root_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <unordered_map>
 #include <vector>
 
 #include "disc/filters/chd/chd_tracks.h"
@@ -21,7 +22,13 @@ struct cached {
 struct hunk_cache {
   cached pinned[2];
   cached recent[2];
+  // Those decoded ahead of the reads that need them (read_ahead), kept for
+  // as long as the image is open.
+  std::unordered_map<uint32_t, std::vector<uint8_t>> ahead;
 };
+
+// What read_ahead keeps at most, in decoded bytes.
+constexpr uint64_t kAheadBytes = uint64_t{8} << 20;
 
 class chd_track_bytes final : public chd_image {
 public:
@@ -71,6 +78,30 @@ public:
     return file_->gather(std::move(blocks));
   }
 
+  bool read_ahead(uint64_t position, uint64_t length) override {
+    if (position >= size() || length == 0) return true;
+    length = std::min(length, size() - position);
+    const uint64_t first = (track_.first_frame + position / track_.stored) / frames_per_hunk_;
+    const uint64_t last =
+        (track_.first_frame + (position + length - 1) / track_.stored) / frames_per_hunk_;
+    const size_t most =
+        static_cast<size_t>(std::max<uint64_t>(1, kAheadBytes / header_.hunk_bytes));
+    for (uint64_t h = first; h <= last; ++h) {
+      const uint32_t hunk = static_cast<uint32_t>(h);
+      if (held(hunk) != nullptr) continue;
+      if (cache_.ahead.size() >= most) return false;
+      try {
+        std::vector<uint8_t> bytes(header_.hunk_bytes);
+        // One that does not decode is left for its read to find and tell.
+        reason failed;
+        if (decode(hunk, bytes.data(), &failed)) cache_.ahead.emplace(hunk, std::move(bytes));
+      } catch (const std::bad_alloc&) {
+        return false;
+      }
+    }
+    return true;
+  }
+
   // Not a disc, or unreadable when the file is cut short, its map is damaged
   // or memory runs out.
   source_outcome open(std::unique_ptr<image_bytes> file, reason* why) {
@@ -109,6 +140,18 @@ private:
     return source_outcome::not_disc;
   }
 
+  // The decoded hunk if the cache holds it, else nullptr.
+  const uint8_t* held(uint32_t h) const {
+    for (const cached& c : cache_.pinned) {
+      if (c.hunk == h) return c.bytes.data();
+    }
+    for (const cached& c : cache_.recent) {
+      if (c.hunk == h) return c.bytes.data();
+    }
+    const auto ahead = cache_.ahead.find(h);
+    return ahead != cache_.ahead.end() ? ahead->second.data() : nullptr;
+  }
+
   // The decoded hunk, from the cache or decoded into a free pinned entry or
   // the older recent one.
   const uint8_t* decoded(uint32_t h) {
@@ -117,6 +160,10 @@ private:
     }
     cached* recent = cache_.recent;
     if (recent[0].hunk == h) return recent[0].bytes.data();
+    if (!cache_.ahead.empty()) {
+      const auto ahead = cache_.ahead.find(h);
+      if (ahead != cache_.ahead.end()) return ahead->second.data();
+    }
     std::swap(recent[0], recent[1]);
     if (recent[0].hunk == h) return recent[0].bytes.data();
     cached* slot = &recent[0];
@@ -127,27 +174,28 @@ private:
       }
     }
     slot->hunk = UINT32_MAX;
-    if (!decode(h, slot->bytes.data())) return nullptr;
+    if (!decode(h, slot->bytes.data(), &why_)) return nullptr;
     slot->hunk = h;
     return slot->bytes.data();
   }
 
-  bool decode(uint32_t h, uint8_t* out) {
+  // *why says why the hunk cannot be decoded.
+  bool decode(uint32_t h, uint8_t* out, reason* why) {
     // A codec's four letters fit in the name's own room: a read never allocates.
     const chd_hunk& hunk = map_[h];
     const uint32_t tag = header_.compressors[hunk.slot];
     if (hunk.store == chd_store::codec && !chd_codec_known(tag)) {
       char name[5];
       chd_tag_text(tag, name);
-      why_ = reason(chd_codec_of_chdman(tag) ? reason_id::chd_hunk_codec_not_built
+      *why = reason(chd_codec_of_chdman(tag) ? reason_id::chd_hunk_codec_not_built
                                              : reason_id::chd_hunk_codec_unknown,
                     h);
-      why_.name = name;
+      why->name = name;
       return false;
     }
     reason_id cause = reason_id::none;
     if (chd_read_hunk(*file_, header_, hunk, *decoder_, block_.data(), out, &cause)) return true;
-    why_ = reason(reason_id::chd_hunk_damaged, h).because(cause);
+    *why = reason(reason_id::chd_hunk_damaged, h).because(cause);
     return false;
   }
 
