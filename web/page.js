@@ -99,6 +99,9 @@ $('files').addEventListener('change', (e) =>
 $('folder').addEventListener('change', (e) =>
   choose([...e.target.files].map((file) => ({ path: file.webkitRelativePath || file.name, file }))));
 $('again').addEventListener('click', () => { if (chosen.length) run(); });
+// A new choice of groups or format runs again on the same files.
+for (const control of [$('format'), ...document.querySelectorAll('#groups input')])
+  control.addEventListener('change', () => { if (chosen.length) run(); });
 
 // Dropped folders are walked for their files, with their paths.
 function entryFiles(entry, prefix) {
