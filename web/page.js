@@ -224,7 +224,8 @@ function show(m) {
           ]),
         ]));
       }
-      if (group.reason) missing.push((many ? label + ': ' : '') + T.group(group.group, group.name) + ': ' + group.reason.text);
+      // A group's reason names the group itself.
+      if (group.reason) missing.push((many ? label + ': ' : '') + group.reason.text);
       if (!figures.length) continue;
       const heading = element('h4', { textContent: T.group(group.group, group.name) });
       gallery.append(element('section', { className: 'group' }, [heading,

@@ -4,6 +4,10 @@
 // the worker's memory; then hands back what the run printed, its report, the
 // pictures and their zip, which the tool writes too.
 'use strict';
+// The wasm is inside the script as base64: without fetch the module decodes
+// it itself, rather than first asking fetch for its data: URL, which the
+// page's Content-Security-Policy refuses.
+self.fetch = undefined;
 self.onmessage = (message) => {
   const { files, args, lang } = message.data;
   // Standard output and error as byte streams, not terminals, as when the
