@@ -55,7 +55,8 @@ async function choose(list) {
   chosen = list.filter((entry) => entry.file);
   volumes = new Set();
   for (const entry of chosen) {
-    if (isTrack(entry.path) && (await holdsVolume(entry.file))) volumes.add(entry.path);
+    // A file that cannot be read is left to the tool, which says so.
+    if (isTrack(entry.path) && (await holdsVolume(entry.file).catch(() => false))) volumes.add(entry.path);
   }
   $('chosen').textContent = T.chosen(chosen.length);
   $('again').disabled = chosen.length === 0;
@@ -108,6 +109,10 @@ function groupsWanted() {
   return on.length === 4 || on.length === 0 ? 'all' : on.join(',');
 }
 
+// A worker with the tool started waits for each run, made ahead so that a
+// run begins at once; each run has its own, as each command line its process.
+const workerName = japanese ? 'ja_JP.UTF-8' : 'en_US.UTF-8';
+let spare = new Worker(workerUrl, { name: workerName });
 let worker = null;
 function run() {
   if (worker) worker.terminate();
@@ -127,7 +132,8 @@ function run() {
   const sources = sourcesOf(chosen.map((c) => c.path), volumes).map((p) => (p ? '/in/' + p : '/in'));
   const args = ['-o', '/out', '-f', $('format').value, '-g', groupsWanted(), '-r', '/report.json',
     ...sources];
-  worker = new Worker(workerUrl);
+  worker = spare;
+  spare = new Worker(workerUrl, { name: workerName });
   worker.onmessage = (e) => {
     const m = e.data;
     if (m.kind === 'err') $('status').textContent += m.text + '\n';
@@ -137,7 +143,7 @@ function run() {
     else if (m.kind === 'failed') finish({ failed: m.text });
   };
   worker.onerror = (e) => { e.preventDefault(); finish({ failed: e.message || 'worker' }); };
-  worker.postMessage({ files: chosen, args, lang: japanese ? 'ja_JP.UTF-8' : 'en_US.UTF-8' });
+  worker.postMessage({ files: chosen, args });
 }
 
 function element(tag, props, children) {
