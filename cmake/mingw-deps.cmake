@@ -6,42 +6,5 @@
 #
 #   TESK_MINGW_DEPS=ON          build the prefix when it is missing (the default)
 #   TESK_MINGW_DEPS_PREFIX=DIR  where it is (default: mingw-deps in the build folder)
-option(TESK_MINGW_DEPS "Build the codec libraries for MinGW-w64 from Debian's source packages" ON)
-set(TESK_MINGW_DEPS_PREFIX "${PROJECT_BINARY_DIR}/mingw-deps"
-    CACHE PATH "Prefix of the codec libraries built for MinGW-w64")
-
-if(TESK_MINGW_DEPS AND NOT EXISTS "${TESK_MINGW_DEPS_PREFIX}/stamp")
-  # The toolchain file as CMake found it: given relative, it is the build
-  # folder's or else the source folder's.
-  set(tesk_toolchain "${CMAKE_TOOLCHAIN_FILE}")
-  if(NOT IS_ABSOLUTE "${tesk_toolchain}")
-    if(EXISTS "${PROJECT_BINARY_DIR}/${tesk_toolchain}")
-      set(tesk_toolchain "${PROJECT_BINARY_DIR}/${tesk_toolchain}")
-    else()
-      set(tesk_toolchain "${PROJECT_SOURCE_DIR}/${tesk_toolchain}")
-    endif()
-  endif()
-  message(STATUS "Codec libraries for MinGW-w64: building them into ${TESK_MINGW_DEPS_PREFIX}")
-  execute_process(
-    COMMAND bash "${PROJECT_SOURCE_DIR}/tools/mingw-deps.sh" "${TESK_MINGW_DEPS_PREFIX}"
-            "${tesk_toolchain}"
-    RESULT_VARIABLE tesk_mingw_deps_result)
-  if(NOT tesk_mingw_deps_result EQUAL 0)
-    message(STATUS "Codec libraries for MinGW-w64: could not be built; zlib only")
-  endif()
-endif()
-if(EXISTS "${TESK_MINGW_DEPS_PREFIX}/stamp")
-  list(PREPEND CMAKE_FIND_ROOT_PATH "${TESK_MINGW_DEPS_PREFIX}")
-  file(STRINGS "${TESK_MINGW_DEPS_PREFIX}/stamp" tesk_mingw_deps_versions)
-  string(REPLACE ";" ", " tesk_mingw_deps_versions "${tesk_mingw_deps_versions}")
-  message(STATUS "Codec libraries for MinGW-w64: ${tesk_mingw_deps_versions}")
-  tesk_feature("codec libraries for MinGW-w64 from Debian's sources" ON "")
-else()
-  message(STATUS "Codec libraries for MinGW-w64: none; CHD images with zlib only (cdzl)")
-  set(tesk_mingw_deps_package dpkg-dev)
-  if(NOT TESK_MINGW_DEPS)
-    set(tesk_mingw_deps_package "")
-  endif()
-  tesk_feature("codec libraries for MinGW-w64 from Debian's sources, CHD with zlib only" OFF
-               "${tesk_mingw_deps_package}")
-endif()
+include(cmake/cross-deps.cmake)
+tesk_cross_deps(MINGW MinGW-w64 "CHD images with zlib only (cdzl)")

@@ -5,12 +5,9 @@
 #
 #   tools/mingw-deps.sh PREFIX [TOOLCHAIN_FILE]
 #
-# The sources are fetched with apt-get source --download-only through a
-# private apt configuration whose deb-src entries are the machine's own
-# configured Debian sources with their type changed, so no mirror is named
-# here; apt checks each .dsc against the signed Sources index, and dpkg-source
-# unpacks only what apt verified. The libraries are built with the project's
-# toolchain file and installed into PREFIX, which is kept: a PREFIX with its
+# The sources come from Debian's source packages (tools/debian-sources.sh:
+# the machine's own apt sources, checked by apt and dpkg-source). The
+# libraries are built with the project's toolchain file and installed into PREFIX, which is kept: a PREFIX with its
 # stamp file (the versions built) is left as it is.
 #
 # Needs apt, dpkg-dev (dpkg-source), CMake and g++-mingw-w64-x86-64. Exits
@@ -35,103 +32,16 @@ fi
 work=$prefix/work
 mkdir -p "$work"
 
-# The private apt configuration: its own lists, cache and sources; the
-# machine's keyrings and trust settings as they are.
-apt_dir=$work/apt
-rm -rf "$apt_dir"
-mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$apt_dir/sources.list.d"
-eval "$(apt-config shell etc Dir::Etc/d list Dir::Etc::sourcelist/f parts Dir::Etc::sourceparts/d)"
-found=0
-# One-line format: the deb lines become deb-src lines.
-for f in "$list" "$parts"/*.list; do
-  [ -f "$f" ] || continue
-  sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' "$f" >>"$apt_dir/sources.list.d/src.list"
-  found=1
-done
-# deb822 format: a stanza whose Types hold deb gets deb-src instead.
-for f in "$parts"/*.sources; do
-  [ -f "$f" ] || continue
-  sed -E 's/^(Types:.*[[:space:]])deb([[:space:]]|$)/\1deb-src\2/; s/^Types:[[:space:]]*deb([[:space:]]|$)/Types: deb-src\1/' \
-    "$f" >"$apt_dir/sources.list.d/$(basename "$f")"
-  found=1
-done
-if [ "$found" = 0 ]; then
-  echo "mingw-deps: the machine's apt configuration names no sources" >&2
-  exit 1
-fi
-cat >"$apt_dir/apt.conf" <<EOF
-Dir::Etc::sourcelist "/dev/null";
-Dir::Etc::sourceparts "$apt_dir/sources.list.d";
-Dir::State::lists "$apt_dir/lists";
-Dir::Cache "$apt_dir/cache";
-Dir::State::status "/dev/null";
-EOF
-apt_get() { APT_CONFIG=$apt_dir/apt.conf apt-get -q "$@"; }
-
-echo "mingw-deps: reading the source indexes"
-apt_get update >"$work/apt-update.log" 2>&1 || {
-  cat "$work/apt-update.log" >&2
-  exit 1
-}
-
-src=$work/src
-rm -rf "$src"
-mkdir -p "$src"
-# Each package at the newest version that the mirror serves: a mirror may
-# index an update whose files it does not carry.
-built=""
-for p in "${packages[@]}"; do
-  mapfile -t versions < <(APT_CONFIG=$apt_dir/apt.conf apt-cache showsrc --only-source "$p" 2>/dev/null |
-    sed -n 's/^Version: //p' | sort -urV)
-  fetched=""
-  for v in "${versions[@]}"; do
-    echo "mingw-deps: fetching $p $v"
-    if (cd "$src" && apt_get source --download-only "$p=$v" >"$work/fetch-$p.log" 2>&1); then
-      fetched=$v
-      break
-    fi
-    rm -f "$src/$p"_*
-  done
-  if [ -z "$fetched" ]; then
-    [ -f "$work/fetch-$p.log" ] && cat "$work/fetch-$p.log" >&2
-    echo "mingw-deps: source package $p could not be fetched" >&2
-    exit 1
-  fi
-  built+="$p $fetched"$'\n'
-done
-
-# Unpacks a fetched source package with Debian's patches applied; prints its
-# folder. dpkg-source checks the files against the .dsc.
-unpack() {
-  local dsc
-  dsc=$(ls "$src"/"$1"_*.dsc)
-  (cd "$src" && dpkg-source -x "$dsc" "$1" >>"$work/fetch-$1.log" 2>&1) || {
-    cat "$work/fetch-$1.log" >&2
-    exit 1
-  }
-  echo "$src/$1"
-}
+# shellcheck source=tools/debian-sources.sh
+source "$project/tools/debian-sources.sh"
+debian_sources_fetch "$work" mingw-deps "${packages[@]}"
+built=$debian_sources_built
+unpack() { debian_sources_unpack "$1"; }
 
 # pkg-config sees the prefix only, never the host's libraries.
 export PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig PKG_CONFIG_PATH=
 
-# Builds one CMake project from its source folder into the prefix.
-build() {
-  local name=$1 dir=$2
-  shift 2
-  echo "mingw-deps: building $name"
-  cmake -S "$dir" -B "$work/build-$name" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF \
-    -DCMAKE_POLICY_DEFAULT_CMP0074=NEW -DCMAKE_PREFIX_PATH="$prefix" \
-    -DBUILD_TESTING=OFF -DCMAKE_C_FLAGS="-O2 -ffile-prefix-map=$dir=." "$@" \
-    >"$work/build-$name.log" 2>&1 &&
-    cmake --build "$work/build-$name" -j"$jobs" >>"$work/build-$name.log" 2>&1 &&
-    cmake --install "$work/build-$name" >>"$work/build-$name.log" 2>&1 || {
-    tail -n 40 "$work/build-$name.log" >&2
-    echo "mingw-deps: $name failed to build (log: $work/build-$name.log)" >&2
-    exit 1
-  }
-}
+build() { debian_sources_cmake "$prefix" "$toolchain" "$jobs" "$@"; }
 
 build xz "$(unpack xz-utils)" -DENABLE_NLS=OFF -DCREATE_XZ_SYMLINKS=OFF -DCREATE_LZMA_SYMLINKS=OFF
 build ogg "$(unpack libogg)" -DINSTALL_DOCS=OFF

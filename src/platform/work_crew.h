@@ -39,7 +39,7 @@ public:
 private:
   struct state;
 
-  // Per host (posix/, windows/). Runs start, which starts the threads, so
+  // Per host (posix/, windows/, web/). Runs start, which starts the threads, so
   // that they begin with every signal blocked where the host has signals: a
   // signal sent to the process (an interrupt) is then handled by the thread
   // that writes the files and cleans up after them. Where the host gives a

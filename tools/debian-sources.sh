@@ -1,0 +1,119 @@
+# Fetches and unpacks Debian source packages for the cross-builds' codec
+# libraries (tools/mingw-deps.sh, tools/emscripten-deps.sh); sourced by them.
+#
+#   debian_sources_fetch WORK NAME PACKAGE...   fetches each package into WORK/src;
+#                                               sets $debian_sources_built
+#   debian_sources_unpack PACKAGE               unpacks one; prints its folder
+#
+# The sources are fetched with apt-get source --download-only through a
+# private apt configuration whose deb-src entries are the machine's own
+# configured Debian sources with their type changed, so no mirror is named
+# here; apt checks each .dsc against the signed Sources index, and dpkg-source
+# unpacks only what apt verified. NAME prefixes the messages.
+
+debian_sources_fetch() {
+  local work=$1 name=$2
+  shift 2
+  debian_sources_work=$work
+  debian_sources_name=$name
+  # The private apt configuration: its own lists, cache and sources; the
+  # machine's keyrings and trust settings as they are.
+  local apt_dir=$work/apt
+  rm -rf "$apt_dir"
+  mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$apt_dir/sources.list.d"
+  local etc list parts
+  eval "$(apt-config shell etc Dir::Etc/d list Dir::Etc::sourcelist/f parts Dir::Etc::sourceparts/d)"
+  local found=0 f
+  # One-line format: the deb lines become deb-src lines.
+  for f in "$list" "$parts"/*.list; do
+    [ -f "$f" ] || continue
+    sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' "$f" >>"$apt_dir/sources.list.d/src.list"
+    found=1
+  done
+  # deb822 format: a stanza whose Types hold deb gets deb-src instead.
+  for f in "$parts"/*.sources; do
+    [ -f "$f" ] || continue
+    sed -E 's/^(Types:.*[[:space:]])deb([[:space:]]|$)/\1deb-src\2/; s/^Types:[[:space:]]*deb([[:space:]]|$)/Types: deb-src\1/' \
+      "$f" >"$apt_dir/sources.list.d/$(basename "$f")"
+    found=1
+  done
+  if [ "$found" = 0 ]; then
+    echo "$name: the machine's apt configuration names no sources" >&2
+    exit 1
+  fi
+  cat >"$apt_dir/apt.conf" <<CONF
+Dir::Etc::sourcelist "/dev/null";
+Dir::Etc::sourceparts "$apt_dir/sources.list.d";
+Dir::State::lists "$apt_dir/lists";
+Dir::Cache "$apt_dir/cache";
+Dir::State::status "/dev/null";
+CONF
+
+  echo "$name: reading the source indexes"
+  APT_CONFIG=$apt_dir/apt.conf apt-get -q update >"$work/apt-update.log" 2>&1 || {
+    cat "$work/apt-update.log" >&2
+    exit 1
+  }
+
+  local src=$work/src
+  rm -rf "$src"
+  mkdir -p "$src"
+  # Each package at the newest version that the mirror serves: a mirror may
+  # index an update whose files it does not carry.
+  debian_sources_built=""
+  local p v fetched versions
+  for p in "$@"; do
+    mapfile -t versions < <(APT_CONFIG=$apt_dir/apt.conf apt-cache showsrc --only-source "$p" 2>/dev/null |
+      sed -n 's/^Version: //p' | sort -urV)
+    fetched=""
+    for v in "${versions[@]}"; do
+      echo "$name: fetching $p $v"
+      if (cd "$src" && APT_CONFIG=$apt_dir/apt.conf apt-get -q source --download-only "$p=$v" \
+        >"$work/fetch-$p.log" 2>&1); then
+        fetched=$v
+        break
+      fi
+      rm -f "$src/$p"_*
+    done
+    if [ -z "$fetched" ]; then
+      [ -f "$work/fetch-$p.log" ] && cat "$work/fetch-$p.log" >&2
+      echo "$name: source package $p could not be fetched" >&2
+      exit 1
+    fi
+    debian_sources_built+="$p $fetched"$'\n'
+  done
+}
+
+# Unpacks a fetched source package with Debian's patches applied; prints its
+# folder. dpkg-source checks the files against the .dsc.
+debian_sources_unpack() {
+  local src=$debian_sources_work/src dsc
+  dsc=$(ls "$src"/"$1"_*.dsc)
+  (cd "$src" && dpkg-source -x "$dsc" "$1" >>"$debian_sources_work/fetch-$1.log" 2>&1) || {
+    cat "$debian_sources_work/fetch-$1.log" >&2
+    exit 1
+  }
+  echo "$src/$1"
+}
+
+# Builds one CMake project from its source folder into PREFIX, static, with
+# TOOLCHAIN_FILE; its log goes to the work folder.
+#
+#   debian_sources_cmake PREFIX TOOLCHAIN_FILE JOBS NAME SOURCE_DIR [CMAKE_ARG...]
+debian_sources_cmake() {
+  local prefix=$1 toolchain=$2 jobs=$3 name=$4 dir=$5
+  local work=$debian_sources_work
+  shift 5
+  echo "$debian_sources_name: building $name"
+  cmake -S "$dir" -B "$work/build-$name" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF \
+    -DCMAKE_POLICY_DEFAULT_CMP0074=NEW -DCMAKE_PREFIX_PATH="$prefix" \
+    -DBUILD_TESTING=OFF -DCMAKE_C_FLAGS="-O2 -ffile-prefix-map=$dir=." "$@" \
+    >"$work/build-$name.log" 2>&1 &&
+    cmake --build "$work/build-$name" -j"$jobs" >>"$work/build-$name.log" 2>&1 &&
+    cmake --install "$work/build-$name" >>"$work/build-$name.log" 2>&1 || {
+    tail -n 40 "$work/build-$name.log" >&2
+    echo "$debian_sources_name: $name failed to build (log: $work/build-$name.log)" >&2
+    exit 1
+  }
+}

@@ -1,0 +1,227 @@
+// The page: takes the files dropped or picked, hands them to a worker that
+// runs the tool's command line over them, and shows what it printed, its
+// pictures by group and the pictures it could not make, with their reasons.
+'use strict';
+
+const japanese = (navigator.languages && navigator.languages[0] || navigator.language || '')
+  .toLowerCase().startsWith('ja');
+// The page's own words; what the tool prints comes from its message table.
+const TEXTS = {
+  en: {
+    intro: 'Takes the still pictures out of the game\'s discs, here in this page: nothing is sent anywhere.',
+    sources: 'Sources',
+    drop: 'Drop a disc image, a cue sheet with its tracks, a playlist with its discs, an archive or a folder of game files here, or pick them.',
+    files: 'Files', folder: 'Folder', options: 'Options', groups: 'Groups',
+    format: 'Picture format', again: 'Extract again', progress: 'Progress', pictures: 'Pictures',
+    'download-all': 'Download all', download: 'Download', 'not-made': 'Pictures not made',
+    chosen: (n) => n === 1 ? '1 file chosen' : n + ' files chosen',
+    running: 'Reading the discs…', failed: 'The run could not start: ',
+    size: (w, h, bytes) => w + '×' + h + ', ' + bytes.toLocaleString('en') + ' bytes',
+    group: (n, name) => 'Group ' + n + ': ' + name,
+  },
+  ja: {
+    intro: 'ゲームのディスクから静止画を取り出します。すべてこのページの中で行い、どこにも送信しません。',
+    sources: '読み込むもの',
+    drop: 'ディスクイメージ、キューシートとトラック、プレイリストとディスク、アーカイブ、ゲームのファイルのフォルダをここにドロップするか、選んでください。',
+    files: 'ファイル', folder: 'フォルダ', options: '設定', groups: 'グループ',
+    format: '画像の形式', again: 'もう一度取り出す', progress: '進行状況', pictures: '画像',
+    'download-all': 'すべてダウンロード', download: 'ダウンロード', 'not-made': '作れなかった画像',
+    chosen: (n) => n + ' 個のファイル',
+    running: 'ディスクを読んでいます…', failed: '実行を始められませんでした: ',
+    size: (w, h, bytes) => w + '×' + h + '、' + bytes.toLocaleString('ja') + ' バイト',
+    group: (n, name) => 'グループ ' + n + ': ' + name,
+  },
+};
+const T = TEXTS[japanese ? 'ja' : 'en'];
+const $ = (id) => document.getElementById(id);
+
+document.documentElement.lang = japanese ? 'ja' : 'en';
+for (const element of document.querySelectorAll('[data-text]')) {
+  const text = T[element.dataset.text];
+  if (typeof text === 'string') element.textContent = text;
+}
+
+// The worker's script, the tool inside, as a Blob: a page opened from disk
+// may not start a worker from a file.
+const workerUrl = URL.createObjectURL(
+  new Blob([$('worker-source').textContent], { type: 'text/javascript' }));
+
+// Sources among the files: playlists name their discs, and sheets their
+// tracks, so those go alone; without any disc image the files are a disc's
+// folder.
+const ending = (name) => { const dot = name.lastIndexOf('.'); return dot < 0 ? '' : name.slice(dot + 1).toLowerCase(); };
+const PLAYLISTS = ['m3u', 'm3u8'];
+const SHEETS = ['cue', 'ccd', 'mds'];
+const TRACKS = ['bin', 'img', 'mdf', 'raw', 'sub', 'wav'];
+const IMAGES = ['iso', 'chd', 'ecm', 'nrg', 'cdi', 'zip', '7z', 'tar', 'tgz', 'gz', 'xz', 'txz', 'zst',
+  'bz2', 'tbz', 'tbz2'];
+function sourcesOf(paths) {
+  const of = (kinds) => paths.filter((p) => kinds.includes(ending(p)));
+  const playlists = of(PLAYLISTS);
+  if (playlists.length) return playlists;
+  const sheets = of(SHEETS);
+  const discs = sheets.concat(of(IMAGES), sheets.length ? [] : of(TRACKS));
+  if (discs.length) return paths.filter((p) => discs.includes(p));
+  const tops = new Set(paths.map((p) => p.split('/')[0]));
+  const folder = tops.size === 1 && paths.every((p) => p.includes('/')) ? [...tops][0] : '';
+  return [folder];
+}
+
+let chosen = [];  // {path, file}
+let urls = [];    // object URLs of the last run, let go at the next
+let zipUrl = null;
+
+function choose(list) {
+  chosen = list.filter((entry) => entry.file);
+  $('chosen').textContent = T.chosen(chosen.length);
+  $('again').disabled = chosen.length === 0;
+  if (chosen.length) run();
+}
+
+$('files').addEventListener('change', (e) =>
+  choose([...e.target.files].map((file) => ({ path: file.name, file }))));
+$('folder').addEventListener('change', (e) =>
+  choose([...e.target.files].map((file) => ({ path: file.webkitRelativePath || file.name, file }))));
+$('again').addEventListener('click', () => { if (chosen.length) run(); });
+
+// Dropped folders are walked for their files, with their paths.
+function entryFiles(entry, prefix) {
+  const path = prefix + entry.name;
+  if (entry.isFile) return new Promise((done) => entry.file((file) => done([{ path, file }]), () => done([])));
+  return new Promise((done) => {
+    const reader = entry.createReader();
+    const all = [];
+    const more = () => reader.readEntries((batch) => {
+      if (!batch.length) {
+        Promise.all(all.map((e) => entryFiles(e, path + '/'))).then((lists) => done(lists.flat()));
+        return;
+      }
+      all.push(...batch);
+      more();
+    }, () => done([]));
+    more();
+  });
+}
+const drop = $('drop');
+drop.addEventListener('dragover', (e) => { e.preventDefault(); drop.classList.add('over'); });
+drop.addEventListener('dragleave', () => drop.classList.remove('over'));
+drop.addEventListener('drop', (e) => {
+  e.preventDefault();
+  drop.classList.remove('over');
+  const items = [...(e.dataTransfer.items || [])].map((i) => i.webkitGetAsEntry && i.webkitGetAsEntry());
+  if (items.length && items.every(Boolean)) {
+    Promise.all(items.map((entry) => entryFiles(entry, ''))).then((lists) => choose(lists.flat()));
+  } else {
+    choose([...e.dataTransfer.files].map((file) => ({ path: file.name, file })));
+  }
+});
+
+function groupsWanted() {
+  const on = [...document.querySelectorAll('#groups input:checked')].map((box) => box.value);
+  return on.length === 4 || on.length === 0 ? 'all' : on.join(',');
+}
+
+let worker = null;
+function run() {
+  if (worker) worker.terminate();
+  for (const url of urls) URL.revokeObjectURL(url);
+  urls = [];
+  if (zipUrl) URL.revokeObjectURL(zipUrl);
+  zipUrl = null;
+  document.body.dataset.state = 'running';
+  $('status').textContent = '';
+  $('gallery').replaceChildren();
+  $('not-made').replaceChildren();
+  $('download-all').disabled = true;
+  $('bar').hidden = false;
+  $('bar').removeAttribute('value');
+  const sources = sourcesOf(chosen.map((c) => c.path)).map((p) => (p ? '/in/' + p : '/in'));
+  const args = ['-o', '/out', '-f', $('format').value, '-g', groupsWanted(), '-r', '/report.json',
+    ...sources];
+  worker = new Worker(workerUrl);
+  worker.onmessage = (e) => {
+    const m = e.data;
+    if (m.kind === 'err') $('status').textContent += m.text + '\n';
+    else if (m.kind === 'done') finish(m);
+    else if (m.kind === 'failed') finish({ failed: m.text });
+  };
+  worker.onerror = (e) => { e.preventDefault(); finish({ failed: e.message || 'worker' }); };
+  worker.postMessage({ files: chosen, args, lang: japanese ? 'ja_JP.UTF-8' : 'en_US.UTF-8' });
+}
+
+function element(tag, props, children) {
+  const node = Object.assign(document.createElement(tag), props || {});
+  if (children) node.append(...children);
+  return node;
+}
+const typeOf = (name) => (ending(name) === 'png' ? 'image/png' : 'image/bmp');
+
+function finish(m) {
+  if (worker) worker.terminate();
+  worker = null;
+  $('bar').hidden = true;
+  if (m.failed) {
+    $('status').textContent += T.failed + m.failed + '\n';
+  } else {
+    show(m);
+  }
+  document.body.dataset.state = 'done';
+}
+
+function show(m) {
+  const bytesOf = new Map(m.pictures.map((p) => [p.path, p.bytes]));
+  let report = null;
+  try { report = m.report ? JSON.parse(m.report) : null; } catch (error) { report = null; }
+  const relative = (path) => (path || '').replace(/^\/out\/?/, '');
+  const gallery = $('gallery');
+  const missing = [];
+  const sources = report ? report.sources : [];
+  const many = sources.length > 1;
+  for (const source of sources) {
+    const label = source.source.replace(/^\/in\/?/, '') || '.';
+    if (many) gallery.append(element('h3', { textContent: label }));
+    if (source.reason) missing.push(label + ': ' + source.reason.text);
+    for (const group of source.groups || []) {
+      const figures = [];
+      for (const picture of group.pictures || []) {
+        const path = relative(picture.path);
+        const bytes = bytesOf.get(path);
+        if (picture.outcome !== 'written' || !bytes) {
+          if (picture.reason) missing.push((many ? label + ': ' : '') + picture.name + ': ' + picture.reason.text);
+          continue;
+        }
+        const url = URL.createObjectURL(new Blob([bytes], { type: typeOf(picture.name) }));
+        urls.push(url);
+        figures.push(element('figure', {}, [
+          element('img', { src: url, alt: picture.name, width: picture.width, height: picture.height }),
+          element('figcaption', {}, [
+            element('span', { textContent: picture.name + ' (' + T.size(picture.width, picture.height, bytes.length) + ') ' }),
+            element('a', { href: url, download: picture.name, textContent: T.download,
+              ariaLabel: T.download + ' ' + picture.name }),
+          ]),
+        ]));
+      }
+      if (group.reason) missing.push((many ? label + ': ' : '') + T.group(group.group, group.name) + ': ' + group.reason.text);
+      if (!figures.length) continue;
+      const heading = element('h4', { textContent: T.group(group.group, group.name) });
+      gallery.append(element('section', { className: 'group' }, [heading,
+        element('div', { className: 'pictures' }, figures)]));
+    }
+  }
+  if (missing.length) {
+    $('not-made').append(element('h3', { textContent: T['not-made'] }),
+      element('ul', { className: 'not-made' }, missing.map((text) => element('li', { textContent: text }))));
+  }
+  if (m.zip) {
+    zipUrl = URL.createObjectURL(new Blob([m.zip], { type: 'application/zip' }));
+    $('download-all').disabled = false;
+  }
+}
+
+$('download-all').addEventListener('click', () => {
+  if (!zipUrl) return;
+  const link = element('a', { href: zipUrl, download: 'tesk-extract.zip' });
+  document.body.append(link);
+  link.click();
+  link.remove();
+});
