@@ -66,6 +66,7 @@ const cases = [
 ];
 
 let fixtures = null;
+let largeImage = null; // made once, for the first browser that reads it
 const natives = new Map();
 function reference(sources, format = 'bmp') {
   const key = `${format} ${sources.join(' ')}`;
@@ -185,6 +186,23 @@ for (const browser of browsers) {
       });
     }
 
+    it('says what the command line says in Japanese in a Japanese browser', { skip: chdMissing() || false }, async () => {
+      const damaged = path.join(fixtures, 'damaged.chd');
+      const want = nativeRun([damaged], { lang: 'ja_JP.UTF-8' });
+      const lines = reasonLines(want.stderr, [damaged]);
+      assert.match(lines.join('\n'), /[\u3040-\u30ff]/, 'the native run speaks Japanese');
+      const japanese = await launch(puppeteer, browser, { lang: 'ja' });
+      try {
+        const { page } = await openPage(japanese);
+        await pickFiles(page, [damaged]);
+        await waitDone(page);
+        const status = await statusText(page);
+        for (const line of lines) assert.ok(status.includes(line), `the status holds "${line}"; it holds:\n${status}`);
+      } finally {
+        await japanese.close();
+      }
+    });
+
     it('works by keyboard alone: format, files, the run and the zip', async () => {
       let { page } = await openPage(session);
       const focused = () =>
@@ -278,7 +296,8 @@ for (const browser of browsers) {
 
     it('reads a 1.5 GiB image with its memory growing by less than 256 MiB', async () => {
       // A browser of its own, so that the page's processes are this page's.
-      const iso = makeLargeImage(fixtures);
+      if (!largeImage) largeImage = makeLargeImage(fixtures);
+      const iso = largeImage;
       const alone = await launch(puppeteer, browser);
       try {
         const want = reference(['large.iso']);
@@ -300,7 +319,6 @@ for (const browser of browsers) {
         );
       } finally {
         await alone.close();
-        fs.rmSync(iso, { force: true });
       }
     });
 
