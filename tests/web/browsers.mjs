@@ -213,7 +213,7 @@ for (const browser of browsers) {
           if (e.matches('input[type="file"]')) return 'files';
           if (e.matches('select[name="format"]')) return 'format';
           if (e.tagName === 'BUTTON' && e.textContent.trim() === 'Download all') return 'download';
-          return e.tagName.toLowerCase();
+          return `${e.tagName.toLowerCase()} ${[...document.querySelectorAll('*')].indexOf(e)}`;
         });
       // Tab forward to target; past the document's last control (focus
       // leaving the page), Shift+Tab back through it instead.
@@ -284,11 +284,12 @@ for (const browser of browsers) {
       const live = await page.$eval('[role="status"]', (s) => s.getAttribute('aria-live'));
       assert.notEqual(live, 'off', 'the status is a live region');
 
+      // A run whose command line prints on standard error: the status takes
+      // its lines while the run goes on.
       await recordStates(page);
-      await pickFiles(page, [path.join(fixtures, 'disc.iso')]);
+      await pickFolder(session, page, path.join(fixtures, 'partial'));
       await waitDone(page);
-      assert.ok((await statusText(page)).trim() !== '' || (await seen(page)).statusWhileRunning > 0,
-        'the status tells of the run');
+      assert.ok((await seen(page)).statusWhileRunning > 0, 'the status is written while the run goes on');
       assert.deepEqual(await unlabelled(), [], 'controls without a label after a run');
       assert.deepEqual(await violations(), [], 'axe-core on the page with its gallery');
       await page.close();

@@ -92,6 +92,7 @@ export async function launch(puppeteer, browser, { lang = 'en-US' } = {}) {
       '--disable-component-update',
       '--disable-sync',
       `--lang=${lang}`,
+      `--accept-lang=${lang}`,
     ];
     if (process.getuid && process.getuid() === 0) options.args.push('--no-sandbox');
     options.env = { ...process.env, LANGUAGE: lang.replace('-', '_') };
@@ -134,8 +135,13 @@ export async function openPage(session, { width = 1280, height = 800 } = {}) {
   await page.setViewport({ width, height });
   const requests = [];
   page.on('request', (request) => requests.push(request.url()));
+  // Uncaught errors, and what the browser logs as an error: a load that the
+  // page's own Content-Security-Policy refuses among them.
   const errors = [];
   page.on('pageerror', (error) => errors.push(String(error)));
+  page.on('console', (message) => {
+    if (message.type() === 'error') errors.push(message.text());
+  });
   await page.goto(pathToFileURL(pagePath).href, { waitUntil: 'load' });
   return { page, requests, errors };
 }
