@@ -1,6 +1,9 @@
 # Fetches and unpacks Debian source packages for the cross-builds' codec
 # libraries (tools/mingw-deps.sh, tools/emscripten-deps.sh); sourced by them.
 #
+#   debian_sources_begin NAME DEFAULT_TOOLCHAIN PREFIX [TOOLCHAIN_FILE]
+#       takes the script's arguments: sets $prefix, $toolchain, $jobs and
+#       $work (made); ends the script when PREFIX holds its stamp already
 #   debian_sources_fetch WORK NAME PACKAGE...   fetches each package into WORK/src;
 #                                               sets $debian_sources_built
 #   debian_sources_unpack PACKAGE               unpacks one; prints its folder
@@ -10,6 +13,25 @@
 # configured Debian sources with their type changed, so no mirror is named
 # here; apt checks each .dsc against the signed Sources index, and dpkg-source
 # unpacks only what apt verified. NAME prefixes the messages.
+
+debian_sources_begin() {
+  local name=$1 default_toolchain=$2
+  shift 2
+  if [ $# -lt 1 ] || [ $# -gt 2 ]; then
+    echo "usage: $0 PREFIX [TOOLCHAIN_FILE]" >&2
+    exit 2
+  fi
+  mkdir -p "$1"
+  prefix=$(cd "$1" && pwd)
+  toolchain=${2:-$default_toolchain}
+  jobs=$(($(nproc) < 8 ? $(nproc) : 8))
+  if [ -s "$prefix/stamp" ]; then
+    echo "$name: $prefix is built already (remove it to build again)"
+    exit 0
+  fi
+  work=$prefix/work
+  mkdir -p "$work" "$prefix/lib" "$prefix/include"
+}
 
 debian_sources_fetch() {
   local work=$1 name=$2

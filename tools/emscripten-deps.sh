@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Builds the codec libraries (zlib, liblzma, libogg, libFLAC, libzstd, libbz2)
-# and libarchive as static WebAssembly libraries with emcc, from Debian's own
-# source packages, for the web build.
+# Builds the codec libraries (zlib, liblzma, libogg, libFLAC, libzstd, libbz2,
+# libdeflate), libarchive and libmd (SHA-256) as static WebAssembly libraries
+# with emcc, from Debian's own source packages, for the web build. libdeflate
+# compresses the PNG pictures as the native build does, byte for byte; zlib
+# is libarchive's.
 #
 #   tools/emscripten-deps.sh PREFIX [TOOLCHAIN_FILE]
 #
@@ -15,26 +17,11 @@
 # a library could not be had; PREFIX then holds no stamp.
 set -euo pipefail
 
-if [ $# -lt 1 ] || [ $# -gt 2 ]; then
-  echo "usage: $0 PREFIX [TOOLCHAIN_FILE]" >&2
-  exit 2
-fi
 project=$(cd "$(dirname "$0")/.." && pwd)
-mkdir -p "$1"
-prefix=$(cd "$1" && pwd)
-toolchain=${2:-$project/cmake/emscripten.cmake}
-packages=(zlib xz-utils libogg flac libzstd bzip2 libarchive)
-jobs=$(($(nproc) < 8 ? $(nproc) : 8))
-
-if [ -s "$prefix/stamp" ]; then
-  echo "emscripten-deps: $prefix is built already (remove it to build again)"
-  exit 0
-fi
-work=$prefix/work
-mkdir -p "$work" "$prefix/lib" "$prefix/include"
-
 # shellcheck source=tools/debian-sources.sh
 source "$project/tools/debian-sources.sh"
+packages=(zlib xz-utils libogg flac libzstd bzip2 libarchive libmd libdeflate)
+debian_sources_begin emscripten-deps "$project/cmake/emscripten.cmake" "$@"
 debian_sources_fetch "$work" emscripten-deps "${packages[@]}"
 built=$debian_sources_built
 unpack() { debian_sources_unpack "$1"; }
@@ -100,6 +87,33 @@ build archive "$(unpack libarchive)" -DENABLE_OPENSSL=OFF -DENABLE_MBEDTLS=OFF \
   -DENABLE_ZLIB=ON -DENABLE_BZip2=ON -DENABLE_LZMA=ON -DENABLE_ZSTD=ON \
   -DZLIB_ROOT="$prefix" -DBZIP2_INCLUDE_DIR="$prefix/include" -DBZIP2_LIBRARIES="$prefix/lib/libbz2.a"
 rm -f "$prefix"/lib/libarchive.so* "$prefix"/lib/libarchive.js
+
+# libmd (the pictures' SHA-256) builds with its configure script, told a
+# wasm host that its config.sub knows; emcc's link checks need acorn.
+md=$(unpack libmd)
+echo "emscripten-deps: building md"
+ranlib=$(sed -n 's/^CMAKE_RANLIB:[A-Z]*=//p' "$cache")
+node_path=$(sed -n 's/^TESK_NODE_MODULES:[A-Z]*=//p' "$cache")
+(cd "$md" && NODE_PATH=$node_path CC=$cc AR=$ar RANLIB=$ranlib ./configure --host=wasm32-unknown-none \
+  --prefix="$prefix" --disable-shared --enable-static CFLAGS="-O2 -ffile-prefix-map=$md=." &&
+  NODE_PATH=$node_path make -j"$jobs" && make install) >"$work/build-md.log" 2>&1 || {
+  tail -n 40 "$work/build-md.log" >&2
+  echo "emscripten-deps: md failed to build" >&2
+  exit 1
+}
+rm -f "$prefix"/lib/libmd.la
+
+# libdeflate builds with its own Makefile.
+deflate=$(unpack libdeflate)
+echo "emscripten-deps: building deflate"
+make -C "$deflate" -j"$jobs" CC="$cc" AR="$ar" CFLAGS="-O2 -ffile-prefix-map=$deflate=." \
+  libdeflate.a >"$work/build-deflate.log" 2>&1 || {
+  tail -n 40 "$work/build-deflate.log" >&2
+  echo "emscripten-deps: deflate failed to build" >&2
+  exit 1
+}
+install -m 644 "$deflate/libdeflate.a" "$prefix/lib/libdeflate.a"
+install -m 644 "$deflate/libdeflate.h" "$prefix/include/libdeflate.h"
 
 printf '%s' "$built" >"$prefix/stamp"
 rm -rf "$work"

@@ -14,26 +14,11 @@
 # non-zero when a library could not be had; PREFIX then holds no stamp.
 set -euo pipefail
 
-if [ $# -lt 1 ] || [ $# -gt 2 ]; then
-  echo "usage: $0 PREFIX [TOOLCHAIN_FILE]" >&2
-  exit 2
-fi
 project=$(cd "$(dirname "$0")/.." && pwd)
-mkdir -p "$1"
-prefix=$(cd "$1" && pwd)
-toolchain=${2:-$project/cmake/mingw-w64-x86_64.cmake}
-packages=(xz-utils libogg flac libzstd libdeflate)
-jobs=$(($(nproc) < 8 ? $(nproc) : 8))
-
-if [ -s "$prefix/stamp" ]; then
-  echo "mingw-deps: $prefix is built already (remove it to build again)"
-  exit 0
-fi
-work=$prefix/work
-mkdir -p "$work"
-
 # shellcheck source=tools/debian-sources.sh
 source "$project/tools/debian-sources.sh"
+packages=(xz-utils libogg flac libzstd libdeflate)
+debian_sources_begin mingw-deps "$project/cmake/mingw-w64-x86_64.cmake" "$@"
 debian_sources_fetch "$work" mingw-deps "${packages[@]}"
 built=$debian_sources_built
 unpack() { debian_sources_unpack "$1"; }

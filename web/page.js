@@ -5,34 +5,33 @@
 
 const japanese = (navigator.languages && navigator.languages[0] || navigator.language || '')
   .toLowerCase().startsWith('ja');
-// The page's own words; what the tool prints comes from its message table.
-const TEXTS = {
-  en: {
-    intro: 'Takes the still pictures out of the game\'s discs, here in this page: nothing is sent anywhere.',
-    sources: 'Sources',
-    drop: 'Drop a disc image, a cue sheet with its tracks, a playlist with its discs, an archive or a folder of game files here, or pick them.',
-    files: 'Files', folder: 'Folder', options: 'Options', groups: 'Groups',
-    format: 'Picture format', again: 'Extract again', progress: 'Progress', pictures: 'Pictures',
-    'download-all': 'Download all', download: 'Download', 'not-made': 'Pictures not made',
-    chosen: (n) => n === 1 ? '1 file chosen' : n + ' files chosen',
-    running: 'Reading the discs…', failed: 'The run could not start: ',
-    size: (w, h, bytes) => w + '×' + h + ', ' + bytes.toLocaleString('en') + ' bytes',
-    group: (n, name) => 'Group ' + n + ': ' + name,
-  },
-  ja: {
-    intro: 'ゲームのディスクから静止画を取り出します。すべてこのページの中で行い、どこにも送信しません。',
-    sources: '読み込むもの',
-    drop: 'ディスクイメージ、キューシートとトラック、プレイリストとディスク、アーカイブ、ゲームのファイルのフォルダをここにドロップするか、選んでください。',
-    files: 'ファイル', folder: 'フォルダ', options: '設定', groups: 'グループ',
-    format: '画像の形式', again: 'もう一度取り出す', progress: '進行状況', pictures: '画像',
-    'download-all': 'すべてダウンロード', download: 'ダウンロード', 'not-made': '作れなかった画像',
-    chosen: (n) => n + ' 個のファイル',
-    running: 'ディスクを読んでいます…', failed: '実行を始められませんでした: ',
-    size: (w, h, bytes) => w + '×' + h + '、' + bytes.toLocaleString('ja') + ' バイト',
-    group: (n, name) => 'グループ ' + n + ': ' + name,
-  },
+// The page's own words, each in English and Japanese; what the tool prints
+// comes from its message table.
+const WORDS = {
+  intro: ['Takes the still pictures out of the game\'s discs, here in this page: nothing is sent anywhere.',
+    'ゲームのディスクから静止画を取り出します。すべてこのページの中で行い、どこにも送信しません。'],
+  sources: ['Sources', '読み込むもの'],
+  drop: ['Drop a disc image, a cue sheet with its tracks, a playlist with its discs, an archive or a folder of game files here, or pick them.',
+    'ディスクイメージ、キューシートとトラック、プレイリストとディスク、アーカイブ、ゲームのファイルのフォルダをここにドロップするか、選んでください。'],
+  files: ['Files', 'ファイル'],
+  folder: ['Folder', 'フォルダ'],
+  options: ['Options', '設定'],
+  groups: ['Groups', 'グループ'],
+  format: ['Picture format', '画像の形式'],
+  again: ['Extract again', 'もう一度取り出す'],
+  progress: ['Progress', '進行状況'],
+  pictures: ['Pictures', '画像'],
+  'download-all': ['Download all', 'すべてダウンロード'],
+  download: ['Download', 'ダウンロード'],
+  'not-made': ['Pictures not made', '作れなかった画像'],
+  failed: ['The run could not start: ', '実行を始められませんでした: '],
+  written: [(n) => (n === 1 ? '1 picture written' : n + ' pictures written'), (n) => n + ' 枚の画像を書きました'],
+  chosen: [(n) => (n === 1 ? '1 file chosen' : n + ' files chosen'), (n) => n + ' 個のファイル'],
+  size: [(w, h, bytes) => w + '×' + h + ', ' + bytes.toLocaleString('en') + ' bytes',
+    (w, h, bytes) => w + '×' + h + '、' + bytes.toLocaleString('ja') + ' バイト'],
+  group: [(n, name) => 'Group ' + n + ': ' + name, (n, name) => 'グループ ' + n + ': ' + name],
 };
-const T = TEXTS[japanese ? 'ja' : 'en'];
+const T = Object.fromEntries(Object.entries(WORDS).map(([key, both]) => [key, both[japanese ? 1 : 0]]));
 const $ = (id) => document.getElementById(id);
 
 document.documentElement.lang = japanese ? 'ja' : 'en';
@@ -55,12 +54,25 @@ const SHEETS = ['cue', 'ccd', 'mds'];
 const TRACKS = ['bin', 'img', 'mdf', 'raw', 'sub', 'wav'];
 const IMAGES = ['iso', 'chd', 'ecm', 'nrg', 'cdi', 'zip', '7z', 'tar', 'tgz', 'gz', 'xz', 'txz', 'zst',
   'bz2', 'tbz', 'tbz2'];
+// A raw image holds the volume descriptor "CD001" at sector 16: in sectors
+// of 2048 bytes, or of 2352 with the mode 1 or mode 2 header before the data;
+// a game's own .BIN files do not. Only those bytes are read.
+const DESCRIPTOR_AT = [16 * 2048 + 1, 16 * 2352 + 16 + 1, 16 * 2352 + 24 + 1];
+async function holdsVolume(file) {
+  for (const at of DESCRIPTOR_AT) {
+    const bytes = new Uint8Array(await file.slice(at, at + 5).arrayBuffer());
+    if (String.fromCharCode(...bytes) === 'CD001') return true;
+  }
+  return false;
+}
+let volumes = new Set();  // paths of the raw files that hold a volume
+const sectorSized = (path) => volumes.has(path);
 function sourcesOf(paths) {
   const of = (kinds) => paths.filter((p) => kinds.includes(ending(p)));
   const playlists = of(PLAYLISTS);
   if (playlists.length) return playlists;
   const sheets = of(SHEETS);
-  const discs = sheets.concat(of(IMAGES), sheets.length ? [] : of(TRACKS));
+  const discs = sheets.concat(of(IMAGES), sheets.length ? [] : of(TRACKS).filter(sectorSized));
   if (discs.length) return paths.filter((p) => discs.includes(p));
   const tops = new Set(paths.map((p) => p.split('/')[0]));
   const folder = tops.size === 1 && paths.every((p) => p.includes('/')) ? [...tops][0] : '';
@@ -71,8 +83,12 @@ let chosen = [];  // {path, file}
 let urls = [];    // object URLs of the last run, let go at the next
 let zipUrl = null;
 
-function choose(list) {
+async function choose(list) {
   chosen = list.filter((entry) => entry.file);
+  volumes = new Set();
+  for (const entry of chosen) {
+    if (TRACKS.includes(ending(entry.path)) && (await holdsVolume(entry.file))) volumes.add(entry.path);
+  }
   $('chosen').textContent = T.chosen(chosen.length);
   $('again').disabled = chosen.length === 0;
   if (chosen.length) run();
@@ -83,6 +99,9 @@ $('files').addEventListener('change', (e) =>
 $('folder').addEventListener('change', (e) =>
   choose([...e.target.files].map((file) => ({ path: file.webkitRelativePath || file.name, file }))));
 $('again').addEventListener('click', () => { if (chosen.length) run(); });
+// A new choice of groups or format runs again on the same files.
+for (const control of [$('format'), ...document.querySelectorAll('#groups input')])
+  control.addEventListener('change', () => { if (chosen.length) run(); });
 
 // Dropped folders are walked for their files, with their paths.
 function entryFiles(entry, prefix) {
@@ -130,6 +149,8 @@ function run() {
   zipUrl = null;
   document.body.dataset.state = 'running';
   $('status').textContent = '';
+  $('count').textContent = '';
+  let written = 0;
   $('gallery').replaceChildren();
   $('not-made').replaceChildren();
   $('download-all').disabled = true;
@@ -142,6 +163,8 @@ function run() {
   worker.onmessage = (e) => {
     const m = e.data;
     if (m.kind === 'err') $('status').textContent += m.text + '\n';
+    // Standard output has a line for each picture written.
+    else if (m.kind === 'out') $('count').textContent = T.written(++written);
     else if (m.kind === 'done') finish(m);
     else if (m.kind === 'failed') finish({ failed: m.text });
   };
@@ -201,7 +224,8 @@ function show(m) {
           ]),
         ]));
       }
-      if (group.reason) missing.push((many ? label + ': ' : '') + T.group(group.group, group.name) + ': ' + group.reason.text);
+      // A group's reason names the group itself.
+      if (group.reason) missing.push((many ? label + ': ' : '') + group.reason.text);
       if (!figures.length) continue;
       const heading = element('h4', { textContent: T.group(group.group, group.name) });
       gallery.append(element('section', { className: 'group' }, [heading,

@@ -4,13 +4,34 @@
 // the worker's memory; then hands back what the run printed, its report, the
 // pictures and their zip, which the tool writes too.
 'use strict';
+// The wasm is inside the script as base64: without fetch the module decodes
+// it itself, rather than first asking fetch for its data: URL, which the
+// page's Content-Security-Policy refuses.
+self.fetch = undefined;
 self.onmessage = (message) => {
   const { files, args, lang } = message.data;
-  const post = (kind, text) => self.postMessage({ kind, text });
+  // Standard output and error as byte streams, not terminals, as when the
+  // command line writes to a pipe: each line goes to the page as it ends.
+  const decoder = new TextDecoder();
+  const stream = (kind) => {
+    let bytes = [];
+    const flush = () => {
+      if (bytes.length) self.postMessage({ kind, text: decoder.decode(new Uint8Array(bytes)) });
+      bytes = [];
+    };
+    const put = (byte) => {
+      if (byte === null || byte === 10) flush();
+      else bytes.push(byte & 0xff);
+    };
+    put.flush = flush;
+    return put;
+  };
+  const stdout = stream('out');
+  const stderr = stream('err');
   let status = null;
   teskExtract({
-    print: (text) => post('out', text),
-    printErr: (text) => post('err', text),
+    stdout,
+    stderr,
     onExit: (code) => { status = code; },
     preRun: [(module) => { module.ENV.LANG = lang; }],
   }).then((tool) => {
@@ -21,6 +42,8 @@ self.onmessage = (message) => {
     FS.chdir('/out');
     const returned = tool.callMain(args);
     if (status === null) status = returned;
+    stdout.flush();
+    stderr.flush();
     const pictures = [];
     const walk = (dir, rel) => {
       for (const name of FS.readdir(dir).sort()) {

@@ -1,6 +1,7 @@
 #include "platform/staged_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
@@ -17,6 +18,13 @@ namespace {
 bool rename_no_replace(const char* from, const char* to) {
 #if defined(__APPLE__)
   return renamex_np(from, to, RENAME_EXCL) == 0;
+#elif defined(__EMSCRIPTEN__)
+  // The web's file systems have no hard links, and its program (a page's
+  // worker, or under node) is the one writer of its folders: the name is
+  // looked at first.
+  struct stat taken;
+  if (::lstat(to, &taken) == 0) return errno = EEXIST, false;
+  return std::rename(from, to) == 0;
 #else
 #if defined(__linux__) && defined(RENAME_NOREPLACE)
   if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return true;
