@@ -227,7 +227,8 @@ function show(m) {
       // A group's reason names the group itself.
       if (group.reason) missing.push((many ? label + ': ' : '') + group.reason.text);
       if (!figures.length) continue;
-      const heading = element('h4', { textContent: T.group(group.group, group.name) });
+      // Headings in order: a group's under its source's where there are several.
+      const heading = element(many ? 'h4' : 'h3', { textContent: T.group(group.group, group.name) });
       gallery.append(element('section', { className: 'group' }, [heading,
         element('div', { className: 'pictures' }, figures)]));
     }
