@@ -90,13 +90,16 @@ function nativeRun(source) {
   return ms;
 }
 
-// Interleaved: every contestant once per round, one warm-up round first.
+// Interleaved: every contestant once per round, one warm-up round first,
+// whose times are kept apart (firsts: the first run in a fresh browser).
+const firsts = new Map();
 async function interleaved(contestants) {
   const times = new Map(contestants.map(([name]) => [name, []]));
   for (let round = 0; round <= runs; round += 1) {
     for (const [name, run] of contestants) {
       const t = await run();
       if (round > 0) times.get(name).push(t);
+      else if (!firsts.has(name)) firsts.set(name, t);
     }
   }
   return times;
@@ -119,7 +122,8 @@ try {
     contestants.push([`${s.browser.name} sample disc`, () => pageRun(s, [iso])]);
     contestants.push([`${s.browser.name} no disc (fixed cost)`, () => pageRun(s, [junk])]);
   }
-  for (const [name, times] of await interleaved(contestants)) console.log(`  ${name.padEnd(34)} ${spread(times)}`);
+  for (const [name, times] of await interleaved(contestants))
+    console.log(`  ${name.padEnd(34)} ${spread(times)}   warm-up run ${firsts.get(name).toFixed(0)} ms`);
   console.log('  goal: Chromium under 1500 ms');
 
   // The 300 MB image in a zip (deflate), its game files at its end.

@@ -21,6 +21,19 @@ export const pageBuildHint =
   'cmake -S . -B build-web -DCMAKE_TOOLCHAIN_FILE=cmake/emscripten.cmake ' +
   '-DCMAKE_BUILD_TYPE=Release && cmake --build build-web';
 
+// A program named by a setting, when it is one, else the first of names on PATH.
+function program(setting, names) {
+  if (setting) {
+    try {
+      fs.accessSync(setting, fs.constants.X_OK);
+      return setting;
+    } catch {
+      return null;
+    }
+  }
+  return onPath(names);
+}
+
 export function onPath(names) {
   for (const dir of (process.env.PATH || '').split(path.delimiter)) {
     for (const name of names) {
@@ -42,13 +55,13 @@ export const browsers = [
   {
     name: 'chromium',
     product: 'chrome',
-    program: process.env.TESK_CHROMIUM || onPath(['chromium', 'chromium-browser']),
+    program: program(process.env.TESK_CHROMIUM, ['chromium', 'chromium-browser']),
     debian: 'chromium',
   },
   {
     name: 'firefox',
     product: 'firefox',
-    program: process.env.TESK_FIREFOX || onPath(['firefox-esr', 'firefox']),
+    program: program(process.env.TESK_FIREFOX, ['firefox-esr', 'firefox']),
     debian: 'firefox-esr',
   },
 ];
