@@ -24,18 +24,7 @@ import { randomBytes } from 'node:crypto';
 import fs from 'node:fs';
 import path from 'node:path';
 import { parseArgs } from 'node:util';
-import {
-  browsers,
-  launch,
-  loadPuppeteer,
-  missingPage,
-  openPage,
-  pagePath,
-  pickFiles,
-  tempDir,
-  waitDone,
-  watchMemory,
-} from '../tests/web/harness.mjs';
+import * as web from '../tests/web/harness.mjs';
 import { makeFixtures, makeLargeImage, missingTools, native } from '../tests/web/fixtures.mjs';
 
 const { values } = parseArgs({
@@ -44,14 +33,14 @@ const { values } = parseArgs({
 const runs = Number(values.runs);
 const paddingMiB = Number(values.padding);
 
-const puppeteer = await loadPuppeteer();
-const blocked = puppeteer ? missingPage() || missingTools() : 'puppeteer-core is not installed: run npm ci in tests/web';
+const puppeteer = await web.loadPuppeteer();
+const blocked = puppeteer ? web.missingPage() || missingTools() : 'puppeteer-core is not installed: run npm ci in tests/web';
 if (blocked) {
   console.error(`bench/web.mjs: ${blocked}`);
   process.exit(1);
 }
-const present = browsers.filter((b) => b.program);
-for (const b of browsers.filter((x) => !x.program)) console.log(`${b.name}: not found (Debian: ${b.debian}), left out`);
+const present = web.browsers.filter((b) => b.program);
+for (const b of web.browsers.filter((x) => !x.program)) console.log(`${b.name}: not found (Debian: ${b.debian}), left out`);
 
 const median = (xs) => {
   const s = [...xs].sort((a, b) => a - b);
@@ -63,25 +52,39 @@ const spread = (xs, unit = 'ms', scale = 1) =>
 
 // One page run: a fresh page, opened and settled, then the pick; the
 // milliseconds from the change event to "done", timed by the page's clock.
-async function pageRun(session, files) {
-  const { page } = await openPage(session);
+// With parts, also pushes where that time went: to the worker's first
+// message (its start, the wasm's instantiation and the first picture), on to
+// its last (the run, the pictures and their zip handed back) and on to
+// "done" (the gallery).
+async function pageRun(session, files, parts) {
+  const { page } = await web.openPage(session);
   await new Promise((resolve) => setTimeout(resolve, 200));
   await page.evaluate(() => {
-    window.teskTimes = {};
-    window.addEventListener('change', () => { window.teskTimes.drop = performance.now(); }, { capture: true });
+    const t = (window.teskTimes = {});
+    window.addEventListener('change', () => { t.drop = performance.now(); }, { capture: true });
     new MutationObserver(() => {
-      if (document.body.dataset.state === 'done' && !window.teskTimes.done) window.teskTimes.done = performance.now();
+      if (document.body.dataset.state === 'done' && !t.done) t.done = performance.now();
     }).observe(document.body, { attributes: true, attributeFilter: ['data-state'] });
+    const PageWorker = window.Worker;
+    window.Worker = function Worker(url, options) {
+      const worker = new PageWorker(url, options);
+      worker.addEventListener('message', (e) => {
+        if (!t.first) t.first = performance.now();
+        if (e.data && e.data.kind === 'done') t.last = performance.now();
+      });
+      return worker;
+    };
   });
-  await pickFiles(page, files);
-  await waitDone(page, 600000);
-  const t = await page.evaluate(() => window.teskTimes.done - window.teskTimes.drop);
+  await web.pickFiles(page, files);
+  await web.waitDone(page, 600000);
+  const t = await page.evaluate(() => window.teskTimes);
   await page.close();
-  return t;
+  if (parts) parts.push([t.first - t.drop, t.last - t.first, t.done - t.last]);
+  return t.done - t.drop;
 }
 
 function nativeRun(source) {
-  const out = tempDir('bench-native');
+  const out = web.tempDir('bench-native');
   const start = process.hrtime.bigint();
   const run = spawnSync(native.tool, ['-q', source], { cwd: out, stdio: 'ignore' });
   const ms = Number(process.hrtime.bigint() - start) / 1e6;
@@ -108,26 +111,34 @@ async function interleaved(contestants) {
 const fixtures = makeFixtures();
 const sessions = [];
 try {
-  const size = fs.statSync(pagePath).size;
-  const gzipped = execFileSync('gzip', ['-9c', pagePath]).length;
+  const size = fs.statSync(web.pagePath).size;
+  const gzipped = execFileSync('gzip', ['-9c', web.pagePath]).length;
   console.log(`page: ${size} bytes (${(size / 1048576).toFixed(2)} MiB; ${gzipped} bytes gzipped); goal under 3 MB`);
-  for (const browser of present) sessions.push(await launch(puppeteer, browser));
+  for (const browser of present) sessions.push(await web.launch(puppeteer, browser));
 
   const junk = path.join(fixtures, 'junk.bin');
   fs.writeFileSync(junk, 'not a disc');
   const iso = path.join(fixtures, 'disc.iso');
   console.log(`\nsample disc (ISO), drop to done, page already open: median (min to max) of ${runs} runs`);
   const contestants = [['native command line', async () => nativeRun(iso)]];
+  const parts = new Map(sessions.map((s) => [s.browser.name, []]));
   for (const s of sessions) {
-    contestants.push([`${s.browser.name} sample disc`, () => pageRun(s, [iso])]);
+    contestants.push([`${s.browser.name} sample disc`, () => pageRun(s, [iso], parts.get(s.browser.name))]);
     contestants.push([`${s.browser.name} no disc (fixed cost)`, () => pageRun(s, [junk])]);
   }
   for (const [name, times] of await interleaved(contestants))
     console.log(`  ${name.padEnd(34)} ${spread(times)}   warm-up run ${firsts.get(name).toFixed(0)} ms`);
+  for (const [name, list] of parts) {
+    const counted = list.slice(1);
+    const [start, run, show] = [0, 1, 2].map((i) => median(counted.map((p) => p[i])).toFixed(0));
+    console.log(`  ${name} sample disc, medians: ${start} ms to the worker's first message (its start, ` +
+      `the wasm's instantiation, the first picture), ${run} ms on to its last (the run, the pictures ` +
+      `and their zip handed back), ${show} ms on to "done" (the gallery)`);
+  }
   console.log('  goal: Chromium under 1500 ms');
 
   // The 300 MB image in a zip (deflate), its game files at its end.
-  const big = tempDir('bench-big');
+  const big = web.tempDir('bench-big');
   fs.cpSync(path.join(fixtures, 'disc'), big, { recursive: true });
   const out = fs.openSync(path.join(big, 'AAPADDING.DAT'), 'w');
   for (let i = 0; i < paddingMiB * 2; i += 1) fs.writeSync(out, randomBytes(262144).toString('hex'));
@@ -155,13 +166,13 @@ try {
   console.log('\n1.5 GiB ISO image, game files at its end: the page processes\' resident memory');
   for (const s of sessions) {
     // A browser of its own, its page processes this page's alone.
-    const alone = await launch(puppeteer, s.browser);
-    const { page } = await openPage(alone);
+    const alone = await web.launch(puppeteer, s.browser);
+    const { page } = await web.openPage(alone);
     await new Promise((resolve) => setTimeout(resolve, 500));
-    const memory = watchMemory(alone);
+    const memory = web.watchMemory(alone);
     const start = Date.now();
-    await pickFiles(page, [large]);
-    await waitDone(page, 600000);
+    await web.pickFiles(page, [large]);
+    await web.waitDone(page, 600000);
     const m = memory.stop();
     console.log(`  ${s.browser.name.padEnd(34)} grew ${m.growthMiB.toFixed(0)} MiB (from ${m.beforeMiB.toFixed(0)} MiB ` +
       `in ${m.processes} processes; largest ${m.largestPeakMiB.toFixed(0)} MiB), ${Date.now() - start} ms`);
