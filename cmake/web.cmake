@@ -10,7 +10,9 @@ include(cmake/emscripten-deps.cmake)
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1 -sMAXIMUM_MEMORY=4GB)
 # Under node: the host's files, with a dup that works on every descriptor
-# (src/platform/web/node_dup.js).
+# (src/platform/web/node_dup.js), and the host's environment and terminals
+# (src/platform/web/node_host.js).
 set(tesk_under_node "$<NOT:$<BOOL:$<TARGET_PROPERTY:TESK_WEB_WORKER>>>")
 add_link_options("$<${tesk_under_node}:-sNODERAWFS=1>"
-                 "$<${tesk_under_node}:--js-library=${PROJECT_SOURCE_DIR}/src/platform/web/node_dup.js>")
+                 "$<${tesk_under_node}:--js-library=${PROJECT_SOURCE_DIR}/src/platform/web/node_dup.js>"
+                 "$<${tesk_under_node}:--pre-js=${PROJECT_SOURCE_DIR}/src/platform/web/node_host.js>")

@@ -139,3 +139,47 @@ debian_sources_cmake() {
     exit 1
   }
 }
+
+# Builds libdeflate with its own Makefile, with the compiler CC and archiver
+# AR, and installs its static library (TARGET, as that Makefile names it for
+# the host) into PREFIX as libdeflate.a.
+#
+#   debian_sources_deflate PREFIX JOBS CC AR TARGET
+debian_sources_deflate() {
+  local prefix=$1 jobs=$2 cc=$3 ar=$4 target=$5 deflate
+  local work=$debian_sources_work
+  deflate=$(debian_sources_unpack libdeflate)
+  echo "$debian_sources_name: building deflate"
+  make -C "$deflate" -j"$jobs" CC="$cc" AR="$ar" CFLAGS="-O2 -ffile-prefix-map=$deflate=." \
+    "$target" >"$work/build-deflate.log" 2>&1 || {
+    tail -n 40 "$work/build-deflate.log" >&2
+    echo "$debian_sources_name: deflate failed to build" >&2
+    exit 1
+  }
+  install -m 644 "$deflate/$target" "$prefix/lib/libdeflate.a"
+  install -m 644 "$deflate/libdeflate.h" "$prefix/include/libdeflate.h"
+}
+
+# Builds the CHD codecs (liblzma, libogg, libFLAC, libzstd) with the script's
+# own build function (NAME SOURCE_DIR CMAKE_ARG..., as debian_sources_cmake
+# takes them); XZ_ARGs go to liblzma's. Then sets $cc and $ar to the compiler
+# and archiver that the toolchain file chose.
+#
+#   debian_sources_chd_codecs PREFIX [XZ_ARG...]
+debian_sources_chd_codecs() {
+  local prefix=$1 zstd cache
+  shift
+  build xz "$(debian_sources_unpack xz-utils)" -DENABLE_NLS=OFF -DCREATE_XZ_SYMLINKS=OFF \
+    -DCREATE_LZMA_SYMLINKS=OFF "$@"
+  build ogg "$(debian_sources_unpack libogg)" -DINSTALL_DOCS=OFF
+  build flac "$(debian_sources_unpack flac)" -DBUILD_PROGRAMS=OFF -DBUILD_EXAMPLES=OFF \
+    -DBUILD_DOCS=OFF -DBUILD_CXXLIBS=OFF -DINSTALL_MANPAGES=OFF -DWITH_STACK_PROTECTOR=OFF \
+    -DWITH_FORTIFY_SOURCE=OFF -DOGG_INCLUDE_DIR="$prefix/include" \
+    -DOGG_LIBRARY="$prefix/lib/libogg.a"
+  zstd=$(debian_sources_unpack libzstd)
+  build zstd "$zstd/build/cmake" -DZSTD_BUILD_SHARED=OFF -DZSTD_BUILD_STATIC=ON \
+    -DZSTD_BUILD_PROGRAMS=OFF -DZSTD_BUILD_TESTS=OFF -DZSTD_MULTITHREAD_SUPPORT=OFF
+  cache=$debian_sources_work/build-zstd/CMakeCache.txt
+  cc=$(sed -n 's/^CMAKE_C_COMPILER:[A-Z]*=//p' "$cache")
+  ar=$(sed -n 's/^CMAKE_AR:[A-Z]*=//p' "$cache")
+}

@@ -34,22 +34,12 @@ build() { debian_sources_cmake "$prefix" "$toolchain" "$jobs" "$@" -DCMAKE_FIND_
 
 # CMake's test for the byte order cannot read a wasm program: wasm is little
 # endian, given as the answer that test would cache.
-build xz "$(unpack xz-utils)" -DENABLE_NLS=OFF -DCREATE_XZ_SYMLINKS=OFF -DCREATE_LZMA_SYMLINKS=OFF \
-  -DENABLE_THREADS=OFF -DHAVE_is_big=1 -Dis_big=0
-build ogg "$(unpack libogg)" -DINSTALL_DOCS=OFF
-build flac "$(unpack flac)" -DBUILD_PROGRAMS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_DOCS=OFF \
-  -DBUILD_CXXLIBS=OFF -DINSTALL_MANPAGES=OFF -DWITH_STACK_PROTECTOR=OFF -DWITH_FORTIFY_SOURCE=OFF \
-  -DWITH_OGG=ON -DOGG_INCLUDE_DIR="$prefix/include" -DOGG_LIBRARY="$prefix/lib/libogg.a"
-zstd=$(unpack libzstd)
-build zstd "$zstd/build/cmake" -DZSTD_BUILD_SHARED=OFF -DZSTD_BUILD_STATIC=ON \
-  -DZSTD_BUILD_PROGRAMS=OFF -DZSTD_BUILD_TESTS=OFF -DZSTD_MULTITHREAD_SUPPORT=OFF
+debian_sources_chd_codecs "$prefix" -DENABLE_THREADS=OFF -DHAVE_is_big=1 -Dis_big=0
 
 # zlib (whose CMake build wants the Windows files that Debian's source
 # leaves out) and bzip2 (a Makefile only): their library's sources compiled
 # with the compiler that the toolchain file chose for the builds above.
-cache=$work/build-xz/CMakeCache.txt
-cc=$(sed -n 's/^CMAKE_C_COMPILER:[A-Z]*=//p' "$cache")
-ar=$(sed -n 's/^CMAKE_AR:[A-Z]*=//p' "$cache")
+cache=$work/build-zstd/CMakeCache.txt
 # c_library NAME DIR ARCHIVE HEADERS DEFINES -- SOURCES...: builds DIR/SOURCES
 # with DEFINES into PREFIX/lib/ARCHIVE and installs the HEADERS (lists
 # separated by spaces).
@@ -104,16 +94,7 @@ node_path=$(sed -n 's/^TESK_NODE_MODULES:[A-Z]*=//p' "$cache")
 rm -f "$prefix"/lib/libmd.la
 
 # libdeflate builds with its own Makefile.
-deflate=$(unpack libdeflate)
-echo "emscripten-deps: building deflate"
-make -C "$deflate" -j"$jobs" CC="$cc" AR="$ar" CFLAGS="-O2 -ffile-prefix-map=$deflate=." \
-  libdeflate.a >"$work/build-deflate.log" 2>&1 || {
-  tail -n 40 "$work/build-deflate.log" >&2
-  echo "emscripten-deps: deflate failed to build" >&2
-  exit 1
-}
-install -m 644 "$deflate/libdeflate.a" "$prefix/lib/libdeflate.a"
-install -m 644 "$deflate/libdeflate.h" "$prefix/include/libdeflate.h"
+debian_sources_deflate "$prefix" "$jobs" "$cc" "$ar" libdeflate.a
 
 printf '%s' "$built" >"$prefix/stamp"
 rm -rf "$work"

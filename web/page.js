@@ -45,39 +45,7 @@ for (const element of document.querySelectorAll('[data-text]')) {
 const workerUrl = URL.createObjectURL(
   new Blob([$('worker-source').textContent], { type: 'text/javascript' }));
 
-// Sources among the files: playlists name their discs, and sheets their
-// tracks, so those go alone; without any disc image the files are a disc's
-// folder.
-const ending = (name) => { const dot = name.lastIndexOf('.'); return dot < 0 ? '' : name.slice(dot + 1).toLowerCase(); };
-const PLAYLISTS = ['m3u', 'm3u8'];
-const SHEETS = ['cue', 'ccd', 'mds'];
-const TRACKS = ['bin', 'img', 'mdf', 'raw', 'sub', 'wav'];
-const IMAGES = ['iso', 'chd', 'ecm', 'nrg', 'cdi', 'zip', '7z', 'tar', 'tgz', 'gz', 'xz', 'txz', 'zst',
-  'bz2', 'tbz', 'tbz2'];
-// A raw image holds the volume descriptor "CD001" at sector 16: in sectors
-// of 2048 bytes, or of 2352 with the mode 1 or mode 2 header before the data;
-// a game's own .BIN files do not. Only those bytes are read.
-const DESCRIPTOR_AT = [16 * 2048 + 1, 16 * 2352 + 16 + 1, 16 * 2352 + 24 + 1];
-async function holdsVolume(file) {
-  for (const at of DESCRIPTOR_AT) {
-    const bytes = new Uint8Array(await file.slice(at, at + 5).arrayBuffer());
-    if (String.fromCharCode(...bytes) === 'CD001') return true;
-  }
-  return false;
-}
 let volumes = new Set();  // paths of the raw files that hold a volume
-const sectorSized = (path) => volumes.has(path);
-function sourcesOf(paths) {
-  const of = (kinds) => paths.filter((p) => kinds.includes(ending(p)));
-  const playlists = of(PLAYLISTS);
-  if (playlists.length) return playlists;
-  const sheets = of(SHEETS);
-  const discs = sheets.concat(of(IMAGES), sheets.length ? [] : of(TRACKS).filter(sectorSized));
-  if (discs.length) return paths.filter((p) => discs.includes(p));
-  const tops = new Set(paths.map((p) => p.split('/')[0]));
-  const folder = tops.size === 1 && paths.every((p) => p.includes('/')) ? [...tops][0] : '';
-  return [folder];
-}
 
 let chosen = [];  // {path, file}
 let urls = [];    // object URLs of the last run, let go at the next
@@ -87,7 +55,8 @@ async function choose(list) {
   chosen = list.filter((entry) => entry.file);
   volumes = new Set();
   for (const entry of chosen) {
-    if (TRACKS.includes(ending(entry.path)) && (await holdsVolume(entry.file))) volumes.add(entry.path);
+    // A file that cannot be read is left to the tool, which says so.
+    if (isTrack(entry.path) && (await holdsVolume(entry.file).catch(() => false))) volumes.add(entry.path);
   }
   $('chosen').textContent = T.chosen(chosen.length);
   $('again').disabled = chosen.length === 0;
@@ -140,6 +109,10 @@ function groupsWanted() {
   return on.length === 4 || on.length === 0 ? 'all' : on.join(',');
 }
 
+// A worker with the tool started waits for each run, made ahead so that a
+// run begins at once; each run has its own, as each command line its process.
+const workerName = japanese ? 'ja_JP.UTF-8' : 'en_US.UTF-8';
+let spare = new Worker(workerUrl, { name: workerName });
 let worker = null;
 function run() {
   if (worker) worker.terminate();
@@ -156,10 +129,11 @@ function run() {
   $('download-all').disabled = true;
   $('bar').hidden = false;
   $('bar').removeAttribute('value');
-  const sources = sourcesOf(chosen.map((c) => c.path)).map((p) => (p ? '/in/' + p : '/in'));
+  const sources = sourcesOf(chosen.map((c) => c.path), volumes).map((p) => (p ? '/in/' + p : '/in'));
   const args = ['-o', '/out', '-f', $('format').value, '-g', groupsWanted(), '-r', '/report.json',
     ...sources];
-  worker = new Worker(workerUrl);
+  worker = spare;
+  spare = new Worker(workerUrl, { name: workerName });
   worker.onmessage = (e) => {
     const m = e.data;
     if (m.kind === 'err') $('status').textContent += m.text + '\n';
@@ -169,7 +143,7 @@ function run() {
     else if (m.kind === 'failed') finish({ failed: m.text });
   };
   worker.onerror = (e) => { e.preventDefault(); finish({ failed: e.message || 'worker' }); };
-  worker.postMessage({ files: chosen, args, lang: japanese ? 'ja_JP.UTF-8' : 'en_US.UTF-8' });
+  worker.postMessage({ files: chosen, args });
 }
 
 function element(tag, props, children) {
@@ -227,7 +201,6 @@ function show(m) {
       // A group's reason names the group itself.
       if (group.reason) missing.push((many ? label + ': ' : '') + group.reason.text);
       if (!figures.length) continue;
-      // Headings in order: a group's under its source's where there are several.
       const heading = element(many ? 'h4' : 'h3', { textContent: T.group(group.group, group.name) });
       gallery.append(element('section', { className: 'group' }, [heading,
         element('div', { className: 'pictures' }, figures)]));

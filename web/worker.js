@@ -8,33 +8,37 @@
 // it itself, rather than first asking fetch for its data: URL, which the
 // page's Content-Security-Policy refuses.
 self.fetch = undefined;
-self.onmessage = (message) => {
-  const { files, args, lang } = message.data;
-  // Standard output and error as byte streams, not terminals, as when the
-  // command line writes to a pipe: each line goes to the page as it ends.
-  const decoder = new TextDecoder();
-  const stream = (kind) => {
-    let bytes = [];
-    const flush = () => {
-      if (bytes.length) self.postMessage({ kind, text: decoder.decode(new Uint8Array(bytes)) });
-      bytes = [];
-    };
-    const put = (byte) => {
-      if (byte === null || byte === 10) flush();
-      else bytes.push(byte & 0xff);
-    };
-    put.flush = flush;
-    return put;
+// The worker starts the tool as soon as it is made, in the language its
+// name gives, and runs it once the page hands it the files.
+const lang = self.name;
+// Standard output and error as byte streams, not terminals, as when the
+// command line writes to a pipe: each line goes to the page as it ends.
+const decoder = new TextDecoder();
+const stream = (kind) => {
+  let bytes = [];
+  const flush = () => {
+    if (bytes.length) self.postMessage({ kind, text: decoder.decode(new Uint8Array(bytes)) });
+    bytes = [];
   };
-  const stdout = stream('out');
-  const stderr = stream('err');
-  let status = null;
-  teskExtract({
-    stdout,
-    stderr,
-    onExit: (code) => { status = code; },
-    preRun: [(module) => { module.ENV.LANG = lang; }],
-  }).then((tool) => {
+  const put = (byte) => {
+    if (byte === null || byte === 10) flush();
+    else bytes.push(byte & 0xff);
+  };
+  put.flush = flush;
+  return put;
+};
+const stdout = stream('out');
+const stderr = stream('err');
+let status = null;
+const started = teskExtract({
+  stdout,
+  stderr,
+  onExit: (code) => { status = code; },
+  preRun: [(module) => { module.ENV.LANG = lang; }],
+});
+self.onmessage = (message) => {
+  const { files, args } = message.data;
+  started.then((tool) => {
     const FS = tool.FS;
     FS.mkdir('/in');
     FS.mount(tool.WORKERFS, { blobs: files.map((f) => ({ name: f.path, data: f.file })) }, '/in');
