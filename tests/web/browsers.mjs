@@ -63,6 +63,13 @@ const cases = [
   { name: 'a folder missing a group and a file', folder: 'partial', fails: true },
   { name: 'a damaged CHD image', files: ['damaged.chd'], needs: chdMissing, fails: true },
   { name: 'the sample disc folder as PNG', folder: 'disc', format: 'png' },
+  {
+    name: 'a playlist with its two discs, one damaged',
+    files: ['set.m3u', 'disc.iso', 'damaged.chd'],
+    sources: ['set.m3u'],
+    needs: chdMissing,
+    fails: true,
+  },
 ];
 
 let fixtures = null;
@@ -118,7 +125,7 @@ async function assertRunMatches(session, page, sources, want) {
   );
   const status = await statusText(page);
   assert.notEqual(status, null, 'an element with role="status"');
-  for (const line of reasonLines(want.stderr, sources.map((s) => path.join(fixtures, s))))
+  for (const line of reasonLines(want.stderr, fixtures))
     assert.ok(status.includes(line), `the status holds "${line}"; it holds:\n${status}`);
   const zip = await downloadAll(session, page);
   assertSameFiles(unzip(zip), want.files, 'Download all');
@@ -189,7 +196,7 @@ for (const browser of browsers) {
     it('says what the command line says in Japanese in a Japanese browser', { skip: chdMissing() || false }, async () => {
       const damaged = path.join(fixtures, 'damaged.chd');
       const want = nativeRun([damaged], { lang: 'ja_JP.UTF-8' });
-      const lines = reasonLines(want.stderr, [damaged]);
+      const lines = reasonLines(want.stderr, fixtures);
       assert.match(lines.join('\n'), /[\u3040-\u30ff]/, 'the native run speaks Japanese');
       const japanese = await launch(puppeteer, browser, { lang: 'ja' });
       try {

@@ -39,6 +39,7 @@ function master(folder, iso) {
 //   disc.zip         the sample disc's folder in a zip archive
 //   disc.chd         the cue sheet in a CHD (when chdman is there)
 //   damaged.chd      the same with bytes overwritten inside a hunk
+//   set.m3u          a playlist of disc.iso and damaged.chd
 export function makeFixtures() {
   const dir = tempDir('fixtures');
   execFileSync(native.sampleDisc, [path.join(dir, 'disc')], { stdio: 'ignore' });
@@ -72,6 +73,7 @@ export function makeFixtures() {
     const damaged = Buffer.from(fs.readFileSync(chd));
     damaged.fill(0xa5, Math.floor(damaged.length * 0.7), Math.floor(damaged.length * 0.7) + 8);
     fs.writeFileSync(path.join(dir, 'damaged.chd'), damaged);
+    fs.writeFileSync(path.join(dir, 'set.m3u'), 'disc.iso\ndamaged.chd\n');
   }
   return dir;
 }
@@ -108,17 +110,15 @@ export function nativeRun(sources, { format = 'bmp', lang = 'C' } = {}) {
 }
 
 // The lines of the command line's standard error without the program's
-// name and the source's path in front (the page names its sources its own
-// way).
-export function reasonLines(stderr, sources) {
+// name and the source's path in front (a path below folder: the page names
+// its sources its own way).
+export function reasonLines(stderr, folder) {
   return stderr
     .split('\n')
     .filter((line) => line.trim() !== '')
     .map((line) => {
-      let rest = line.replace(/^tesk-extract: /, '');
-      for (const source of sources) {
-        if (rest.startsWith(`${source}: `)) rest = rest.slice(source.length + 2);
-      }
-      return rest;
+      const rest = line.replace(/^tesk-extract: /, '');
+      const source = rest.startsWith(`${folder}${path.sep}`) ? rest.indexOf(': ') : -1;
+      return source < 0 ? rest : rest.slice(source + 2);
     });
 }
