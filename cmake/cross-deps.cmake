@@ -1,6 +1,7 @@
 # A cross-build's codec libraries, built from Debian's source packages by a
 # script in tools/ into a prefix in the build folder, once (the prefix is
-# kept), and found there (cmake/mingw-deps.cmake, cmake/emscripten-deps.cmake).
+# kept, and built again when it lacks one of them), and found there
+# (cmake/mingw-deps.cmake, cmake/emscripten-deps.cmake).
 #
 #   tesk_cross_deps(<NAME> <what> <fallback>)
 #     <NAME>      the options' infix and the script's name: TESK_<NAME>_DEPS
@@ -16,7 +17,11 @@ function(tesk_cross_deps name what fallback)
       CACHE PATH "Prefix of the codec libraries built for ${what}")
   set(prefix "${TESK_${name}_DEPS_PREFIX}")
 
-  if(TESK_${name}_DEPS AND NOT EXISTS "${prefix}/stamp")
+  # A prefix older than the script is checked by it again: one built before a
+  # library joined the script's list is built again.
+  set(script_file "${PROJECT_SOURCE_DIR}/tools/${script}-deps.sh")
+  if(TESK_${name}_DEPS AND (NOT EXISTS "${prefix}/stamp" OR
+                            "${script_file}" IS_NEWER_THAN "${prefix}/stamp"))
     # The toolchain file as CMake found it: given relative, it is the build
     # folder's or else the source folder's.
     set(toolchain "${CMAKE_TOOLCHAIN_FILE}")
@@ -27,9 +32,13 @@ function(tesk_cross_deps name what fallback)
         set(toolchain "${PROJECT_SOURCE_DIR}/${toolchain}")
       endif()
     endif()
-    message(STATUS "Codec libraries for ${what}: building them into ${prefix}")
-    execute_process(COMMAND bash "${PROJECT_SOURCE_DIR}/tools/${script}-deps.sh" "${prefix}"
-                            "${toolchain}" RESULT_VARIABLE result)
+    if(EXISTS "${prefix}/stamp")
+      message(STATUS "Codec libraries for ${what}: checking ${prefix}")
+    else()
+      message(STATUS "Codec libraries for ${what}: building them into ${prefix}")
+    endif()
+    execute_process(COMMAND bash "${script_file}" "${prefix}" "${toolchain}"
+                    RESULT_VARIABLE result)
     if(NOT result EQUAL 0)
       message(STATUS "Codec libraries for ${what}: could not be built; ${fallback}")
     endif()

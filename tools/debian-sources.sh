@@ -3,7 +3,8 @@
 #
 #   debian_sources_begin NAME DEFAULT_TOOLCHAIN PREFIX [TOOLCHAIN_FILE]
 #       takes the script's arguments: sets $prefix, $toolchain, $jobs and
-#       $work (made); ends the script when PREFIX holds its stamp already
+#       $work (made); ends the script when PREFIX's stamp names every one of
+#       the script's $packages already
 #   debian_sources_fetch WORK NAME PACKAGE...   fetches each package into WORK/src;
 #                                               sets $debian_sources_built
 #   debian_sources_unpack PACKAGE               unpacks one; prints its folder
@@ -26,8 +27,18 @@ debian_sources_begin() {
   toolchain=${2:-$default_toolchain}
   jobs=$(($(nproc) < 8 ? $(nproc) : 8))
   if [ -s "$prefix/stamp" ]; then
-    echo "$name: $prefix is built already (remove it to build again)"
-    exit 0
+    # A prefix built before a library joined the list is built again.
+    local missing="" p
+    for p in "${packages[@]}"; do
+      grep -q "^$p " "$prefix/stamp" || missing+=" $p"
+    done
+    if [ -z "$missing" ]; then
+      echo "$name: $prefix is built already (remove it to build again)"
+      touch "$prefix/stamp"
+      exit 0
+    fi
+    echo "$name: $prefix lacks$missing: building it again"
+    rm -f "$prefix/stamp"
   fi
   work=$prefix/work
   mkdir -p "$work" "$prefix/lib" "$prefix/include"
@@ -119,7 +130,8 @@ debian_sources_unpack() {
 }
 
 # Builds one CMake project from its source folder into PREFIX, static, with
-# TOOLCHAIN_FILE; its log goes to the work folder.
+# TOOLCHAIN_FILE; its log goes to the work folder. extra_cflags, when set,
+# adds to its C flags.
 #
 #   debian_sources_cmake PREFIX TOOLCHAIN_FILE JOBS NAME SOURCE_DIR [CMAKE_ARG...]
 debian_sources_cmake() {
@@ -130,7 +142,7 @@ debian_sources_cmake() {
   cmake -S "$dir" -B "$work/build-$name" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF \
     -DCMAKE_POLICY_DEFAULT_CMP0074=NEW -DCMAKE_PREFIX_PATH="$prefix" \
-    -DBUILD_TESTING=OFF -DCMAKE_C_FLAGS="-O2 -ffile-prefix-map=$dir=." "$@" \
+    -DBUILD_TESTING=OFF -DCMAKE_C_FLAGS="-O2 -ffile-prefix-map=$dir=. ${extra_cflags:-}" "$@" \
     >"$work/build-$name.log" 2>&1 &&
     cmake --build "$work/build-$name" -j"$jobs" >>"$work/build-$name.log" 2>&1 &&
     cmake --install "$work/build-$name" >>"$work/build-$name.log" 2>&1 || {
@@ -182,4 +194,56 @@ debian_sources_chd_codecs() {
   cache=$debian_sources_work/build-zstd/CMakeCache.txt
   cc=$(sed -n 's/^CMAKE_C_COMPILER:[A-Z]*=//p' "$cache")
   ar=$(sed -n 's/^CMAKE_AR:[A-Z]*=//p' "$cache")
+}
+
+# Builds a library from some of its C files with the compiler $cc and the
+# archiver $ar (debian_sources_chd_codecs sets them) into PREFIX/lib/ARCHIVE,
+# and installs its HEADERS (the lists separated by spaces).
+#
+#   debian_sources_c_library PREFIX NAME DIR ARCHIVE HEADERS DEFINES -- SOURCE...
+debian_sources_c_library() {
+  local prefix=$1 name=$2 dir=$3 archive=$4 headers=$5 defines=$6 objects=() s
+  local work=$debian_sources_work
+  shift 7
+  echo "$debian_sources_name: building $name"
+  for s in "$@"; do
+    # shellcheck disable=SC2086
+    "$cc" -O2 -D_FILE_OFFSET_BITS=64 $defines -ffile-prefix-map="$dir"=. -c "$dir/$s" \
+      -o "$work/$name-${s%.c}.o" >>"$work/build-$name.log" 2>&1 || {
+      tail -n 40 "$work/build-$name.log" >&2
+      echo "$debian_sources_name: $name failed to build" >&2
+      exit 1
+    }
+    objects+=("$work/$name-${s%.c}.o")
+  done
+  rm -f "$prefix/lib/$archive"
+  "$ar" rcs "$prefix/lib/$archive" "${objects[@]}"
+  for s in $headers; do install -m 644 "$dir/$s" "$prefix/include/$s"; done
+}
+
+# bzip2's library: its seven C files.
+#
+#   debian_sources_bzip2 PREFIX DEFINES
+debian_sources_bzip2() {
+  debian_sources_c_library "$1" bzip2 "$(debian_sources_unpack bzip2)" libbz2.a bzlib.h "$2" -- \
+    blocksort.c huffman.c crctable.c randtable.c compress.c decompress.c bzlib.c
+}
+
+# libarchive with the readers' codecs that the prefix holds and nothing else,
+# built with the script's build function: no crypto (an encrypted member is
+# refused, not decrypted), no network, no XML (the XAR reader), no iconv, no
+# ACLs or extended attributes, and none of its programs. CMAKE_ARGs name the
+# codecs' libraries.
+#
+#   debian_sources_archive CMAKE_ARG...
+debian_sources_archive() {
+  build archive "$(debian_sources_unpack libarchive)" \
+    -DENABLE_OPENSSL=OFF -DENABLE_MBEDTLS=OFF -DENABLE_NETTLE=OFF -DENABLE_CNG=OFF \
+    -DENABLE_LIBB2=OFF -DENABLE_LZ4=OFF -DENABLE_LZO=OFF -DENABLE_LIBXML2=OFF -DENABLE_EXPAT=OFF \
+    -DENABLE_PCREPOSIX=OFF -DENABLE_PCRE2POSIX=OFF -DENABLE_LibGCC=OFF -DENABLE_ICONV=OFF \
+    -DENABLE_ACL=OFF -DENABLE_XATTR=OFF -DENABLE_TAR=OFF -DENABLE_CPIO=OFF -DENABLE_CAT=OFF \
+    -DENABLE_UNZIP=OFF -DENABLE_TEST=OFF \
+    -DBZIP2_INCLUDE_DIR="$prefix/include" -DBZIP2_LIBRARIES="$prefix/lib/libbz2.a" \
+    -DLIBLZMA_INCLUDE_DIR="$prefix/include" -DLIBLZMA_LIBRARY="$prefix/lib/liblzma.a" \
+    -DZSTD_INCLUDE_DIR="$prefix/include" -DZSTD_LIBRARY="$prefix/lib/libzstd.a" "$@"
 }

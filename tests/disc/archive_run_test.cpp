@@ -20,26 +20,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Writes the files below a folder into an archive: argv kind, archive,
-// folder, order ("fwd" or "rev": the entries sorted, or the other way).
-const char kMakeArchive[] = R"(
-import os, sys, tarfile, zipfile
-kind, out, folder, order = sys.argv[1:5]
-names = sorted((os.path.relpath(os.path.join(r, f), folder)
-                for r, _, fs in os.walk(folder) for f in fs), reverse=order == "rev")
-zips = {"zip-stored": zipfile.ZIP_STORED, "zip-deflate": zipfile.ZIP_DEFLATED,
-        "zip-bzip2": zipfile.ZIP_BZIP2, "zip-lzma": zipfile.ZIP_LZMA}
-if kind in zips:
-    with zipfile.ZipFile(out, "w", zips[kind]) as z:
-        for n in names:
-            z.write(os.path.join(folder, n), n)
-else:
-    mode = {"tar": "w", "tar.gz": "w:gz", "tar.bz2": "w:bz2", "tar.xz": "w:xz"}[kind]
-    with tarfile.open(out, mode) as t:
-        for n in names:
-            t.add(os.path.join(folder, n), n)
-)";
-
 const char* const kPythonKinds[] = {"zip-stored", "zip-deflate", "zip-bzip2", "zip-lzma", "tar",
                                     "tar.gz",     "tar.bz2",     "tar.xz",    "tar.zst"};
 
@@ -93,8 +73,9 @@ void make_archive(const std::string& kind, const fs::path& out, const fs::path& 
     ASSERT_EQ(r.status, 0) << r.err;
     return;
   }
-  const run_result r = run_command({find_program("python3").string(), "-c", kMakeArchive, kind,
-                                    out.string(), folder.string(), order},
+  const run_result r = run_command({find_program("python3").string(),
+                                    std::string(TESK_SOURCE_DIR) + "/tests/support/make_archive.py",
+                                    kind, out.string(), folder.string(), order},
                                    folder);
   ASSERT_EQ(r.status, 0) << r.err;
 }
