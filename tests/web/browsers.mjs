@@ -165,7 +165,14 @@ for (const browser of browsers) {
       ]);
       assert.deepEqual(parts.options, ['bmp', 'png']);
       assert.equal(parts.format, 'bmp');
-      assert.match(parts.csp, /default-src 'none'/);
+      // A policy that lets nothing reach the network: no source but the
+      // page's own inline code, its blob: workers and its blob: pictures.
+      const directives = parts.csp.split(';').map((d) => d.trim().split(/\s+/)).filter((d) => d[0]);
+      assert.deepEqual(directives.find((d) => d[0] === 'default-src'), ['default-src', "'none'"]);
+      for (const [name, ...sources] of directives) {
+        for (const source of sources)
+          assert.ok(/^('none'|'unsafe-inline'|'wasm-unsafe-eval'|blob:|data:)$/.test(source), `${name} allows ${source}`);
+      }
       assert.notEqual(parts.state, 'running');
       assert.deepEqual(foreignRequests(requests), []);
       assert.deepEqual(errors, []);
