@@ -50,31 +50,35 @@ const spread = (xs, unit = 'ms', scale = 1) =>
   `${(median(xs) * scale).toFixed(scale === 1 ? 0 : 2)} ${unit} (${(Math.min(...xs) * scale).toFixed(
     scale === 1 ? 0 : 2)} to ${(Math.max(...xs) * scale).toFixed(scale === 1 ? 0 : 2)})`;
 
-// One page run: a fresh page, opened and settled, then the pick; the
+// One page run: a fresh page, opened and left to settle for settle ms (its
+// worker made ahead starts the tool meanwhile), then the pick; the
 // milliseconds from the change event to "done", timed by the page's clock.
 // With parts, also pushes where that time went: to the worker's first
-// message (its start, the wasm's instantiation and the first picture), on to
-// its last (the run, the pictures and their zip handed back) and on to
-// "done" (the gallery).
-async function pageRun(session, files, parts) {
-  const { page } = await web.openPage(session);
-  await new Promise((resolve) => setTimeout(resolve, 200));
-  await page.evaluate(() => {
-    const t = (window.teskTimes = {});
-    window.addEventListener('change', () => { t.drop = performance.now(); }, { capture: true });
+// message (the first picture), on to its last (the rest of the run, the
+// pictures and their zip handed back) and on to "done" (the gallery).
+function timings() {
+  const t = (window.teskTimes = {});
+  window.addEventListener('change', () => { t.drop = performance.now(); }, { capture: true });
+  const PageWorker = window.Worker;
+  window.Worker = function Worker(url, options) {
+    const worker = new PageWorker(url, options);
+    worker.addEventListener('message', (e) => {
+      if (!t.drop || t.last) return;
+      if (!t.first) t.first = performance.now();
+      if (e.data && e.data.kind === 'done') t.last = performance.now();
+    });
+    return worker;
+  };
+  document.addEventListener('DOMContentLoaded', () => {
     new MutationObserver(() => {
       if (document.body.dataset.state === 'done' && !t.done) t.done = performance.now();
     }).observe(document.body, { attributes: true, attributeFilter: ['data-state'] });
-    const PageWorker = window.Worker;
-    window.Worker = function Worker(url, options) {
-      const worker = new PageWorker(url, options);
-      worker.addEventListener('message', (e) => {
-        if (!t.first) t.first = performance.now();
-        if (e.data && e.data.kind === 'done') t.last = performance.now();
-      });
-      return worker;
-    };
   });
+}
+
+async function pageRun(session, files, parts, settle = 200) {
+  const { page } = await web.openPage(session, { preload: timings });
+  await new Promise((resolve) => setTimeout(resolve, settle));
   await web.pickFiles(page, files);
   await web.waitDone(page, 600000);
   const t = await page.evaluate(() => window.teskTimes);
@@ -125,15 +129,16 @@ try {
   for (const s of sessions) {
     contestants.push([`${s.browser.name} sample disc`, () => pageRun(s, [iso], parts.get(s.browser.name))]);
     contestants.push([`${s.browser.name} no disc (fixed cost)`, () => pageRun(s, [junk])]);
+    contestants.push([`${s.browser.name} sample disc, picked on load`, () => pageRun(s, [iso], null, 0)]);
   }
   for (const [name, times] of await interleaved(contestants))
-    console.log(`  ${name.padEnd(34)} ${spread(times)}   warm-up run ${firsts.get(name).toFixed(0)} ms`);
+    console.log(`  ${name.padEnd(40)} ${spread(times)}   warm-up run ${firsts.get(name).toFixed(0)} ms`);
   for (const [name, list] of parts) {
     const counted = list.slice(1);
     const [start, run, show] = [0, 1, 2].map((i) => median(counted.map((p) => p[i])).toFixed(0));
-    console.log(`  ${name} sample disc, medians: ${start} ms to the worker's first message (its start, ` +
-      `the wasm's instantiation, the first picture), ${run} ms on to its last (the run, the pictures ` +
-      `and their zip handed back), ${show} ms on to "done" (the gallery)`);
+    console.log(`  ${name} sample disc, medians: ${start} ms to the worker's first message (the first ` +
+      `picture), ${run} ms on to its last (the rest of the run, the pictures and their zip handed ` +
+      `back), ${show} ms on to "done" (the gallery)`);
   }
   console.log('  goal: Chromium under 1500 ms');
 
@@ -157,7 +162,7 @@ try {
   const nativeMedian = median(zipTimes.get('native command line'));
   for (const [name, times] of zipTimes) {
     const ratio = name === 'native command line' ? '' : `   page / native ${(median(times) / nativeMedian).toFixed(2)}`;
-    console.log(`  ${name.padEnd(34)} ${spread(times)}${ratio}`);
+    console.log(`  ${name.padEnd(40)} ${spread(times)}${ratio}`);
   }
   console.log('  goal: page / native within 2.5');
   fs.rmSync(bigZip);
@@ -174,7 +179,7 @@ try {
     await web.pickFiles(page, [large]);
     await web.waitDone(page, 600000);
     const m = memory.stop();
-    console.log(`  ${s.browser.name.padEnd(34)} grew ${m.growthMiB.toFixed(0)} MiB (from ${m.beforeMiB.toFixed(0)} MiB ` +
+    console.log(`  ${s.browser.name.padEnd(40)} grew ${m.growthMiB.toFixed(0)} MiB (from ${m.beforeMiB.toFixed(0)} MiB ` +
       `in ${m.processes} processes; largest ${m.largestPeakMiB.toFixed(0)} MiB), ${Date.now() - start} ms`);
     await alone.close();
   }

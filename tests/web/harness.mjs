@@ -143,9 +143,11 @@ export async function launch(puppeteer, browser, { lang = 'en-US' } = {}) {
 
 // The page opened from file://, every request it makes recorded (it should
 // make none beyond its own file and the blob: and data: URLs it makes).
-export async function openPage(session, { width = 1280, height = 800 } = {}) {
+// preload, where given, runs in the page before the page's own script.
+export async function openPage(session, { width = 1280, height = 800, preload = null } = {}) {
   const page = await session.context.newPage();
   await page.setViewport({ width, height });
+  if (preload) await page.evaluateOnNewDocument(preload);
   const requests = [];
   page.on('request', (request) => requests.push(request.url()));
   // Uncaught errors, and what the browser logs as an error: a load that the
