@@ -3,9 +3,11 @@
 //   - the page's size;
 //   - from the drop to data-state="done" on the sample disc (its ISO image),
 //     the page already open, with what that time is made of: a run on a file
-//     that is no disc (starting the worker and the tool, instantiating the
-//     wasm, the run's end) and the rest (reading the disc, decoding and
-//     writing the pictures, their zip, the gallery);
+//     that is no disc (the fixed cost of a run; the page makes its worker
+//     and instantiates the wasm ahead, while it waits), the same pick made
+//     at once on load (which waits for that worker), and where a run's time
+//     goes by the worker's messages (to the first picture, the rest of the
+//     run with the pictures and their zip handed back, the gallery);
 //   - a zip of a 300 MB image whose game files lie at its end (after a
 //     padding file of hexadecimal text of random bytes), page against the
 //     native command line, runs interleaved;
