@@ -296,6 +296,22 @@ TEST_F(ArchiveRunTest, SeveralDiscsAndPlaylistsOfArchivesTakeSubfolders) {
   }
   EXPECT_TRUE(listed.pictures == expected) << listed.pictures.size() << " pictures";
 
+  // Each folder of game files is a disc of its own, a folder inside one of
+  // them part of it; its subfolder is the folder's own name.
+  const fs::path folders = work_ / "folders";
+  copy_folder(disc_, folders / "Disc A");
+  copy_folder(disc_, folders / "more" / "Disc B");
+  fs::create_directories(folders / "Disc A" / "EXTRA");
+  write_text(folders / "Disc A" / "EXTRA" / "notes.txt", "not a disc of its own\n");
+  make_archive("zip-deflate", work_ / "folders.zip", folders);
+  const cli_run in_folders = run_cli(work_.path(), {(work_ / "folders.zip").string()});
+  EXPECT_EQ(in_folders.result.status, 0) << in_folders.result.err;
+  expected.clear();
+  for (const char* folder : {"Disc A/", "Disc B/"}) {
+    for (const auto& [name, data] : reference_.pictures) expected[folder + name] = data;
+  }
+  EXPECT_TRUE(in_folders.pictures == expected) << in_folders.pictures.size() << " pictures";
+
   // The report names each disc's archive, its kind and the disc's entry.
   const std::string zip = (work_ / "set.zip").string();
   const bytes several_json = read_file(work_ / "several.json");

@@ -40,7 +40,8 @@ struct archive_disc {
 
 // The discs the archive at path holds, in the order of its entries: cue
 // sheets (their tracks are no discs of their own), images of the kinds that
-// are one file, else the folder of game files nearest the root. Opened when
+// are one file, else each folder of game files that lies in no other (the
+// root alone when it holds them). Opened when
 // there is at least one; not a disc when there is none (an archive inside,
 // encrypted, or this build reads no archives), unreadable when the archive
 // is damaged. Then *why says why.

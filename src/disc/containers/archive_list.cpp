@@ -73,12 +73,6 @@ std::string disc_name(const std::string& entry) {
   return leaf;
 }
 
-size_t depth(const std::string& name) {
-  size_t n = 0;
-  for (char c : name) n += c == '/';
-  return n;
-}
-
 // The member that a cue sheet's track name names, looked up from the sheet's
 // folder inside the archive: the exact name, else one that differs only in
 // case. members.size() when there is none.
@@ -113,20 +107,29 @@ void resolve_cue(const std::vector<archive_member>& members, const std::string& 
     disc->refused = reason(reason_id::cue_track_missing, disc->track.file);
 }
 
-// The folder of game files: the one nearest the root that holds a file
-// other than an archive (the first such in entry order); false when none.
-bool find_folder(const std::vector<archive_member>& members, std::string* folder) {
-  bool found = false;
-  size_t best = 0;
+// The folders of game files: those that hold a file other than an archive
+// and lie inside no other such folder (the root, when it holds one, alone),
+// in entry order.
+std::vector<std::string> find_folders(const std::vector<archive_member>& members) {
+  std::vector<std::string> holding;
   for (const archive_member& m : members) {
     if (!m.file || ends_with_any(m.name, kArchiveEndings)) continue;
-    if (!found || depth(m.name) < best) {
-      found = true;
-      best = depth(m.name);
-      *folder = entry_folder(m.name);
-    }
+    const std::string folder = entry_folder(m.name);
+    if (std::find(holding.begin(), holding.end(), folder) == holding.end())
+      holding.push_back(folder);
   }
-  return found;
+  const auto inside = [](const std::string& folder, const std::string& outer) {
+    return outer.empty() || (folder.size() > outer.size() && folder[outer.size()] == '/' &&
+                             folder.compare(0, outer.size(), outer) == 0);
+  };
+  std::vector<std::string> folders;
+  for (const std::string& folder : holding) {
+    bool nested = false;
+    for (const std::string& outer : holding)
+      nested = nested || (outer != folder && inside(folder, outer));
+    if (!nested) folders.push_back(folder);
+  }
+  return folders;
 }
 
 // Whether any file is other than one named as an image or an archive (a
@@ -215,16 +218,20 @@ source_outcome read_table(const std::filesystem::path& path, archive_table* tabl
     table->discs.push_back(std::move(d));
   }
   if (!table->discs.empty()) return source_outcome::opened;
-  archive_table_disc folder;
-  folder.kind = archive_disc_kind::folder;
-  if (find_folder(members, &folder.disc.entry)) {
+  const std::vector<std::string> folders = find_folders(members);
+  if (!folders.empty()) {
     // Only members named as images, none of them one: no disc either.
     if (!has_other_files(members)) {
       *why = reason_id::not_a_disc_image;
       return source_outcome::not_disc;
     }
-    folder.disc.name = entry_leaf(folder.disc.entry);
-    table->discs.push_back(std::move(folder));
+    for (const std::string& entry : folders) {
+      archive_table_disc folder;
+      folder.kind = archive_disc_kind::folder;
+      folder.disc.entry = entry;
+      folder.disc.name = entry_leaf(entry);
+      table->discs.push_back(std::move(folder));
+    }
     return source_outcome::opened;
   }
   for (const archive_member& m : members) {
