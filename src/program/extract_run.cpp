@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/run_context.h"
+#include "disc/containers/archive.h"
 #include "disc/formats/image_kinds.h"
 #include "disc/formats/image_open.h"
 #include "disc/source/disc_source.h"
@@ -284,6 +285,7 @@ void print_version() {
   if (*build_revision() != '\0') con_printf("source revision: %s\n", build_revision());
   con_printf("picture formats: %s\n%s\n", writer_format_list().c_str(),
              wrapped_list("disc images: ", disc_image_kinds()).c_str());
+  con_printf("archives: %s\n", archives_supported() ? kArchiveKinds : "none in this build");
   con_printf(
       "Copyright (c) the tesk-extract authors\n"
       "License MIT: free to use, change and share; there is NO WARRANTY.\n");

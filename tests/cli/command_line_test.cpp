@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "disc/containers/archive.h"
 #include "disc/formats/image_kinds.h"
 #include "disc/formats/image_open.h"
 #include "program/revision.h"
@@ -220,9 +221,11 @@ TEST_F(CommandLine, HelpAndVersion) {
                                      : std::string();
     const std::string head = "tesk-extract 1.01\n" + revision + "picture formats: BMP PNG\n";
     ASSERT_EQ(r.out.rfind(head + "disc images: ", 0), 0u) << r.out;
-    const std::string tail =
-        "Copyright (c) the tesk-extract authors\n"
-        "License MIT: free to use, change and share; there is NO WARRANTY.\n";
+    const std::string tail = std::string("archives: ") +
+                             (archives_supported() ? kArchiveKinds : "none in this build") +
+                             "\n"
+                             "Copyright (c) the tesk-extract authors\n"
+                             "License MIT: free to use, change and share; there is NO WARRANTY.\n";
     ASSERT_TRUE(r.out.ends_with(tail)) << r.out;
     // The list of disc images, broken after a comma into indented lines.
     std::string images = r.out.substr(head.size(), r.out.size() - head.size() - tail.size());

@@ -27,6 +27,9 @@ const char* archive_head(const uint8_t* head, size_t n);
 // Whether this build reads archives at all.
 bool archives_supported();
 
+// The archives told by their heads, as --version lists them.
+inline constexpr const char* kArchiveKinds = "zip, 7z, tar (plain, gzip, bzip2, xz, zstd)";
+
 // One disc inside an archive.
 struct archive_disc {
   // The entry the disc is known by: an image's or cue sheet's name, or the
