@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,7 @@ std::vector<std::string> names(const std::vector<reason>& reasons) {
     std::string text = reason_name(r.id);
     if (r.number != 0) text.append(" ").append(std::to_string(r.number));
     if (!r.name.empty()) text.append(" ").append(r.name);
+    if (r.cause != reason_id::none) text.append(" (").append(reason_name(r.cause)).append(")");
     out.push_back(text);
   }
   return out;
@@ -140,6 +142,17 @@ protected:
     if (!track_digests_built()) GTEST_SKIP() << "nettle-dev not found: no MD5 and SHA-1";
   }
 };
+
+// A build without the hashes says so for any source, as unreadable.
+TEST(TrackDigestNotBuilt, SaysItIsNotSupported) {
+  if (track_digests_built()) GTEST_SKIP() << "this build has nettle's MD5 and SHA-1";
+  temp_dir dir;
+  write_file(dir / "disc.iso", disc_builder::build_iso({{"A.BIN;1", bytes(4096, 1)}}));
+  const source_digests out = digest(dir / "disc.iso");
+  EXPECT_EQ(out.outcome, source_outcome::unreadable);
+  EXPECT_EQ(out.why.id, reason_id::digests_not_built);
+  EXPECT_TRUE(out.tracks.empty());
+}
 
 // Each way of storing the two-track disc gives the track files' digests.
 TEST_F(TrackDigest, EveryTrackAsTheTrackFilesHoldIt) {
@@ -280,6 +293,17 @@ TEST_F(TrackDigest, CarriedChecksThatFail) {
                        disc.dir / "gone.cue",
                        {"cue_track_missing gone.bin", "cue_track_short cut.bin"}});
   }
+  {  // a descriptor's data file that ends before its last track does
+    const image_writers::variant& v = *std::find_if(
+        image_writers::kVariants.begin(), image_writers::kVariants.end(),
+        [](const image_writers::variant& v) { return std::string(v.name) == "ccd_audio_after"; });
+    const fs::path folder = disc.dir / v.name;
+    fs::create_directories(folder);
+    const fs::path source = image_writers::write_variant(v, disc.iso, folder);
+    fs::resize_file(image_writers::data_file(v, folder),
+                    fs::file_size(image_writers::data_file(v, folder)) - 5 * 2352);
+    damages.push_back({"data file short", source, {"data_file_short"}});
+  }
   {  // an ECM file whose checksum is wrong
     bytes ecm = image_writers::ecm_encode(disc.data);
     ecm[ecm.size() - 1] ^= 1;
@@ -303,6 +327,21 @@ TEST_F(TrackDigest, CarriedChecksThatFail) {
       write_file(path, changed);
       damages.push_back({f.name, path, {f.failure}});
     }
+  }
+  if (chd_writer::missing_codec(chd_writer::kWriterCodec).empty()) {
+    // A hunk of random bytes is stored as it is, under its CRC: one byte of
+    // it changed in the file fails that CRC.
+    chd_writer::content c = chd_writer::from_iso(disc.iso, 8);
+    std::mt19937 random(7);
+    for (uint8_t& b : c.hunks[3]) b = static_cast<uint8_t>(random());
+    bytes file = chd_writer::write_chd(c);
+    const auto at =
+        std::search(file.begin(), file.end(), c.hunks[3].begin(), c.hunks[3].begin() + 64);
+    ASSERT_NE(at, file.end());
+    at[100] ^= 1;
+    write_file(disc.dir / "crc.chd", file);
+    damages.push_back(
+        {"CHD hunk CRC", disc.dir / "crc.chd", {"chd_hunk_damaged 3 (chd_hunk_crc)"}});
   }
   for (const damage& d : damages) {
     SCOPED_TRACE(d.name);
