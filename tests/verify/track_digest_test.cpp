@@ -201,6 +201,12 @@ TEST_F(TrackDigest, OneDataTrack) {
   std::vector<way> ways = {{"ISO", disc.dir / "disc.iso", "iso", &iso},
                            {"raw", disc.dir / "disc.bin", "bin", &disc.expected[0]},
                            {"ECM", disc.dir / "disc.bin.ecm", "ecm", &disc.expected[0]}};
+  if (!chd_writer::chdman().empty() && chd_writer::missing_codec("cdlz,cdzl,cdfl").empty()) {
+    // A CHD of the ISO image stores the user data alone: its sectors are
+    // rebuilt whole, as the raw track file holds them.
+    chd_writer::createcd(disc.dir / "disc.iso", disc.dir / "iso.chd", "cdlz,cdzl,cdfl", 8);
+    ways.push_back({"CHD of the ISO image", disc.dir / "iso.chd", "chd", &disc.expected[0]});
+  }
   for (const image_writers::variant& v : image_writers::kVariants) {
     if (v.mode != 1 || v.tracks != image_writers::audio::none) continue;
     const fs::path folder = disc.dir / v.name;
