@@ -107,6 +107,20 @@ struct reference_disc {
     expected[1] = python_digest(dir / "t02.bin");
   }
 
+  // One file per track, but the audio track's pregap at the end of the data
+  // track's file (its FILE line between INDEX 00 and INDEX 01).
+  fs::path pregap_before() {
+    bytes first = data;
+    first.insert(first.end(), audio.begin(), audio.begin() + kPregap * 2352);
+    write_file(dir / "p01.bin", first);
+    write_file(dir / "p02.bin", bytes(audio.begin() + kPregap * 2352, audio.end()));
+    write_text(dir / "pregap.cue",
+               "FILE \"p01.bin\" BINARY\n  TRACK 01 MODE1/2352\n"
+               "    INDEX 01 00:00:00\n  TRACK 02 AUDIO\n    INDEX 00 " +
+                   msf(data.size() / 2352) + "\nFILE \"p02.bin\" BINARY\n    INDEX 01 00:00:00\n");
+    return dir / "pregap.cue";
+  }
+
   // The whole disc in one file, its cue sheet cutting the tracks.
   fs::path one_file() {
     bytes all = data;
@@ -158,7 +172,8 @@ TEST(TrackDigestNotBuilt, SaysItIsNotSupported) {
 TEST_F(TrackDigest, EveryTrackAsTheTrackFilesHoldIt) {
   reference_disc disc;
   std::vector<way> ways = {{"one file per track", disc.cue, "cue"},
-                           {"one file", disc.one_file(), "cue"}};
+                           {"one file", disc.one_file(), "cue"},
+                           {"pregap in the file before", disc.pregap_before(), "cue"}};
   if (!chd_writer::chdman().empty()) {
     // chdman's default codecs for CD images, then two of them alone.
     for (const char* codecs : {"cdlz,cdzl,cdfl", "cdlz,cdfl"}) {
@@ -390,12 +405,12 @@ TEST_F(TrackDigest, EveryTrackOfTheOlderFormats) {
   temp_dir dir;
   const bytes iso = disc_builder::build_iso({{"A.BIN;1", disc_builder::pattern(64 * 1024, 5)}});
   for (const image_writers::variant& v : image_writers::kVariants) {
-    if (v.kind == family::loose || v.kind == family::ecm || v.file_per_track) continue;
+    if (v.kind == family::loose || v.kind == family::ecm) continue;
     SCOPED_TRACE(v.name);
     const fs::path folder = dir / v.name;
     fs::create_directories(folder);
     const fs::path source = image_writers::write_variant(v, iso, folder);
-    const bytes image = read_file(image_writers::data_file(v, folder));
+    const bytes image = v.file_per_track ? bytes() : read_file(image_writers::data_file(v, folder));
     const bool pregaps = v.kind == family::cdi || (v.kind == family::nrg && !v.tao);
     struct part {
       bool audio;
@@ -411,6 +426,11 @@ TEST_F(TrackDigest, EveryTrackOfTheOlderFormats) {
     std::vector<std::string> expected;
     size_t at = 0;
     for (size_t i = 0; i < parts.size(); ++i) {
+      if (v.file_per_track) {  // each file is its track
+        expected.push_back(
+            python_digest(folder / ("disc (Track " + std::to_string(i + 1) + ").mdf")));
+        continue;
+      }
       const uint32_t stride = parts[i].audio ? std::max<uint32_t>(v.stride, 2352) : v.stride;
       const uint32_t keep = stride == 2048 || stride == 2336 ? stride : 2352;
       size_t sectors = parts[i].sectors;
@@ -425,6 +445,7 @@ TEST_F(TrackDigest, EveryTrackOfTheOlderFormats) {
       write_file(file, track);
       expected.push_back(python_digest(file));
     }
+
     const source_digests out = digest(source);
     EXPECT_EQ(out.outcome, source_outcome::opened) << reason_text(out.why);
     EXPECT_EQ(out.tracks.size(), parts.size());
