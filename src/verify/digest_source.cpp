@@ -265,10 +265,15 @@ source_outcome digest_file(const fs::path& path, track_run& run) {
   reason why;
   const source_outcome opened = open_disc(path, &disc, &why);
   run.out->kind = disc.kind;
-  if (disc.kind != nullptr && std::string_view(disc.kind) == "cue")
-    return digest_cue(path, *file, run);
-  if (opened != source_outcome::opened) return refuse(run.out, opened, why);
   const std::string_view kind = disc.kind != nullptr ? disc.kind : "";
+  // A cue sheet, or a text that is none of the formats and may be a sheet
+  // of audio tracks alone (which the image opener, looking for a data
+  // track, does not take).
+  if (kind == "cue" || (kind.empty() && file->size() <= kMaxCueSheet)) {
+    const source_outcome sheet = digest_cue(path, *file, run);
+    if (kind == "cue" || run.out->has_cue_sheet) return sheet;
+  }
+  if (opened != source_outcome::opened) return refuse(run.out, opened, why);
   if (kind == "ccd") return digest_described(path, ".ccd", ccd_tracks, run);
   if (kind == "mds") return digest_described(path, ".mds", mds_tracks, run);
   if (kind == "nrg") return digest_self_listed(path, nrg_tracks, run);

@@ -205,6 +205,24 @@ TEST_F(TrackDigest, EveryTrackAsTheTrackFilesHoldIt) {
   }
 }
 
+// A disc of audio alone has no volume to open, and its tracks all the same.
+TEST_F(TrackDigest, AudioTracksAlone) {
+  reference_disc disc;
+  write_text(disc.dir / "audio.cue",
+             "FILE \"t02.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 00 00:00:00\n"
+             "    INDEX 01 " +
+                 msf(kPregap) + "\n");
+  const source_digests out = digest(disc.dir / "audio.cue");
+  ASSERT_EQ(out.outcome, source_outcome::opened) << reason_text(out.why);
+  EXPECT_STREQ(out.kind, "cue");
+  ASSERT_EQ(out.tracks.size(), 1u);
+  EXPECT_TRUE(out.tracks[0].audio);
+  EXPECT_EQ(shown(out.tracks[0].digest), disc.expected[1]);
+  // A text that is no cue sheet stays no disc.
+  write_text(disc.dir / "notes.txt", "FILE nothing here\n");
+  EXPECT_EQ(digest(disc.dir / "notes.txt").outcome, source_outcome::not_disc);
+}
+
 // Images of one data track: its digest is the raw track's (or the ISO's).
 TEST_F(TrackDigest, OneDataTrack) {
   reference_disc disc;
