@@ -179,7 +179,7 @@ source_outcome digest_listed(const std::vector<listed_track>& listed, const fs::
     p.track.audio = t.audio;
     p.track.sector_size = stride == kSectorData || stride == kMode2Stored ? stride : kRawSector;
     p.track.mode = t.audio ? 0 : raw_mode(*bytes, t.place, count);
-    if (p.track.sector_size != kRawSector) p.track.mode = 0;
+    if (p.track.sector_size == kSectorData) p.track.mode = 0;
     p.feed = sector_feed(*bytes, t.place.start, stride, p.track.sector_size, count);
     if (p.feed == nullptr)
       return refuse(run.out, source_outcome::not_disc, reason_id::sector_size_unknown);
