@@ -309,15 +309,21 @@ source_outcome digest_plan(std::vector<planned_track>& plan, track_run& run) {
 }
 
 source_outcome digest_source(const std::filesystem::path& path, const std::string* entry,
-                             source_digests* out) {
+                             source_digests* out, work_crew& crew) {
   *out = source_digests{};
   if (!track_digests_built())
     return refuse(out, source_outcome::unreadable, reason_id::digests_not_built);
   try {
-    track_run run{work_crew(work_crew::spare_processors(kMaxWorkers)), out};
+    track_run run{crew, out};
     if (is_archive_file(path)) return digest_archive(path, entry, run);
     return digest_file(path, run);
   } catch (const std::bad_alloc&) {
     return refuse(out, source_outcome::unreadable, reason_id::out_of_memory);
   }
+}
+
+source_outcome digest_source(const std::filesystem::path& path, const std::string* entry,
+                             source_digests* out) {
+  work_crew crew(work_crew::spare_processors(kMaxWorkers));
+  return digest_source(path, entry, out, crew);
 }

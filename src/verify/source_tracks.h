@@ -12,7 +12,7 @@
 
 // One read of a source whole.
 struct track_run {
-  work_crew crew;
+  work_crew& crew;
   source_digests* out;
   uint64_t sector = 0;  // sectors read before the track in hand, for their numbers
 };

@@ -14,6 +14,7 @@
 
 #include "common/run_context.h"
 #include "disc/containers/archive.h"
+#include "platform/work_crew.h"
 #include "support/chd_writer.h"
 #include "support/disc_builder.h"
 #include "support/image_writers.h"
@@ -201,6 +202,27 @@ TEST_F(TrackDigest, EveryTrackAsTheTrackFilesHoldIt) {
     EXPECT_EQ(out.has_cue_sheet, std::string(w.kind) == "cue");
     if (out.has_cue_sheet) {
       EXPECT_EQ(shown(out.cue_sheet), python_digest(w.source));
+    }
+  }
+}
+
+// On a crew the caller keeps, threads or none (every task then runs in the
+// reading thread), the digests are the same.
+TEST_F(TrackDigest, SameOnTheCallersCrew) {
+  reference_disc disc;
+  std::vector<fs::path> sources = {disc.one_file()};
+  if (!chd_writer::chdman().empty() && chd_writer::missing_codec("cdlz,cdzl,cdfl").empty()) {
+    chd_writer::createcd(disc.cue, disc.dir / "disc.chd", "cdlz,cdzl,cdfl", 8);
+    sources.push_back(disc.dir / "disc.chd");
+  }
+  for (unsigned workers : {0u, 3u}) {
+    work_crew crew(workers);
+    for (const fs::path& source : sources) {
+      SCOPED_TRACE(source.filename().string() + " on " + std::to_string(workers) + " workers");
+      source_digests out;
+      ASSERT_EQ(digest_source(source, nullptr, &out, crew), source_outcome::opened);
+      ASSERT_EQ(out.tracks.size(), 2u);
+      for (int i = 0; i < 2; ++i) EXPECT_EQ(shown(out.tracks[i].digest), disc.expected[i]);
     }
   }
 }
