@@ -227,6 +227,34 @@ TEST_F(TrackDigest, SameOnTheCallersCrew) {
   }
 }
 
+// Loose sectors of other sizes, over more than one chunk of reading: 2448
+// and 2336-byte sectors (whose size does not divide the chunk) keep their
+// 2352 first bytes, or all of them.
+TEST_F(TrackDigest, LooseSectorsOverManyChunks) {
+  temp_dir dir;
+  const bytes iso = disc_builder::build_iso({{"A.BIN;1", disc_builder::pattern(2100 * 2048, 11)}});
+  for (const char* name : {"raw_2448_mode1", "raw_2336"}) {
+    SCOPED_TRACE(name);
+    const image_writers::variant& v = *std::find_if(
+        image_writers::kVariants.begin(), image_writers::kVariants.end(),
+        [name](const image_writers::variant& v) { return std::string(v.name) == name; });
+    const fs::path folder = dir / name;
+    fs::create_directories(folder);
+    const fs::path source = image_writers::write_variant(v, iso, folder);
+    const bytes image = read_file(image_writers::data_file(v, folder));
+    const uint32_t keep = std::min<uint32_t>(v.stride, 2352);
+    bytes track;
+    for (size_t at = 0; at + v.stride <= image.size(); at += v.stride)
+      track.insert(track.end(), image.begin() + at, image.begin() + at + keep);
+    write_file(folder / "track", track);
+    const source_digests out = digest(source);
+    ASSERT_EQ(out.outcome, source_outcome::opened) << reason_text(out.why);
+    ASSERT_EQ(out.tracks.size(), 1u);
+    EXPECT_EQ(out.tracks[0].sector_size, keep);
+    EXPECT_EQ(shown(out.tracks[0].digest), python_digest(folder / "track"));
+  }
+}
+
 // A disc of audio alone has no volume to open, and its tracks all the same.
 TEST_F(TrackDigest, AudioTracksAlone) {
   reference_disc disc;
