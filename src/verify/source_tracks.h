@@ -7,8 +7,8 @@
 
 #include "disc/sectors/image_bytes.h"
 #include "platform/work_crew.h"
-#include "verify/track_digest.h"
 #include "verify/track_feed.h"
+#include "verify/whole_read.h"
 
 // One read of a source whole.
 struct track_run {

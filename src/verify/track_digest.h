@@ -46,14 +46,3 @@ struct source_digests {
 // outcome, as out->outcome.
 source_outcome digest_source(const std::filesystem::path& path, const std::string* entry,
                              source_digests* out);
-
-class work_crew;
-
-// The same on a crew that the caller keeps over many sources (a run over a
-// playlist), in place of one started for this source alone.
-source_outcome digest_source(const std::filesystem::path& path, const std::string* entry,
-                             source_digests* out, work_crew& crew);
-
-// Whether this build computes the digests at all (MD5 and SHA-1 come from an optional
-// library); without them digest_source says so, unreadable with digests_not_built.
-bool track_digests_built();

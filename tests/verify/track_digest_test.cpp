@@ -1,8 +1,6 @@
 // Reading every track of a disc whole: the same disc stored in each way gives
 // the digests of the BIN/CUE's own track files, hashed here by Python, and
 // what the image carries is checked on the way.
-#include "verify/track_digest.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,6 +18,7 @@
 #include "support/image_writers.h"
 #include "support/run.h"
 #include "texts/reasons.h"
+#include "verify/whole_read.h"
 
 namespace {
 
