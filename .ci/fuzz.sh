@@ -43,6 +43,15 @@ if [ -x "$root/tools/make-sample-disc" ]; then
     # The same ISO in each of the older image formats (Alcohol, CloneCD,
     # Nero, DiscJuggler, loose sectors, ECM).
     "$root/fuzz/make-image-seeds" "$root/fuzz.iso" "$seeds/image_reader" >/dev/null
+    # The whole read for track digests starts from that ISO alone, and as a
+    # cue sheet with its track file (track_digest_fuzz.cpp lays them out).
+    mkdir -p "$seeds/track_digest"
+    size=$(printf '%06x' "$(wc -c <"$root/fuzz.iso")")
+    { printf '\001\x%s\x%s\x%s' "${size:0:2}" "${size:2:2}" "${size:4:2}"
+      cat "$root/fuzz.iso"; } >"$seeds/track_digest/iso"
+    sheet='FILE "track.bin" BINARY\n  TRACK 01 MODE1/2048\n    INDEX 01 00:00:00\n'
+    { printf '\004\000\000\x%02x' "$(printf "$sheet" | wc -c)"; printf "$sheet"
+      cat "$root/fuzz.iso"; } >"$seeds/track_digest/cue"
     # The CHD reader starts from that ISO made into CHD files by chdman: each
     # CD codec, each generic one and stored hunks, one frame per hunk, and a
     # raw mode 1 track in hunks of four frames.
@@ -63,6 +72,9 @@ PYTHON
       printf 'FILE "fuzz-raw.bin" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n' \
         >"$root/fuzz-raw.cue"
       chdman createcd -f -hs 9792 -i "$root/fuzz-raw.cue" -o "$seeds/chd/raw.chd" >/dev/null 2>&1
+      for chd in "$seeds"/chd/*.chd; do
+        { printf '\001\377\377\377'; cat "$chd"; } >"$seeds/track_digest/$(basename "$chd")"
+      done
     else
       echo "fuzz: no chdman, the CHD reader starts from an empty corpus"
     fi
