@@ -46,12 +46,14 @@ if [ -x "$root/tools/make-sample-disc" ]; then
     # The whole read for track digests starts from that ISO alone, and as a
     # cue sheet with its track file (track_digest_fuzz.cpp lays them out).
     mkdir -p "$seeds/track_digest"
-    size=$(printf '%06x' "$(wc -c <"$root/fuzz.iso")")
-    { printf '\001\x%s\x%s\x%s' "${size:0:2}" "${size:2:2}" "${size:4:2}"
-      cat "$root/fuzz.iso"; } >"$seeds/track_digest/iso"
-    sheet='FILE "track.bin" BINARY\n  TRACK 01 MODE1/2048\n    INDEX 01 00:00:00\n'
-    { printf '\004\000\000\x%02x' "$(printf "$sheet" | wc -c)"; printf "$sheet"
-      cat "$root/fuzz.iso"; } >"$seeds/track_digest/cue"
+    python3 - "$root/fuzz.iso" "$seeds/track_digest" <<'PYTHON'
+import sys
+iso = open(sys.argv[1], "rb").read()
+sheet = b'FILE "track.bin" BINARY\n  TRACK 01 MODE1/2048\n    INDEX 01 00:00:00\n'
+for name, first, files in (("iso", 1, (iso, b"")), ("cue", 4, (sheet, iso))):
+    with open(f"{sys.argv[2]}/{name}", "wb") as out:
+        out.write(bytes([first]) + len(files[0]).to_bytes(3, "big") + files[0] + files[1])
+PYTHON
     # The CHD reader starts from that ISO made into CHD files by chdman: each
     # CD codec, each generic one and stored hunks, one frame per hunk, and a
     # raw mode 1 track in hunks of four frames.
