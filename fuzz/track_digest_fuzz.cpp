@@ -6,7 +6,8 @@
 // read (0 disc.cue, 1 disc.img, 2 disc.ccd, 3 disc.mds); bits 2-3 the second
 // (0 none, 1 track.bin, 2 disc.img, 3 disc.mdf). The next three bytes are the
 // first file's length (big-endian; cut to what follows), then its bytes; the
-// rest is the second file.
+// rest is the second file. A CHD track of mode 2 form 2 stays in 2324-byte
+// sectors, as stored.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -26,7 +27,9 @@ const fuzz_support::scratch_dir& scratch() {
   return dir;
 }
 
-bool known_sector_size(uint32_t size) { return size == 2048 || size == 2336 || size == 2352; }
+bool known_sector_size(uint32_t size) {
+  return size == 2048 || size == 2324 || size == 2336 || size == 2352;
+}
 
 }  // namespace
 
