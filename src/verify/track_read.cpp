@@ -65,7 +65,9 @@ bool digest_track(track_feed& feed, work_crew* crew, const read_steps& steps, ui
   edc_scan scans[2];
   buffers[0].resize(static_cast<size_t>(std::min<uint64_t>(kChunk, total)));
   buffers[1].resize(buffers[0].size());
-  stream_hasher hasher(crew);
+  // MD5 in this thread where it only reads; a CHD's decoding thread leaves it
+  // to the crew.
+  stream_hasher hasher(crew, feed.reads_anywhere());
   const auto take = [out](edc_scan& scan) {
     for (reason& r : scan.failed) out->carried_failures.push_back(std::move(r));
     for (reason& r : scan.repaired) out->repairs.push_back(std::move(r));
