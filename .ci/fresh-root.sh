@@ -1,9 +1,11 @@
 # Fresh Debian roots for CI, as a library to source (bash, run as root):
 #
-#   fresh_root_tarball          prints the path of a cached minimal bookworm
+#   fresh_root_tarball [ARCH]   prints the path of a cached minimal bookworm
 #                               root (mmdebstrap --variant=apt), made if missing
-#                               or older than a week
-#   fresh_root_enter DIR        extracts it into DIR and mounts proc, sys, dev
+#                               or older than a week; of Debian architecture
+#                               ARCH where one is named (its programs need qemu
+#                               registered for them, making it and inside it)
+#   fresh_root_enter DIR [ARCH] extracts it into DIR and mounts proc, sys, dev
 #                               and the host's resolv.conf
 #   fresh_root_run DIR CMD...   runs CMD (joined, through bash -c) inside DIR as
 #                               root, without standard input
@@ -36,9 +38,9 @@ fresh_root_sources() {
 }
 
 fresh_root_tarball() {
-  local cache tarball sources
+  local arch=${1:-} cache tarball sources
   cache=$(fresh_root_cache)
-  tarball="$cache/bookworm-apt.tar"
+  tarball="$cache/bookworm${arch:+-$arch}-apt.tar"
   # Made again after a week, so that the root has the current updates.
   if [ -f "$tarball" ] && [ -n "$(find "$tarball" -mtime +6)" ]; then rm -f "$tarball"; fi
   if [ ! -f "$tarball" ] || [ ! -s "$tarball" ]; then
@@ -48,9 +50,9 @@ fresh_root_tarball() {
       echo "fresh_root_tarball: the host's apt configuration names no sources" >&2
       return 1
     fi
-    mmdebstrap --quiet --variant=apt bookworm "$cache/bookworm-apt.part.tar" "${sources[@]}" </dev/null >&2 ||
-      { rm -f "$cache/bookworm-apt.part.tar"; return 1; }
-    mv "$cache/bookworm-apt.part.tar" "$tarball"
+    mmdebstrap --quiet --variant=apt ${arch:+"--architectures=$arch"} bookworm "${tarball%.tar}.part.tar" \
+      "${sources[@]}" </dev/null >&2 || { rm -f "${tarball%.tar}.part.tar"; return 1; }
+    mv "${tarball%.tar}.part.tar" "$tarball"
   fi
   echo "$tarball"
 }
@@ -67,7 +69,7 @@ fresh_root_cleanup() {
 
 fresh_root_enter() {
   local dir=$1 tarball
-  tarball=$(fresh_root_tarball) || return 1
+  tarball=$(fresh_root_tarball "${2:-}") || return 1
   mkdir -p "$dir"
   dir=$(cd "$dir" && pwd)
   if [ ${#FRESH_ROOTS[@]} -eq 0 ]; then
@@ -75,7 +77,9 @@ fresh_root_enter() {
     trap 'exit 130' INT TERM
   fi
   FRESH_ROOTS+=("$dir")
-  tar -C "$dir" -xf "$tarball" || return 1
+  # Its device nodes are left out: the host's /dev is bound over them (and
+  # a user namespace, as .ci/arm64.sh enters one, cannot make them).
+  tar -C "$dir" --exclude='./dev/?*' -xf "$tarball" || return 1
   mount -t proc proc "$dir/proc" &&
     mount --rbind /sys "$dir/sys" && mount --make-rslave "$dir/sys" &&
     mount --rbind /dev "$dir/dev" && mount --make-rslave "$dir/dev" || return 1
@@ -97,11 +101,12 @@ fresh_root_run() {
 fresh_root_leave() {
   local dir=$1 mounts i
   dir=$(cd "$dir" 2>/dev/null && pwd) || return 0
-  # Deepest mounts first.
+  # Deepest mounts first. In a user namespace the mounts under a recursive
+  # bind are locked to it: they go with its lazy unmount, not alone.
   mapfile -t mounts < <(awk -v d="$dir" '$5 == d || index($5, d "/") == 1 { print $5 }' \
     /proc/self/mountinfo | sort -r)
   for ((i = 0; i < ${#mounts[@]}; i++)); do
-    umount "${mounts[i]}" 2>/dev/null || umount -l "${mounts[i]}"
+    umount "${mounts[i]}" 2>/dev/null || umount -l "${mounts[i]}" 2>/dev/null || true
   done
   if awk -v d="$dir" 'index($5, d "/") == 1 { found = 1 } END { exit !found }' /proc/self/mountinfo; then
     echo "fresh_root_leave: $dir still has mounts; not removed" >&2

@@ -43,6 +43,25 @@ if [ -x "$root/tools/make-sample-disc" ]; then
     # The same ISO in each of the older image formats (Alcohol, CloneCD,
     # Nero, DiscJuggler, loose sectors, ECM).
     "$root/fuzz/make-image-seeds" "$root/fuzz.iso" "$seeds/image_reader" >/dev/null
+    # And inside archives: a zip, a tar.gz and (with 7zz) a 7z of it, as
+    # files on disk (the input's first byte 0x23).
+    python3 - "$root/fuzz.iso" "$root/fuzz-archive" <<'PYTHON'
+import sys
+import tarfile
+import zipfile
+with zipfile.ZipFile(sys.argv[2] + ".zip", "w", zipfile.ZIP_DEFLATED) as z:
+    z.write(sys.argv[1], "disc.iso")
+with tarfile.open(sys.argv[2] + ".tar.gz", "w:gz") as t:
+    t.add(sys.argv[1], "disc.iso")
+PYTHON
+    if command -v 7zz >/dev/null; then
+      rm -f "$root/fuzz-archive.7z"
+      7zz a -bd -bso0 "$root/fuzz-archive.7z" "$root/fuzz.iso" >/dev/null
+    fi
+    for kind in zip tar.gz 7z; do
+      [ -f "$root/fuzz-archive.$kind" ] || continue
+      { printf '\043'; cat "$root/fuzz-archive.$kind"; } >"$seeds/image_reader/$kind"
+    done
     # The whole read for track digests starts from that ISO alone, and as a
     # cue sheet with its track file (track_digest_fuzz.cpp lays them out).
     mkdir -p "$seeds/track_digest"

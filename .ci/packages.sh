@@ -7,9 +7,11 @@
 # zip's program in a clean Wine prefix on CHD images of that disc (chdman's
 # default codecs, cdlz with cdfl, and cdzs from the tests' own writer) and
 # compares its pictures with the native run's, and sees it wait for Enter
-# when alone on its console; and builds the program twice,
+# when alone on its console, and read a .zip and a .7z of the disc dropped
+# on it as the native run reads the disc; and builds the program twice,
 # from clones in different folders, to see that it comes out the same byte
-# for byte. Runs as root (the fresh root's chroot and mounts).
+# for byte. Runs as root (the fresh root's chroot and mounts). The arm64
+# packages are made and checked by .ci/arm64.sh.
 # TESK_NATIVE_BUILD and TESK_MINGW_BUILD name other build directories.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -114,7 +116,7 @@ for text in README LICENSE THIRD-PARTY-NOTICES; do
   [ "$(grep -c $'\r$' "$file")" = "$(wc -l <"$file")" ] || fail "$text.txt has lines without CR LF"
 done
 # README.txt is the Windows user's guide, not the developers' README.
-for says in 'set TESK_DRIVE_Q=C:\' '$env:TESK_DRIVE_Q' '%ERRORLEVEL%' 'make-sample-disc C:\' '終了ステータス'; do
+for says in 'set TESK_DRIVE_Q=C:\' 'disc1.7z' '$env:TESK_DRIVE_Q' '%ERRORLEVEL%' 'make-sample-disc C:\' '終了ステータス'; do
   grep -qF "$says" "$work/win/README.txt" || fail "the zip's README.txt does not say $says"
 done
 if grep -qE 'apt-get|cmake|TESK_DRIVE_Q=~' "$work/win/README.txt"; then
@@ -193,6 +195,19 @@ folder="Z:$(tr / '\\' <<<"$work/desk")"
 grep -qF "$folder" <<<"$desktop" && grep -qF "Press Enter to close." <<<"$desktop" ||
   fail "alone on its console, the program did not name $folder and wait: $desktop"
 echo "alone on its console: named $folder and waited for Enter"
+
+# A .zip and a .7z of the disc dropped on the zip's program: the native
+# run's pictures, byte for byte, in the folder of the archive's name beside it.
+mkdir -p "$work/drop-zip" "$work/drop-7z"
+(cd "$work/disc" && zip -qr "$work/drop-zip/disc.zip" . && 7zz a -t7z -bd -bso0 "$work/drop-7z/disc.7z" .)
+for archive in drop-zip/disc.zip drop-7z/disc.7z; do
+  dropped="Z:$(tr / '\\' <<<"$work/$archive")"
+  (cd "$work" && { while sleep 1; do printf '\r'; done; } |
+    timeout 120 script -qec "'$wine' win/tesk-extract.exe '$dropped'" /dev/null >/dev/null || true)
+  diff -r "$work/native" "$work/$(dirname "$archive")/disc" >/dev/null ||
+    fail "$archive dropped on the zip's program: not the native run's pictures beside it"
+  echo "$archive dropped on the zip's program: the native run's 25 pictures beside it"
+done
 
 echo "== reproducible: two builds in different folders"
 built=()

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # CI for the Windows build: cross-builds tesk-extract.exe and the unit tests
 # with MinGW-w64 and, when Wine can run them, runs the tests under Wine and
-# compares the program with the native build on the sample disc. Installs
-# nothing: needs g++-mingw-w64-x86-64 and, for the Wine stages, wine and
-# wine64. A failed build, a runtime DLL beside the system ones, a failed test
-# or a difference under a working Wine fails; a missing or broken Wine is
-# reported. TESK_MINGW_BUILD and TESK_NATIVE_BUILD name other build directories.
+# compares the program with the native build on the sample disc and on
+# archives of it. Installs nothing: needs g++-mingw-w64-x86-64 (and for the
+# archives dpkg-dev, which fetches libarchive's sources) and, for the Wine
+# stages, wine and wine64; python3 and 7zip make the archives. A failed
+# build, a runtime DLL beside the system ones, a failed test or a difference
+# under a working Wine fails; a missing or broken Wine is reported.
+# TESK_MINGW_BUILD and TESK_NATIVE_BUILD name other build directories.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -77,6 +79,9 @@ esac
 
 echo "== whole-set command-line run, native and under Wine"
 sh tests/windows/cli-under-wine.sh "$exe" "$native" "$disc/disc" || [ $? = 3 ]
+
+echo "== discs inside archives, native and under Wine"
+sh tests/windows/archives-under-wine.sh "$exe" "$native" "$disc/disc" || [ $? = 3 ]
 
 echo "== runs started from the desktop, under Wine"
 sh tests/windows/desktop-under-wine.sh "$exe" "$native" "$disc/disc" || [ $? = 3 ]

@@ -22,6 +22,11 @@ if(TESK_ARCHIVES)
                  NAMES ${CMAKE_STATIC_LIBRARY_PREFIX}archive${CMAKE_STATIC_LIBRARY_SUFFIX})
     find_package(PkgConfig QUIET)
     if(TESK_LIBARCHIVE_STATIC_LIBRARY AND PKG_CONFIG_FOUND)
+      if(CMAKE_CROSSCOMPILING AND TESK_MINGW_DEPS_PREFIX)
+        # The MinGW prefix's own libarchive.pc, never the host's.
+        set(ENV{PKG_CONFIG_LIBDIR} "${TESK_MINGW_DEPS_PREFIX}/lib/pkgconfig")
+        set(ENV{PKG_CONFIG_PATH} "")
+      endif()
       pkg_check_modules(TESK_LIBARCHIVE_PC QUIET libarchive)
       # Each library it needs, by its static archive: the shipped program
       # then needs no library beyond the C and C++ runtimes. libxml2 is left
@@ -93,10 +98,16 @@ endif()
 
 if(NOT TESK_ARCHIVES)
   tesk_feature("discs inside archives (zip, 7z, tar)" OFF "")
-elseif(CMAKE_CROSSCOMPILING)
-  # No package fills the MinGW-w64 line's prefix with libarchive yet.
+elseif(WIN32 AND CMAKE_CROSSCOMPILING)
+  # tools/mingw-deps.sh cross-builds libarchive into the MinGW prefix, with
+  # dpkg-dev fetching its sources, unless TESK_MINGW_DEPS turns that off.
+  set(archive_package dpkg-dev)
+  if(NOT TESK_MINGW_DEPS)
+    set(archive_package "")
+  endif()
   tesk_feature("discs inside archives (zip, 7z, tar)" ${TESK_ARCHIVES_ON}
-               "libarchive cross-built into the MinGW prefix")
+               "${archive_package}")
 else()
-  tesk_feature("discs inside archives (zip, 7z, tar)" ${TESK_ARCHIVES_ON} libarchive-dev)
+  tesk_feature("discs inside archives (zip, 7z, tar)" ${TESK_ARCHIVES_ON}
+               libarchive-dev${TESK_TARGET_PACKAGE_SUFFIX})
 endif()

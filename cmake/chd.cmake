@@ -109,12 +109,13 @@ else()
   message(STATUS "CHD images: not built in")
 endif()
 if(TESK_CHD_ENABLED)
-  # A cross-build takes its codec libraries from the MinGW-w64 line's prefix,
-  # which no native package fills.
-  set(tesk_lzma_package liblzma-dev)
-  set(tesk_flac_package libflac-dev)
-  set(tesk_zstd_package libzstd-dev)
-  if(CMAKE_CROSSCOMPILING)
+  # The MinGW-w64 cross-build takes its codec libraries from its line's
+  # prefix, which no package fills; another cross-build from the target's
+  # packages (TESK_TARGET_PACKAGE_SUFFIX of its toolchain file).
+  set(tesk_lzma_package liblzma-dev${TESK_TARGET_PACKAGE_SUFFIX})
+  set(tesk_flac_package libflac-dev${TESK_TARGET_PACKAGE_SUFFIX})
+  set(tesk_zstd_package libzstd-dev${TESK_TARGET_PACKAGE_SUFFIX})
+  if(CMAKE_CROSSCOMPILING AND WIN32)
     set(tesk_lzma_package "")
     set(tesk_flac_package "")
     set(tesk_zstd_package "")

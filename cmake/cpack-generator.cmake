@@ -5,3 +5,7 @@ if(CPACK_GENERATOR STREQUAL "DEB" AND NOT CPACK_TESK_SHLIBDEPS)
   message(FATAL_ERROR "the .deb's Depends need dpkg-shlibdeps: install dpkg-dev "
                       "and configure again")
 endif()
+# A cross-build's .deb: dpkg-shlibdeps looks for the target's libraries.
+if(CPACK_GENERATOR STREQUAL "DEB" AND CPACK_TESK_DEB_HOST_ARCH)
+  set(ENV{DEB_HOST_ARCH} "${CPACK_TESK_DEB_HOST_ARCH}")
+endif()

@@ -1,8 +1,9 @@
 # The Windows cross-build's codec libraries: MinGW-w64 has only zlib in
-# Debian, so liblzma, libFLAC with libogg, libzstd and libdeflate are built
-# from Debian's source packages by tools/mingw-deps.sh into a prefix in the
-# build folder, once (the prefix is kept), and found there. Without them the
-# build reads the codecs that zlib gives.
+# Debian, so liblzma, libFLAC with libogg, libzstd, libdeflate, and
+# libarchive with libbz2 are built from Debian's source packages by
+# tools/mingw-deps.sh into a prefix in the build folder, once (the prefix is
+# kept, and built again when it lacks one of them), and found there. Without
+# them the build reads the codecs that zlib gives and no archives.
 #
 #   TESK_MINGW_DEPS=ON          build the prefix when it is missing (the default)
 #   TESK_MINGW_DEPS_PREFIX=DIR  where it is (default: mingw-deps in the build folder)
@@ -10,7 +11,11 @@ option(TESK_MINGW_DEPS "Build the codec libraries for MinGW-w64 from Debian's so
 set(TESK_MINGW_DEPS_PREFIX "${PROJECT_BINARY_DIR}/mingw-deps"
     CACHE PATH "Prefix of the codec libraries built for MinGW-w64")
 
-if(TESK_MINGW_DEPS AND NOT EXISTS "${TESK_MINGW_DEPS_PREFIX}/stamp")
+# A prefix older than the script is checked by it again: one built before a
+# library joined the list is built again.
+set(tesk_mingw_deps_script "${PROJECT_SOURCE_DIR}/tools/mingw-deps.sh")
+if(TESK_MINGW_DEPS AND (NOT EXISTS "${TESK_MINGW_DEPS_PREFIX}/stamp" OR
+                        "${tesk_mingw_deps_script}" IS_NEWER_THAN "${TESK_MINGW_DEPS_PREFIX}/stamp"))
   # The toolchain file as CMake found it: given relative, it is the build
   # folder's or else the source folder's.
   set(tesk_toolchain "${CMAKE_TOOLCHAIN_FILE}")
@@ -21,9 +26,13 @@ if(TESK_MINGW_DEPS AND NOT EXISTS "${TESK_MINGW_DEPS_PREFIX}/stamp")
       set(tesk_toolchain "${PROJECT_SOURCE_DIR}/${tesk_toolchain}")
     endif()
   endif()
-  message(STATUS "Codec libraries for MinGW-w64: building them into ${TESK_MINGW_DEPS_PREFIX}")
+  if(EXISTS "${TESK_MINGW_DEPS_PREFIX}/stamp")
+    message(STATUS "Codec libraries for MinGW-w64: checking ${TESK_MINGW_DEPS_PREFIX}")
+  else()
+    message(STATUS "Codec libraries for MinGW-w64: building them into ${TESK_MINGW_DEPS_PREFIX}")
+  endif()
   execute_process(
-    COMMAND bash "${PROJECT_SOURCE_DIR}/tools/mingw-deps.sh" "${TESK_MINGW_DEPS_PREFIX}"
+    COMMAND bash "${tesk_mingw_deps_script}" "${TESK_MINGW_DEPS_PREFIX}"
             "${tesk_toolchain}"
     RESULT_VARIABLE tesk_mingw_deps_result)
   if(NOT tesk_mingw_deps_result EQUAL 0)

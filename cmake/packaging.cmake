@@ -1,8 +1,10 @@
 # What is installed beside the program, and the packages CPack makes of it
 # (cmake --build BUILD --target package):
 #
-#   Linux    tesk-extract_<version>_amd64.deb and
-#            tesk-extract-<version>-Linux-x86_64.tar.gz: the program and
+#   Linux    tesk-extract_<version>_<arch>.deb and
+#            tesk-extract-<version>-Linux-<processor>.tar.gz (amd64 and
+#            x86_64 natively; arm64 and aarch64 cross-built with
+#            cmake/aarch64-linux-gnu.cmake): the program and
 #            make-sample-disc, their manuals, the bash completion and
 #            share/doc/tesk-extract/ (README.md, CHANGELOG.md, changelog.gz,
 #            copyright in Debian's format with the licence inside,
@@ -179,8 +181,13 @@ ${licence}
     set(tesk_man ${compressed})
   endif()
   install(TARGETS ${tesk_programs} RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
-  # Debian strips the .comment section as well, which names the compilers.
-  find_program(TESK_OBJCOPY NAMES objcopy)
+  # Debian strips the .comment section as well, which names the compilers;
+  # the objcopy of the target's binutils, which a cross toolchain names.
+  if(CMAKE_OBJCOPY)
+    set(TESK_OBJCOPY "${CMAKE_OBJCOPY}")
+  else()
+    find_program(TESK_OBJCOPY NAMES objcopy)
+  endif()
   if(TESK_OBJCOPY)
     foreach(program ${tesk_programs})
       install(CODE "if(CMAKE_INSTALL_DO_STRIP)
@@ -209,6 +216,29 @@ endif()")
   if(TESK_DPKG_SHLIBDEPS)
     set(CPACK_GENERATOR DEB TGZ)
     set(deb_on ON)
+  endif()
+  # A cross-build's .deb is for its target, not for the host that dpkg names:
+  # its architecture comes from the toolchain's GNU triplet, and
+  # dpkg-shlibdeps then reads the target's libraries with its objdump.
+  set(CPACK_TESK_DEB_HOST_ARCH "")
+  if(deb_on AND CMAKE_CROSSCOMPILING)
+    find_program(TESK_DPKG_ARCHITECTURE dpkg-architecture)
+    set(status 1)
+    if(TESK_DPKG_ARCHITECTURE AND CMAKE_LIBRARY_ARCHITECTURE)
+      execute_process(COMMAND "${TESK_DPKG_ARCHITECTURE}" -t "${CMAKE_LIBRARY_ARCHITECTURE}"
+                              -qDEB_HOST_ARCH
+                      OUTPUT_VARIABLE CPACK_TESK_DEB_HOST_ARCH OUTPUT_STRIP_TRAILING_WHITESPACE
+                      ERROR_QUIET RESULT_VARIABLE status)
+    endif()
+    if(status EQUAL 0 AND CPACK_TESK_DEB_HOST_ARCH)
+      set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE "${CPACK_TESK_DEB_HOST_ARCH}")
+    else()
+      message(WARNING "no Debian architecture is known for the target "
+                      "'${CMAKE_LIBRARY_ARCHITECTURE}' (set CMAKE_LIBRARY_ARCHITECTURE to its "
+                      "GNU triplet): no .deb is made")
+      set(CPACK_GENERATOR TGZ)
+      set(deb_on OFF)
+    endif()
   endif()
   tesk_feature(".deb package, its Depends computed by dpkg-shlibdeps" ${deb_on} dpkg-dev)
   set(CPACK_PROJECT_CONFIG_FILE "${PROJECT_SOURCE_DIR}/cmake/cpack-generator.cmake")

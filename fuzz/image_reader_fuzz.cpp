@@ -15,8 +15,11 @@
 //                with bit 4, a descriptor and its data file instead: a 32-bit
 //                little-endian length, that many bytes of disc.mds (when they
 //                start "MEDIA DESCRIPTOR") or disc.ccd, and the rest as
-//                disc.mdf or disc.img, beside it.
-// Every file found is read whole and in pieces that cross sector boundaries,
+//                disc.mdf or disc.img, beside it; with bit 5, the rest is
+//                disc.zip instead, an archive of any kind (told by its bytes)
+//                holding the disc.
+// The source is told the names ahead (a disc inside an archive reads them
+// in one pass then). Every file found is read whole and in pieces that cross sector boundaries,
 // and the two must agree; reads far past the end must come back empty.
 #include <fcntl.h>
 #include <unistd.h>
@@ -85,6 +88,10 @@ std::string lay_out_descriptor(const uint8_t* rest, size_t size) {
 std::string lay_out(uint8_t how, const uint8_t* rest, size_t rest_size) {
   const fuzz_support::scratch_dir& dir = scratch();
   dir.clear();
+  if ((how & 0x20) != 0) {
+    fuzz_support::write_file(dir / "disc.zip", rest, rest_size);
+    return dir / "disc.zip";
+  }
   if ((how & 0x10) != 0) return lay_out_descriptor(rest, rest_size);
   const uint8_t* nul = static_cast<const uint8_t*>(std::memchr(rest, 0, rest_size));
   const size_t text = nul != nullptr ? static_cast<size_t>(nul - rest) : rest_size;
@@ -168,7 +175,9 @@ void check_reads(game_file& file) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   quiet_stdout();
-  const source_in_use source(open_input(data, size));
+  std::unique_ptr<disc_source> opened = open_input(data, size);
+  if (opened != nullptr) opened->gather(kNames);
+  const source_in_use source(std::move(opened));
   for (const char* name : kNames) {
     const std::string path = std::string("q:\\") + name;
     game_file_lookup lookup = find_game_file(run_state().source, name);

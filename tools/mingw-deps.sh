@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the CHD codec libraries (liblzma, libogg, libFLAC, libzstd) and
-# libdeflate as static MinGW-w64 libraries from Debian's own source packages,
-# for the Windows cross-build.
+# Builds the CHD codec libraries (liblzma, libogg, libFLAC, libzstd),
+# libdeflate, and libarchive with libbz2 for the archive readers, as static
+# MinGW-w64 libraries from Debian's own source packages, for the Windows
+# cross-build.
 #
 #   tools/mingw-deps.sh PREFIX [TOOLCHAIN_FILE]
 #
@@ -25,12 +26,22 @@ project=$(cd "$(dirname "$0")/.." && pwd)
 mkdir -p "$1"
 prefix=$(cd "$1" && pwd)
 toolchain=${2:-$project/cmake/mingw-w64-x86_64.cmake}
-packages=(xz-utils libogg flac libzstd libdeflate)
+packages=(xz-utils libogg flac libzstd libdeflate bzip2 libarchive)
 jobs=$(($(nproc) < 8 ? $(nproc) : 8))
 
 if [ -s "$prefix/stamp" ]; then
-  echo "mingw-deps: $prefix is built already (remove it to build again)"
-  exit 0
+  # A prefix built before a library joined the list is built again.
+  missing=""
+  for p in "${packages[@]}"; do
+    grep -q "^$p " "$prefix/stamp" || missing+=" $p"
+  done
+  if [ -z "$missing" ]; then
+    echo "mingw-deps: $prefix is built already (remove it to build again)"
+    touch "$prefix/stamp"
+    exit 0
+  fi
+  echo "mingw-deps: $prefix lacks$missing: building it again"
+  rm -f "$prefix/stamp"
 fi
 work=$prefix/work
 mkdir -p "$work"
@@ -115,7 +126,8 @@ unpack() {
 # pkg-config sees the prefix only, never the host's libraries.
 export PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig PKG_CONFIG_PATH=
 
-# Builds one CMake project from its source folder into the prefix.
+# Builds one CMake project from its source folder into the prefix;
+# extra_cflags, when set, adds to its C flags.
 build() {
   local name=$1 dir=$2
   shift 2
@@ -123,7 +135,7 @@ build() {
   cmake -S "$dir" -B "$work/build-$name" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF \
     -DCMAKE_POLICY_DEFAULT_CMP0074=NEW -DCMAKE_PREFIX_PATH="$prefix" \
-    -DBUILD_TESTING=OFF -DCMAKE_C_FLAGS="-O2 -ffile-prefix-map=$dir=." "$@" \
+    -DBUILD_TESTING=OFF -DCMAKE_C_FLAGS="-O2 -ffile-prefix-map=$dir=. ${extra_cflags:-}" "$@" \
     >"$work/build-$name.log" 2>&1 &&
     cmake --build "$work/build-$name" -j"$jobs" >>"$work/build-$name.log" 2>&1 &&
     cmake --install "$work/build-$name" >>"$work/build-$name.log" 2>&1 || {
@@ -157,6 +169,48 @@ make -C "$deflate" -j"$jobs" CC="$cc" AR="$ar" CFLAGS="-O2 -ffile-prefix-map=$de
 }
 install -m 644 "$deflate/libdeflatestatic.lib" "$prefix/lib/libdeflate.a"
 install -m 644 "$deflate/libdeflate.h" "$prefix/include/libdeflate.h"
+
+# bzip2's library is its seven C files; BZ_EXPORT makes bzlib.h declare
+# plain functions on Windows rather than pointers into a DLL.
+bzip2=$(unpack bzip2)
+echo "mingw-deps: building bzip2"
+(
+  set -e
+  cd "$bzip2"
+  for f in blocksort huffman crctable randtable compress decompress bzlib; do
+    "$cc" -O2 -DBZ_EXPORT -ffile-prefix-map="$bzip2"=. -c "$f.c" -o "$work/bz2-$f.o"
+  done
+  rm -f "$work/libbz2.a"
+  "$ar" rcs "$work/libbz2.a" "$work"/bz2-*.o
+) >"$work/build-bzip2.log" 2>&1 || {
+  tail -n 40 "$work/build-bzip2.log" >&2
+  echo "mingw-deps: bzip2 failed to build" >&2
+  exit 1
+}
+install -m 644 "$work/libbz2.a" "$prefix/lib/libbz2.a"
+install -m 644 "$bzip2/bzlib.h" "$prefix/include/bzlib.h"
+
+# libarchive with the codecs above and MinGW's static zlib (where the
+# compiler finds it), each named: the toolchain file roots every search in
+# MinGW's own folder. No crypto (an
+# encrypted member is refused, not decrypted), no network, no XML (the XAR
+# reader), no iconv, and none of its programs. The headers of the static
+# liblzma and libbz2 then declare no DLL imports.
+zlib=$(realpath "$("$cc" -print-file-name=libz.a)")
+extra_cflags="-DLZMA_API_STATIC -DBZ_EXPORT" build archive "$(unpack libarchive)" \
+  -DENABLE_OPENSSL=OFF -DENABLE_MBEDTLS=OFF -DENABLE_NETTLE=OFF -DENABLE_CNG=OFF \
+  -DENABLE_LIBB2=OFF -DENABLE_LZ4=OFF -DENABLE_LZO=OFF -DENABLE_LIBXML2=OFF -DENABLE_EXPAT=OFF \
+  -DENABLE_PCREPOSIX=OFF -DENABLE_PCRE2POSIX=OFF -DENABLE_LibGCC=OFF -DENABLE_ICONV=OFF \
+  -DENABLE_ACL=OFF -DENABLE_XATTR=OFF -DENABLE_TAR=OFF -DENABLE_CPIO=OFF -DENABLE_CAT=OFF \
+  -DENABLE_UNZIP=OFF -DENABLE_TEST=OFF \
+  -DZLIB_INCLUDE_DIR="$(dirname "$(dirname "$zlib")")/include" -DZLIB_LIBRARY="$zlib" \
+  -DBZIP2_INCLUDE_DIR="$prefix/include" -DBZIP2_LIBRARIES="$prefix/lib/libbz2.a" \
+  -DLIBLZMA_INCLUDE_DIR="$prefix/include" -DLIBLZMA_LIBRARY="$prefix/lib/liblzma.a" \
+  -DZSTD_INCLUDE_DIR="$prefix/include" -DZSTD_LIBRARY="$prefix/lib/libzstd.a"
+# Its static library under the name the build looks for; the DLL it also
+# builds is not wanted.
+mv "$prefix/lib/libarchive_static.a" "$prefix/lib/libarchive.a"
+rm -f "$prefix/lib/libarchive.dll.a" "$prefix/bin/libarchive.dll"
 
 printf '%s' "$built" >"$prefix/stamp"
 rm -rf "$work"

@@ -3,6 +3,7 @@
 // global of its own elsewhere.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 class disc_source;
@@ -15,19 +16,23 @@ class output_aside {
 public:
   virtual void hide() = 0;
   virtual void restore() = 0;
+  // How far a long read of one stream (a member of an archive) has come:
+  // done bytes of total (done == total: the read is over). Shown where the
+  // line can show it.
+  virtual void show_reading(uint64_t done, uint64_t total) {
+    (void)done;
+    (void)total;
+  }
+  // How far a source read whole (its tracks checked) has come: track of
+  // tracks, percent of it read (the last at 100: the read is over).
+  virtual void show_tracks(unsigned track, unsigned tracks, unsigned percent) {
+    (void)track;
+    (void)tracks;
+    (void)percent;
+  }
 
 protected:
   ~output_aside() = default;
-};
-
-// Who hears how far a source read whole (to check its tracks) has come: the
-// progress line.
-class read_progress {
-public:
-  virtual void reading(unsigned track, unsigned tracks, unsigned percent) = 0;
-
-protected:
-  ~read_progress() = default;
 };
 
 struct run_context {
@@ -61,8 +66,6 @@ struct run_context {
   // The progress line kept on the terminal, which every other output steps
   // aside; nullptr when none is kept.
   output_aside* aside = nullptr;
-  // Who is told how far a source read whole has come; nullptr: nobody.
-  read_progress* whole_read = nullptr;
   // The folder the pictures go into, told when a desktop window closes;
   // empty when the run noted none.
   std::string desktop_folder;

@@ -17,26 +17,41 @@ constexpr const char* kMenu[] = {"MENUEN_1.BMP", "MENUEN_2.BMP", "MENUEN_3.BMP",
 constexpr const char* kCommonMenu[] = {"MENUBK2_1.BMP", "MENUBK2_2.BMP", "SAVE_1.BMP",
                                        "SAVE_2.BMP",    "SAVE_3.BMP",    "SAVE_4.BMP"};
 
+// The game files each group reads: a set's programs and its pictures' maps
+// and characters, and the common data.
+constexpr const char* kResultFiles[] = {"RESULT.PRG",  "RESULT1.PNB", "RESULT1.SCB",
+                                        "RESULT2.PNB", "RESULT2.SCB", "RESULT3.PNB",
+                                        "RESULT3.SCB", "RESULT4.PNB", "RESULT4.SCB"};
+constexpr const char* kChangeFiles[] = {"CHANGE.PRG",  "CHANGE1.PNB", "CHANGE1.SCB",
+                                        "CHANGE2.PNB", "CHANGE2.SCB", "CHANGE3.PNB",
+                                        "CHANGE3.SCB", "CHANGE4.PNB", "CHANGE4.SCB"};
+constexpr const char* kTitleFiles[] = {"TITLE.PRG",  "TITLEE.PNB", "TITLEE.SCB", "TITLEJ.PNB",
+                                       "TITLEJ.SCB", "COMMON.DAT", "ENDING.PNB", "ENDING.SCB"};
+constexpr const char* kMenuFiles[] = {"MENUEN.PRG",  "MENUEN.BIN", "MENUEN.CGB", "COMMON.DAT",
+                                      "MENUBK2.BIN", "SAVE.SCB",   "SAVE.CGB"};
+
 template <size_t N>
 constexpr picture_job job(result_t (*run)(const char*), const char* const (&pictures)[N]) {
   return {run, pictures, N};
 }
 
 constexpr picture_group kGroups[kGroupCount] = {
-    {1, "Play Result", "RESULT.PRG", {job(run_result_set, kResult)}, 1, false},
-    {2, "Disc change", "CHANGE.PRG", {job(run_change_set, kChange)}, 1, false},
+    {1, "Play Result", "RESULT.PRG", {job(run_result_set, kResult)}, 1, false, kResultFiles},
+    {2, "Disc change", "CHANGE.PRG", {job(run_change_set, kChange)}, 1, false, kChangeFiles},
     {3,
      "Title (+GameOver)",
      "TITLE.PRG",
      {job(run_title_set, kTitle), job(ext_ending, kEnding)},
      2,
-     false},
+     false,
+     kTitleFiles},
     {4,
      "System menu",
      "MENUEN.PRG",
      {job(ext_menuen, kMenu), job(ext_common_menu, kCommonMenu)},
      2,
-     true},
+     true,
+     kMenuFiles},
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 
 #include "common/result_codes.h"
 
@@ -22,6 +23,9 @@ struct picture_group {
   // The group's result: the bitwise OR of its jobs' results when true,
   // otherwise the first job's result alone (the later jobs run whatever it was).
   bool result_is_or;
+  // Every game file its jobs may read, so that a source read forward only
+  // can read them all in one pass before the jobs run.
+  std::span<const char* const> files;
 };
 
 inline constexpr unsigned kGroupCount = 4;

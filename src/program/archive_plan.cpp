@@ -7,10 +7,13 @@
 
 namespace fs = std::filesystem;
 
-std::vector<archive_disc> discs_to_plan(const fs::path& path) {
+std::vector<archive_disc> discs_to_plan(const fs::path& path,
+                                        std::shared_ptr<const archive_listing>* listing) {
   std::vector<archive_disc> discs;
+  listing->reset();
   if (kind_of_source(path) != source_kind::image || !is_archive_file(path)) return discs;
-  if (list_archive_discs(path, &discs, nullptr) != source_outcome::opened || discs.size() < 2)
+  if (list_archive_discs(path, &discs, nullptr, listing) != source_outcome::opened ||
+      discs.size() < 2)
     discs.clear();
   return discs;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,7 +15,10 @@
 // none: then the source is planned whole, and opening it says what it is).
 // Listing reads the archive's headers only (a compressed tar is decoded
 // through).
-std::vector<archive_disc> discs_to_plan(const std::filesystem::path& path);
+// *listing is set to the archive's listing whenever it holds a disc, for
+// opening them without listing it again.
+std::vector<archive_disc> discs_to_plan(const std::filesystem::path& path,
+                                        std::shared_ptr<const archive_listing>* listing);
 
 // Whether the missing source path names something inside an archive: one of
 // the folders it lies in is a regular file that is an archive.

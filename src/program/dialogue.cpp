@@ -42,7 +42,9 @@ result_t run_entry(unsigned choice, const char* root) {
   if (group == nullptr) return RES_OK;
   // The drive's folder or image is opened once for the whole entry; the
   // jobs name their files by the drive's root.
-  const source_in_use source(open_drive(root[0]));
+  std::unique_ptr<disc_source> drive = open_drive(root[0]);
+  if (drive != nullptr) drive->gather(group->files);
+  const source_in_use source(std::move(drive));
   return run_group(*group, root);
 }
 

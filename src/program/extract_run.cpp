@@ -2,9 +2,11 @@
 
 #include <filesystem>
 #include <new>
+#include <span>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "common/run_context.h"
 #include "disc/formats/image_kinds.h"
@@ -64,6 +66,22 @@ void print_summary(size_t sources, size_t sources_failed, const picture_counts& 
                                       n(pictures.kept), n(pictures.failed)}));
 }
 
+// Tells the source the game files of the groups the run may run, which a
+// source read forward only reads now, in one pass.
+void gather_game_files(const cli_options& options, disc_source& disc) {
+  try {
+    std::vector<const char*> names;
+    for (unsigned number = 1; number <= kGroupCount; ++number) {
+      if (!options.all_groups && !options.groups[number]) continue;
+      const std::span<const char* const> files = find_group(number)->files;
+      names.insert(names.end(), files.begin(), files.end());
+    }
+    disc.gather(names);
+  } catch (const std::bad_alloc&) {
+    // Each lookup reads its own file.
+  }
+}
+
 lookup_outcome group_on_disc(const picture_group& group) {
   return find_game_file(run_state().source, group.first_file).outcome;
 }
@@ -87,9 +105,12 @@ bool run_source(const cli_options& options, const planned_source& source, pictur
   reason why;
   std::unique_ptr<disc_source> disc;
   source_facts facts;
+  // An archive listed when planning is not listed again.
   const source_outcome opened =
-      source.inside ? open_archive_source(source.path, &source.inside->entry, &disc, &why, &facts)
-                    : open_source(source.path, &disc, &why, &facts);
+      source.inside || source.listing
+          ? open_archive_source(source.path, source.inside ? &source.inside->entry : nullptr, &disc,
+                                &why, &facts, source.listing.get())
+          : open_source(source.path, &disc, &why, &facts);
   if (facts.container != nullptr)
     facts.container_path = source.inside ? source.archive : source.shown;
   report->source_opened(opened, why, facts);
@@ -110,6 +131,7 @@ bool run_source(const cli_options& options, const planned_source& source, pictur
   }
   // Sectors mended while the disc was opened: its volume and root.
   for (reason repaired; disc->take_repair(&repaired);) report_reason_note(nullptr, repaired);
+  gather_game_files(options, *disc);
   const source_in_use in_use(std::move(disc));
   run_state().output_folder = source.folder;
   bool run[kGroupCount + 1] = {};

@@ -44,7 +44,7 @@ bool expand_playlists(const cli_options& options, std::vector<planned_source>* p
   std::vector<playlist_entry> entries;
   for (const std::string& source : options.sources) {
     if (!is_playlist(source)) {
-      plan->push_back({source, {}, source_kind::missing, {}, {}, {}, {}, {}});
+      plan->push_back({source, {}, source_kind::missing, {}, {}, {}, {}, {}, {}});
       continue;
     }
     entries.clear();
@@ -56,6 +56,7 @@ bool expand_playlists(const cli_options& options, std::vector<planned_source>* p
                        {},
                        source + ':' + std::to_string(e.number),
                        std::move(e.line),
+                       {},
                        {},
                        {}});
   }
@@ -72,7 +73,7 @@ void expand_archives(std::vector<planned_source>* plan) {
     p.path = platform_path(p.shown);
     // A bare drive names its root, not the folder current on that drive.
     if (is_bare_drive(p.shown)) p.path = platform_path(p.shown + kPathSeparator);
-    std::vector<archive_disc> discs = discs_to_plan(p.path);
+    std::vector<archive_disc> discs = discs_to_plan(p.path, &p.listing);
     for (archive_disc& disc : discs) {
       planned_source one = p;
       one.archive = p.shown;

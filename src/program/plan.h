@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +26,9 @@ struct planned_source {
   // unset for a source opened whole.
   std::optional<archive_disc> inside;
   std::string archive;
+  // The archive's listing from planning, when the source is or lies in one
+  // that holds a disc: opening it lists it no more.
+  std::shared_ptr<const archive_listing> listing;
 };
 
 // The sources of options in order, each with its folder; an archive holding

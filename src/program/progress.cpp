@@ -57,14 +57,6 @@ void draw(progress_line& line) {
 // Lets the output go of the line: it is no longer stepped aside.
 void let_go(progress_line& line) {
   if (run_state().aside == &line) run_state().aside = nullptr;
-  if (run_state().whole_read == &line) run_state().whole_read = nullptr;
-}
-
-// Draws the line anew with its source's text and what follows it.
-void redraw(progress_line& line, const std::string& more) {
-  erase(line);
-  line.text = fitted(line.source + more, line.columns, &line.text_columns);
-  draw(line);
 }
 
 }  // namespace
@@ -75,48 +67,79 @@ void progress_line::hide() { erase(*this); }
 
 void progress_line::restore() { draw(*this); }
 
-void progress_line::reading(unsigned track, unsigned tracks, unsigned percent) {
+void progress_line::show_reading(uint64_t done, uint64_t size) {
   if (!active) return;
-  const std::string more = "  track " + std::to_string(track) + "/" + std::to_string(tracks) + " " +
-                           std::to_string(percent) + "%";
+  erase(*this);
+  if (done >= size) {
+    // Read: the line names the source alone again.
+    text = numbered ? fitted(label, columns, &text_columns) : std::string();
+    draw(*this);
+    return;
+  }
+  constexpr uint64_t kMegabyte = 1024 * 1024;
+  const std::string figures =
+      std::to_string(done / kMegabyte) + "/" + std::to_string(size / kMegabyte) + " MB";
+  text = fitted(label + ": " + figures, columns, &text_columns);
+  draw(*this);
+}
+
+void progress_line::show_tracks(unsigned track, unsigned tracks, unsigned percent) {
+  if (!active) return;
+  const std::string figures = "track " + std::to_string(track) + "/" + std::to_string(tracks) +
+                              " " + std::to_string(percent) + "%";
   // The terminal is written only when what it shows changes.
-  if (more == reading_text) return;
-  reading_text = more;
-  redraw(*this, more);
+  if (figures == reading_text) return;
+  reading_text = figures;
+  erase(*this);
+  if (track >= tracks && percent >= 100) {
+    // Read: the line names the source alone again.
+    text = numbered ? fitted(label, columns, &text_columns) : std::string();
+  } else {
+    text = fitted(label + ": " + figures, columns, &text_columns);
+  }
+  draw(*this);
 }
 
 void progress_start(progress_line& line, size_t total, bool quiet) {
   progress_end(line);
-  if (quiet || total < 2) return;
+  if (quiet) return;
   const size_t columns = platform_err_terminal_columns();
   if (columns == 0) return;
   line.active = true;
+  line.numbered = total >= 2;
   line.total = total;
   line.columns = columns;
   run_state().aside = &line;
-  run_state().whole_read = &line;
 }
 
 void progress_source(progress_line& line, size_t number, const std::string& shown) {
   if (!line.active) return;
+  erase(line);
   std::string name = shown;
   while (name.size() > 1 && is_path_separator(name.back())) name.pop_back();
   name.erase(0, path_name_start(name));
   if (name.empty()) name = shown;
-  line.source =
-      "disc " + std::to_string(number) + "/" + std::to_string(line.total) + ": " + con_name(name);
+  line.label = con_name(name);
   line.reading_text.clear();
-  redraw(line, "");
+  if (!line.numbered) {
+    line.text.clear();
+    return;
+  }
+  line.label =
+      "disc " + std::to_string(number) + "/" + std::to_string(line.total) + ": " + line.label;
+  line.text = fitted(line.label, line.columns, &line.text_columns);
+  draw(line);
 }
 
 void progress_end(progress_line& line) {
   let_go(line);
   erase(line);
   line.active = false;
+  line.numbered = false;
   line.total = 0;
   line.columns = 0;
   line.text.clear();
   line.text_columns = 0;
-  line.source.clear();
+  line.label.clear();
   line.reading_text.clear();
 }

@@ -295,7 +295,12 @@ private:
     raw_[14] = bcd(address % 75);
     raw_[15] = static_cast<uint8_t>(track_.mode);
     std::memcpy(raw_ + 16, stored, track_.place.stored);
-    cd_rebuild_sector(raw_);
+    // Mode 2 sectors are of the form both copies of their subheader say.
+    cd_sector_form form = cd_sector_form::mode1;
+    if (track_.mode == 2)
+      form = (raw_[18] & raw_[22] & 0x20) != 0 ? cd_sector_form::mode2_form2
+                                               : cd_sector_form::mode2_form1;
+    cd_rebuild_sector(raw_, form);
     return raw_;
   }
 

@@ -49,10 +49,10 @@ struct edc_scan {
 
 // Tells the progress line how far the read has come.
 void tell_progress(const read_steps& steps, uint64_t done, uint64_t total) {
-  read_progress* line = run_state().whole_read;
+  output_aside* line = run_state().aside;
   if (line == nullptr) return;
   const unsigned percent = total == 0 ? 100 : static_cast<unsigned>(done * 100 / total);
-  line->reading(steps.track, steps.tracks, percent);
+  line->show_tracks(steps.track, steps.tracks, percent);
 }
 
 }  // namespace

@@ -91,6 +91,27 @@ TEST(ProgressLine, QuotesANameWithControls) {
   EXPECT_EQ(out.find("\033]"), std::string::npos) << out;
 }
 
+// A long read shows its bytes read of the member's size after the source's
+// label, until it is over; with one source only the read is shown.
+TEST(ProgressLine, ALongReadShowsHowFarItHasCome) {
+  for (const bool several : {true, false}) {
+    SCOPED_TRACE(several ? "several sources" : "one source");
+    progress_line line;
+    line.active = true;
+    line.numbered = several;
+    line.total = several ? 3 : 1;
+    line.columns = 80;
+    progress_source(line, 1, "sets/Game (Disc 1).7z");
+    const std::string label = several ? "disc 1/3: Game (Disc 1).7z" : "";
+    EXPECT_EQ(line.text, label);
+    line.show_reading(12 * 1024 * 1024 + 5, 300 * 1024 * 1024);
+    EXPECT_EQ(line.text, (several ? label : "Game (Disc 1).7z") + ": 12/300 MB");
+    line.show_reading(300 * 1024 * 1024, 300 * 1024 * 1024);
+    EXPECT_EQ(line.text, label);
+    line.hide();
+  }
+}
+
 TEST(ProgressLine, NeverToAPipe) {
   temp_dir work;
   fs::create_directories(work / "first");
@@ -102,24 +123,30 @@ TEST(ProgressLine, NeverToAPipe) {
 }
 
 // While a source is read whole, the line adds the track in hand and how much
-// of it is read, and goes back to the source alone with the next source.
+// of it is read after the source's name, and names the source alone once the
+// last track is read; with one source it shows the read alone.
 TEST(ProgressLine, TellsTheTrackOfAWholeRead) {
   progress_line line;
   line.active = true;  // as on a terminal of 40 columns
+  line.numbered = true;
   line.total = 2;
   line.columns = 40;
   progress_source(line, 1, "set/disc1.cue");
-  line.reading(2, 3, 45);
-  EXPECT_EQ(line.text, "disc 1/2: disc1.cue  track 2/3 45%");
-  line.reading(3, 3, 100);
-  EXPECT_EQ(line.text, "disc 1/2: disc1.cue  track 3/3 100%");
+  line.show_tracks(2, 3, 45);
+  EXPECT_EQ(line.text, "disc 1/2: disc1.cue: track 2/3 45%");
+  line.show_tracks(3, 3, 100);
+  EXPECT_EQ(line.text, "disc 1/2: disc1.cue");
   progress_source(line, 2, "a-much-longer-name-of-the-second-disc.chd");
-  line.reading(1, 1, 7);
+  line.show_tracks(1, 1, 7);
   EXPECT_EQ(line.text, "disc 2/2: a-much-longer-name-of-the-sec");
-  progress_source(line, 2, "disc2.chd");
-  EXPECT_EQ(line.text, "disc 2/2: disc2.chd");
+  line.numbered = false;
+  progress_source(line, 1, "disc2.chd");
+  EXPECT_EQ(line.text, "");
+  line.show_tracks(1, 2, 50);
+  EXPECT_EQ(line.text, "disc2.chd: track 1/2 50%");
+  line.show_tracks(2, 2, 100);
+  EXPECT_EQ(line.text, "");
   progress_end(line);
-  EXPECT_EQ(run_state().whole_read, nullptr);
 }
 
 }  // namespace

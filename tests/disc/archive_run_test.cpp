@@ -4,11 +4,13 @@
 // hostile archives are refused or damaged with their reasons.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "support/chd_writer.h"
 #include "support/disc_builder.h"
 #include "support/group_run.h"
 #include "support/run.h"
@@ -19,26 +21,6 @@ using namespace testing_support;
 namespace fs = std::filesystem;
 
 namespace {
-
-// Writes the files below a folder into an archive: argv kind, archive,
-// folder, order ("fwd" or "rev": the entries sorted, or the other way).
-const char kMakeArchive[] = R"(
-import os, sys, tarfile, zipfile
-kind, out, folder, order = sys.argv[1:5]
-names = sorted((os.path.relpath(os.path.join(r, f), folder)
-                for r, _, fs in os.walk(folder) for f in fs), reverse=order == "rev")
-zips = {"zip-stored": zipfile.ZIP_STORED, "zip-deflate": zipfile.ZIP_DEFLATED,
-        "zip-bzip2": zipfile.ZIP_BZIP2, "zip-lzma": zipfile.ZIP_LZMA}
-if kind in zips:
-    with zipfile.ZipFile(out, "w", zips[kind]) as z:
-        for n in names:
-            z.write(os.path.join(folder, n), n)
-else:
-    mode = {"tar": "w", "tar.gz": "w:gz", "tar.bz2": "w:bz2", "tar.xz": "w:xz"}[kind]
-    with tarfile.open(out, mode) as t:
-        for n in names:
-            t.add(os.path.join(folder, n), n)
-)";
 
 const char* const kPythonKinds[] = {"zip-stored", "zip-deflate", "zip-bzip2", "zip-lzma", "tar",
                                     "tar.gz",     "tar.bz2",     "tar.xz",    "tar.zst"};
@@ -93,10 +75,18 @@ void make_archive(const std::string& kind, const fs::path& out, const fs::path& 
     ASSERT_EQ(r.status, 0) << r.err;
     return;
   }
-  const run_result r = run_command({find_program("python3").string(), "-c", kMakeArchive, kind,
-                                    out.string(), folder.string(), order},
+  const run_result r = run_command({find_program("python3").string(),
+                                    std::string(TESK_SOURCE_DIR) + "/tests/support/make_archive.py",
+                                    kind, out.string(), folder.string(), order},
                                    folder);
   ASSERT_EQ(r.status, 0) << r.err;
+}
+
+// Flips one byte of the file at position.
+void flip(const fs::path& file, size_t position) {
+  bytes data = read_file(file);
+  data.at(position) ^= 0x5A;
+  write_file(file, data);
 }
 
 struct cli_run {
@@ -229,6 +219,50 @@ TEST_F(ArchiveRunTest, EverySevenZipMethodGivesThePlainPictures) {
   }
 }
 
+// A member larger than is ever read whole, its game files at its end:
+// read in place, the pictures are the plain disc's; a byte changed where no
+// run reads fails the member's check at its end, which is read before any
+// picture is written.
+TEST_F(ArchiveRunTest, ALargeMemberIsReadInPlaceAndCheckedToItsEnd) {
+  SKIP_WITHOUT(false);
+  std::vector<iso_file> files = {{"0PADDING.DAT;1", pattern(20 * 1024 * 1024, 5)}};
+  for (const auto& entry : fs::directory_iterator(disc_))
+    files.push_back({entry.path().filename().string() + ";1", read_file(entry.path())});
+  std::sort(files.begin(), files.end(),
+            [](const iso_file& a, const iso_file& b) { return a.id < b.id; });
+  iso_ = build_iso(files);
+  struct large_case {
+    const char* kind;
+    layout how;
+  };
+  for (const large_case& c :
+       {large_case{"zip-deflate", layout::iso}, large_case{"zip-stored", layout::cue_one_file},
+        large_case{"tar.gz", layout::iso}, large_case{"7z-lzma2-solid", layout::iso}}) {
+    SCOPED_TRACE(c.kind);
+    if (std::string(c.kind).starts_with("7z") && !missing_tools(true).empty()) continue;
+    expect_plain_pictures(c.kind, c.how, "fwd");
+  }
+  // A CHD's hunks in place of sectors.
+  if (!chd_writer::chdman().empty()) {
+    write_file(work_ / "large.iso", iso_);
+    fs::create_directories(work_ / "chd");
+    chd_writer::createcd(work_ / "large.iso", work_ / "chd" / "Game.chd", "cdzl", 8);
+    make_archive("zip-stored", work_ / "chd.zip", work_ / "chd");
+    const cli_run r = run_cli(work_.path(), {(work_ / "chd.zip").string()});
+    EXPECT_EQ(r.result.status, 0) << r.result.err;
+    EXPECT_TRUE(r.pictures == reference_.pictures) << r.pictures.size() << " pictures";
+  }
+
+  stage_disc(layout::iso, disc_, iso_, work_ / "damaged");
+  make_archive("zip-stored", work_ / "damaged.zip", work_ / "damaged");
+  flip(work_ / "damaged.zip", 30 + 8 + 1024 * 1024);  // in the padding
+  const cli_run r = run_cli(work_.path(), {(work_ / "damaged.zip").string()});
+  EXPECT_EQ(r.result.status, 1);
+  EXPECT_NE(r.result.err.find("the archive's member 'Game.iso' is damaged"), std::string::npos)
+      << r.result.err;
+  EXPECT_TRUE(r.pictures.empty()) << r.pictures.size() << " pictures";
+}
+
 // Several discs in one archive go each into the subfolder of its entry's
 // name; archives in a playlist (its "file|label" lines too) each into the
 // subfolder of the archive's.
@@ -284,6 +318,30 @@ TEST_F(ArchiveRunTest, SeveralDiscsAndPlaylistsOfArchivesTakeSubfolders) {
 }
 
 // The dialogue with its drive mapped to an archive reads what the image gives.
+// Entry names beyond ASCII name their subfolders as they stand, in every
+// kind of archive and whatever the locale: a zip's and a 7z's names are
+// UTF-8 or UTF-16 inside, not the locale's.
+TEST_F(ArchiveRunTest, NamesBeyondAsciiNameTheirSubfolders) {
+  SKIP_WITHOUT(true);
+  const fs::path set = work_ / "named";
+  fs::create_directories(set);
+  write_file(set / "\u30C7\u30A3\u30B9\u30AF 1.iso", iso_);
+  write_file(set / "Jos\u00E9 2.iso", iso_);
+  std::map<std::string, bytes> expected;
+  for (const char* folder : {"\u30C7\u30A3\u30B9\u30AF 1/", "Jos\u00E9 2/"}) {
+    for (const auto& [name, data] : reference_.pictures) expected[folder + name] = data;
+  }
+  for (const char* kind : {"zip-deflate", "7z-lzma2-solid", "tar"}) {
+    SCOPED_TRACE(kind);
+    const std::string ending = kind[0] == '7' ? ".7z" : kind[0] == 'z' ? ".zip" : ".tar";
+    const fs::path archive = work_ / (std::string("named-") + kind + ending);
+    make_archive(kind, archive, set);
+    const cli_run run = run_cli(work_.path(), {archive.string()});
+    EXPECT_EQ(run.result.status, 0) << run.result.err;
+    EXPECT_TRUE(run.pictures == expected) << run.pictures.size() << " pictures";
+  }
+}
+
 TEST_F(ArchiveRunTest, DialogueDriveMappedToAnArchive) {
   SKIP_WITHOUT(false);
   stage_disc(layout::cue_one_file, disc_, iso_, work_ / "s");
@@ -308,13 +366,6 @@ const bytes& small_iso() {
 // Writes the file, making its folders first.
 void put(const fs::path& file, const bytes& data) {
   fs::create_directories(file.parent_path());
-  write_file(file, data);
-}
-
-// Flips one byte of the file at position.
-void flip(const fs::path& file, size_t position) {
-  bytes data = read_file(file);
-  data.at(position) ^= 0x5A;
   write_file(file, data);
 }
 

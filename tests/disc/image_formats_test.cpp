@@ -8,7 +8,9 @@
 #include <functional>
 
 #include "common/run_context.h"
+#include "disc/filters/ecm/ecm.h"
 #include "disc/formats/image_open.h"
+#include "disc/sectors/image_bytes.h"
 #include "support/image_fixture.h"
 #include "support/image_writers.h"
 
@@ -405,6 +407,48 @@ TEST_F(ImageTest, EcmDamageLateOnTheDiscFailsTheFileThere) {
       EXPECT_EQ(printed.find("見つかりません"), std::string::npos) << printed;
     }
   }
+}
+
+// A mode 2 record's type says the sector's form, whatever its subheader's
+// submode says: a form 1 item flagged form 2 gets form 1's EDC and parity, a
+// form 2 item flagged form 1 keeps its data, and neither depends on what was
+// read before it.
+TEST(EcmFormTest, RecordTypeSaysTheForm) {
+  bytes file = {'E', 'C', 'M', 0, 0x06};  // two items of mode 2 form 1
+  for (uint8_t submode : {0x20, 0x00})
+    for (size_t i = 0; i < 2052; ++i)
+      file.push_back(i % 4 == 2 ? submode : static_cast<uint8_t>(i * 7 + submode));
+  file.push_back(0x03);  // one item of mode 2 form 2, flagged form 1
+  for (size_t i = 0; i < 2328; ++i) file.push_back(i % 4 == 2 ? 0 : static_cast<uint8_t>(i * 5));
+  for (uint8_t b : {0xFC, 0xFF, 0xFF, 0xFF, 0x3F, 0, 0, 0, 0}) file.push_back(b);
+  const size_t kItem = 2336;
+  const auto decode = [&](std::vector<size_t> order) {
+    reason why;
+    std::unique_ptr<image_bytes> stream = open_ecm(memory_image_bytes(file), false, &why);
+    bytes out(3 * kItem);
+    if (stream == nullptr) {
+      ADD_FAILURE() << "the stream does not open";
+      return out;
+    }
+    for (size_t item : order) {
+      EXPECT_TRUE(stream->read(item * kItem, out.data() + item * kItem, kItem));
+    }
+    return out;
+  };
+  const bytes forward = decode({0, 1, 2});
+  EXPECT_EQ(decode({1, 0, 2}), forward);
+  EXPECT_EQ(decode({2, 1, 0}), forward);
+  const auto le32 = [](const uint8_t* p) {
+    return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
+  };
+  for (size_t item : {0, 1}) {
+    SCOPED_TRACE(item);
+    const uint8_t* product = forward.data() + item * kItem;
+    EXPECT_EQ(le32(product + 2056), image_writers::edc(product, 2056));
+  }
+  const uint8_t* form2 = forward.data() + 2 * kItem;
+  EXPECT_TRUE(std::equal(form2 + 8, form2 + 2332, file.begin() + 5 + 2 * 2052 + 1 + 4));
+  EXPECT_EQ(le32(form2 + 2332), image_writers::edc(form2, 2332));
 }
 
 // The writers' sectors against the reader's own EDC and parity code, and the

@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <random>
 #include <vector>
 
 #include "disc/sectors/cd_parity.h"
+#include "disc/sectors/sectors.h"
 #include "support/image_writers.h"
 
 namespace {
@@ -121,3 +124,64 @@ TEST(SectorCheck, EdcOfEveryLength) {
 }
 
 }  // namespace
+
+// Bytes in memory whose code-making sectors are named, as an ECM stream's
+// are where its records do not line up with the sector grid.
+class scripted_bytes final : public image_bytes {
+public:
+  scripted_bytes(bytes data, std::vector<bool> made)
+      : data_(std::move(data)), made_(std::move(made)) {}
+  uint64_t size() const override { return data_.size(); }
+  bool read(uint64_t position, void* out, size_t length) override {
+    if (position > data_.size() || length > data_.size() - position) return false;
+    std::memcpy(out, data_.data() + position, length);
+    return true;
+  }
+  bool makes_codes(uint64_t position) override {
+    const uint64_t sector = position / 2352;
+    return sector < made_.size() && made_[sector];
+  }
+  const reason& why() const override { return why_; }
+
+private:
+  bytes data_;
+  std::vector<bool> made_;
+  reason why_;
+};
+
+// Whether a sector is checked is the sector's own affair: its bytes and its
+// verdict are the same whichever sector a read begins at.
+TEST(SectorCheck, ASectorReadsTheSameFromEveryRunStart) {
+  struct made_case {
+    const char* name;
+    std::vector<bool> made;
+  };
+  const made_case cases[] = {
+      {"damaged sector makes its codes", {false, true, false}},
+      {"damaged sector is stored", {true, false, true}},
+      {"none made", {false, false, false}},
+  };
+  std::mt19937 random(0x5EC7);
+  bytes disc;
+  for (int i = 0; i < 3; ++i) {
+    const bytes s = random_sector(random, 1);
+    disc.insert(disc.end(), s.begin(), s.end());
+  }
+  disc[2352 + 1000] ^= 0x5A;  // sector 1: one byte its parity mends
+  for (const made_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto read = [&](uint64_t offset, size_t length) {
+      disc_sectors sectors(std::make_unique<scripted_bytes>(disc, c.made));
+      sector_layout layout;
+      layout.size = 2352;
+      layout.data_offset = 16;
+      sectors.set_layout(layout);
+      bytes out(length);
+      EXPECT_TRUE(sectors.read_data(0, offset, out.data(), length));
+      return out;
+    };
+    const bytes whole = read(0, 3 * 2048);
+    EXPECT_EQ(read(2048, 2 * 2048), bytes(whole.begin() + 2048, whole.end()));
+    EXPECT_EQ(read(2048, 2048), bytes(whole.begin() + 2048, whole.begin() + 4096));
+  }
+}

@@ -439,19 +439,21 @@ TEST_F(TrackDigest, CarriedChecksThatFail) {
   }
 }
 
-// The whole read tells its listener each track in turn, up to all of it.
+// The whole read tells the progress line each track in turn, up to all of it.
 TEST_F(TrackDigest, TellsHowFarTheReadHasCome) {
-  struct recorder final : read_progress {
+  struct recorder final : output_aside {
     std::vector<std::string> told;
-    void reading(unsigned track, unsigned tracks, unsigned percent) override {
+    void hide() override {}
+    void restore() override {}
+    void show_tracks(unsigned track, unsigned tracks, unsigned percent) override {
       told.push_back(std::to_string(track) + "/" + std::to_string(tracks) + " " +
                      std::to_string(percent));
     }
   } heard;
   reference_disc disc;
-  run_state().whole_read = &heard;
+  run_state().aside = &heard;
   const source_digests out = digest(disc.cue);
-  run_state().whole_read = nullptr;
+  run_state().aside = nullptr;
   ASSERT_EQ(out.outcome, source_outcome::opened);
   // Each track's steps rise to 100%, track 1 before track 2.
   ASSERT_FALSE(heard.told.empty());

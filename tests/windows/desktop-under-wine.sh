@@ -5,7 +5,9 @@
 # that name is taken, in tesk-extract\NAME in the user's Pictures folder; a
 # dropped file that is no disc says what failed, with no --help hint and no
 # folder left behind, and under a Japanese interface asks for Enter in
-# Japanese.
+# Japanese. A dropped .zip or .7z of the disc (made with Python's zipfile
+# and 7-Zip's 7zz, when installed) gets the native run's pictures, byte for
+# byte, in the folder of its name beside it.
 #
 #   desktop-under-wine.sh WINDOWS_EXE NATIVE_BUILD_DIR DISC_DIR
 #
@@ -59,6 +61,29 @@ pictures=$(find -L "$WINEPREFIX/drive_c/users" -path '*/tesk-extract/disc1' -typ
 [ -n "$pictures" ] && [ "$(pictures_in "$pictures")" -eq 25 ] ||
   fail 'name beside taken: not 25 pictures in Pictures\tesk-extract\disc1'
 
+# Archives of the disc dropped, each in a folder of its own: the pictures
+# of the native run on the disc, in the folder of the archive's name.
+"$native" -q -o "$work/native" "$disc" >/dev/null 2>&1
+archives=""
+if command -v python3 >/dev/null 2>&1; then
+  mkdir -p "$work/zip"
+  python3 "$(dirname "$0")/../support/make_archive.py" zip-deflate "$work/zip/disc.zip" "$disc" && archives="zip/disc.zip"
+else
+  echo "a dropped .zip: left out, python3 is not installed"
+fi
+if command -v 7zz >/dev/null 2>&1; then
+  mkdir -p "$work/7z"
+  (cd "$disc" && 7zz a -t7z -bd -bso0 "$work/7z/disc.7z" .) && archives="$archives 7z/disc.7z"
+else
+  echo "a dropped .7z: left out, 7zz is not installed (Debian: 7zip)"
+fi
+for archive in $archives; do
+  desktop_run "$work/$(dirname "$archive").log" "$work/$archive" LC_ALL=C.UTF-8
+  folder=$work/$(dirname "$archive")/disc
+  [ "$(pictures_in "$folder")" -eq 25 ] && diff -r "$work/native" "$folder" >/dev/null ||
+    fail "a dropped $archive: not the native run's 25 pictures in the folder beside it"
+done
+
 # No disc, under a Japanese interface.
 echo 'not a disc' >"$work/discs/notes.txt"
 desktop_run "$work/failed.log" "$work/discs/notes.txt" LC_ALL= LC_CTYPE=C.UTF-8 LC_MESSAGES=ja_JP
@@ -70,10 +95,12 @@ tr -d '\r' <"$work/failed.log" | grep -q 'discs.notes$' && fail "no disc: a fold
 [ -e "$work/discs/notes" ] && fail "no disc: the folder made for it stays"
 
 if [ $status != 0 ]; then
-  for log in beside pictures failed; do
+  for log in beside pictures failed zip 7z; do
+    [ -f "$work/$log.log" ] || continue
     echo "--- $log"
     tr -d '\r' <"$work/$log.log" | sed 's/\x1b\[[?0-9;]*[a-zA-Z]//g' | tail -8
   done
 fi
-[ $status = 0 ] && echo "ok: desktop runs under Wine: beside the source, in Pictures, and a failure"
+[ $status = 0 ] &&
+  echo "ok: desktop runs under Wine: beside the source, in Pictures, archives, and a failure"
 exit $status

@@ -11,10 +11,11 @@
 # writes each line end as CR LF, which the comparison expects. The notice under the banner (line 2) tells how drive letters reach
 # the disc on each host, so it is left out. No display is needed.
 #
-# Three cases read the disc from folders whose names are beyond ASCII, named
+# Five cases read the disc from folders whose names are beyond ASCII, named
 # by TESK_DRIVE_Q on both sides: a copy of the disc in "José", one in
-# "ディスク", and an ISO image of it (made with genisoimage or xorriso, when
-# installed) inside "ディスク". The Wine side runs under a UTF-8 locale, so
+# "ディスク", and inside "ディスク" an ISO image of it (made with genisoimage
+# or xorriso), a zip (Python's zipfile) and a 7z (7-Zip's 7zz), when
+# installed. The Wine side runs under a UTF-8 locale, so
 # that Wine hands the variable over intact.
 #
 # Three more cases run the program in Wine's console on a pseudo terminal,
@@ -121,6 +122,17 @@ fi
 if [ -n "$mastering" ]; then
   $mastering -quiet -o "$japanese/disc.iso" "$disc" || exit 2
 fi
+# And archives of it there: a zip (Python's zipfile) and a 7z (7-Zip's 7zz).
+zipped=
+if command -v python3 >/dev/null 2>&1; then
+  python3 "$(dirname "$0")/../support/make_archive.py" zip-deflate "$japanese/disc.zip" "$disc" || exit 2
+  zipped=1
+fi
+sevened=
+if command -v 7zz >/dev/null 2>&1; then
+  (cd "$disc" && 7zz a -t7z -bd -bso0 "$japanese/disc.7z" .) || exit 2
+  sevened=1
+fi
 
 # Where drive Q: of a case leads when TESK_DRIVE_Q names it on both sides;
 # empty for the sample disc as drive Q: itself.
@@ -129,6 +141,8 @@ named_q() {
     folder-latin) echo "$latin" ;;
     folder-japanese) echo "$japanese" ;;
     image-japanese) echo "$japanese/disc.iso" ;;
+    zip-japanese) echo "$japanese/disc.zip" ;;
+    7z-japanese) echo "$japanese/disc.7z" ;;
   esac
 }
 
@@ -218,7 +232,7 @@ compare_case() {
     cmp -s "$work/native/$name/$f" "$work/wine/$name/$f" || fail "$name" "$f differs"
   done
   case "$name" in
-    group* | folder-* | image-*)
+    group* | folder-* | image-* | zip-* | 7z-*)
       if [ "${TESK_FULL_DISC:-0}" = 1 ] && { [ "$native_status" != 0 ] || [ $count = 0 ]; }; then
         fail "$name" "a full disc must give exit status 0 and pictures"
       fi
@@ -291,6 +305,16 @@ if [ -n "$mastering" ]; then
   cases="$cases image-japanese:Q\n4\n"
 else
   echo "case image-japanese skipped: neither genisoimage nor xorriso is installed"
+fi
+if [ -n "$zipped" ]; then
+  cases="$cases zip-japanese:Q\n4\n"
+else
+  echo "case zip-japanese skipped: python3 is not installed"
+fi
+if [ -n "$sevened" ]; then
+  cases="$cases 7z-japanese:q\n1\n"
+else
+  echo "case 7z-japanese skipped: 7zz is not installed (Debian: 7zip)"
 fi
 for entry in $cases; do
   name=${entry%%:*}

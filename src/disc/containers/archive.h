@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -43,8 +44,12 @@ struct archive_disc {
 // there is at least one; not a disc when there is none (an archive inside,
 // encrypted, or this build reads no archives), unreadable when the archive
 // is damaged. Then *why says why.
+// *listing, when given, is set to what the listing found (when it found
+// discs), for open_archive_disc, so that the archive is listed once.
+struct archive_listing;
 source_outcome list_archive_discs(const std::filesystem::path& path,
-                                  std::vector<archive_disc>* discs, reason* why);
+                                  std::vector<archive_disc>* discs, reason* why,
+                                  std::shared_ptr<const archive_listing>* listing = nullptr);
 
 // A folder of game files inside an archive.
 class archive_folder {
@@ -55,6 +60,9 @@ public:
   // whole from the archive into *data; unreadable with *why set when that
   // fails (then no byte of it is given).
   virtual lookup_outcome find(const char* name, std::vector<uint8_t>* data, reason* why) = 0;
+  // Reads the files of those names found in the folder, in one pass over
+  // the archive, and holds them for the finds to come.
+  virtual void gather(std::span<const char* const> names) = 0;
 };
 
 // A disc opened inside an archive: an image or a cue sheet's track, read
@@ -67,9 +75,11 @@ struct archive_opened {
 
 // Opens the disc of the archive at path that entry names (as
 // list_archive_discs gave it), or with entry null the archive's one disc
-// (several are not a disc). Outcomes as open_source's.
+// (several are not a disc). Outcomes as open_source's. With a listing of
+// the archive (list_archive_discs'), the archive is not listed again.
 source_outcome open_archive_disc(const std::filesystem::path& path, const std::string* entry,
-                                 archive_opened* opened, reason* why);
+                                 archive_opened* opened, reason* why,
+                                 const archive_listing* listing = nullptr);
 
 // The kind of archive (as archive_head tells it) path is a regular file of;
 // nullptr for none. One short read.

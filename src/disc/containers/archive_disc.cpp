@@ -35,7 +35,7 @@ source_outcome member_bytes(const fs::path& path, const archive_table& table, si
     *why = reason(reason_id::archive_no_such_disc, table.members[index].name);
     return source_outcome::unreadable;
   }
-  *bytes = member_image_bytes(std::move(reader), member);
+  *bytes = member_image_bytes(path, index, std::move(reader), member);
   if (*bytes != nullptr) return source_outcome::opened;
   *why = reason_id::out_of_memory;
   return source_outcome::unreadable;
@@ -76,13 +76,16 @@ source_outcome open_picked(const fs::path& path, archive_table& table, const arc
 }  // namespace
 
 source_outcome open_archive_disc(const fs::path& path, const std::string* entry,
-                                 archive_opened* opened, reason* why) {
+                                 archive_opened* opened, reason* why,
+                                 const archive_listing* listing) {
   reason found;
   *opened = archive_opened{};
   archive_table table;
-  source_outcome outcome = read_archive_table(path, &table, &found);
+  source_outcome outcome = source_outcome::opened;
+  if (listing == nullptr) outcome = read_archive_table(path, &table, &found);
   if (outcome == source_outcome::opened) {
     try {
+      if (listing != nullptr) table = listing->table;
       const archive_table_disc* d = pick(table, entry, &found);
       outcome =
           d == nullptr ? source_outcome::not_disc : open_picked(path, table, *d, opened, &found);

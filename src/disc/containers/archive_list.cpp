@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "common/ascii.h"
+#include "disc/containers/archive_member_bytes.h"
 #include "disc/containers/archive_table.h"
 #include "platform/path_text.h"
 
@@ -43,6 +44,25 @@ bool image_start(const std::string& name, std::string_view head) {
   return head.find(std::string_view("\x01"
                                     "CD001\x01",
                                     7)) != std::string_view::npos;
+}
+
+// Whether the member the reader is at starts as a disc image does; damage
+// is told when it is opened.
+bool probe_image(archive_reader& reader, const std::string& name) {
+  std::string head(kImageProbe, '\0');
+  size_t got = 0;
+  if (!reader.read(head.data(), head.size(), &got)) got = 0;
+  head.resize(got);
+  return image_start(name, head);
+}
+
+// The same for member number index of the archive at path, reached by a
+// reader of its own, which reads no further than the probe.
+bool probe_member(const std::filesystem::path& path, size_t index, const std::string& name) {
+  reason why;
+  archive_member member;
+  std::unique_ptr<archive_reader> reader = reader_at_member(path, index, &member, &why);
+  return reader != nullptr && member.name == name && probe_image(*reader, name);
 }
 
 // The entry's last part without its extension.
@@ -127,6 +147,7 @@ source_outcome read_table(const std::filesystem::path& path, archive_table* tabl
   std::vector<std::string> cue_texts;
   std::vector<size_t> cue_members;
   std::vector<size_t> images;  // members whose start is a disc image's
+  std::vector<size_t> later;   // members to tell so once the headers are read
   archive_member member;
   bool encrypted = false;
   while (reader->next(&member)) {
@@ -144,11 +165,11 @@ source_outcome read_table(const std::filesystem::path& path, archive_table* tabl
       cue_members.push_back(table->members.size());
     }
     if (member.file && ends_with_any(member.name, kImageEndings)) {
-      std::string head(kImageProbe, '\0');
-      size_t got = 0;
-      if (!reader->read(head.data(), head.size(), &got)) got = 0;  // damage is told when opened
-      head.resize(got);
-      if (image_start(member.name, head)) images.push_back(table->members.size());
+      if (reader->decodes_to_skip()) {
+        later.push_back(table->members.size());
+      } else if (probe_image(*reader, member.name)) {
+        images.push_back(table->members.size());
+      }
     }
     table->members.push_back(member);
   }
@@ -174,6 +195,10 @@ source_outcome read_table(const std::filesystem::path& path, archive_table* tabl
     d.member = d.refused.empty() ? d.member : cue_members[i];
     cues.push_back(std::move(d));
   }
+  for (size_t i : later) {
+    if (!track[i] && probe_member(path, i, members[i].name)) images.push_back(i);
+  }
+  std::sort(images.begin(), images.end());
   // Discs in entry order: a cue sheet where it stands, an image that is no
   // cue sheet's track where it does.
   size_t next_cue = 0;
@@ -239,12 +264,23 @@ source_outcome read_archive_table(const std::filesystem::path& path, archive_tab
 bool archives_supported() { return true; }
 
 source_outcome list_archive_discs(const std::filesystem::path& path,
-                                  std::vector<archive_disc>* discs, reason* why) {
+                                  std::vector<archive_disc>* discs, reason* why,
+                                  std::shared_ptr<const archive_listing>* listing) {
   discs->clear();
+  if (listing != nullptr) listing->reset();
   archive_table table;
   reason found;
-  const source_outcome outcome = read_archive_table(path, &table, &found);
-  for (archive_table_disc& d : table.discs) discs->push_back(std::move(d.disc));
+  source_outcome outcome = read_archive_table(path, &table, &found);
+  try {
+    for (const archive_table_disc& d : table.discs) discs->push_back(d.disc);
+    if (listing != nullptr && outcome == source_outcome::opened)
+      *listing = std::make_shared<const archive_listing>(archive_listing{std::move(table)});
+  } catch (const std::bad_alloc&) {
+    discs->clear();
+    if (listing != nullptr) listing->reset();
+    found = reason_id::out_of_memory;
+    outcome = source_outcome::unreadable;
+  }
   if (why != nullptr) *why = std::move(found);
   return outcome;
 }

@@ -4,14 +4,14 @@
 bool archives_supported() { return false; }
 
 source_outcome list_archive_discs(const std::filesystem::path&, std::vector<archive_disc>* discs,
-                                  reason* why) {
+                                  reason* why, std::shared_ptr<const archive_listing>*) {
   discs->clear();
   if (why != nullptr) *why = reason_id::archives_unsupported;
   return source_outcome::not_disc;
 }
 
 source_outcome open_archive_disc(const std::filesystem::path&, const std::string*, archive_opened*,
-                                 reason* why) {
+                                 reason* why, const archive_listing*) {
   if (why != nullptr) *why = reason_id::archives_unsupported;
   return source_outcome::not_disc;
 }

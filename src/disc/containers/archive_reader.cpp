@@ -7,6 +7,7 @@
 #include <new>
 
 #include "platform/host_file.h"
+#include "platform/name_locale.h"
 
 namespace {
 
@@ -114,6 +115,8 @@ archive_reader::~archive_reader() {
 }
 
 bool archive_reader::next(archive_member* member) {
+  // The header's name is converted as it is read: to UTF-8, not the locale's form.
+  const name_locale_scope utf8_names;
   struct archive_entry* entry = nullptr;
   const int status = archive_read_next_header(archive_, &entry);
   if (status == ARCHIVE_EOF) return false;
@@ -122,7 +125,10 @@ bool archive_reader::next(archive_member* member) {
                                                             : reason_id::archive_unreadable;
     return false;
   }
-  member->name = plain_name(archive_entry_pathname(entry));
+  // A zip's or 7z's name is UTF-8 or UTF-16 inside; a tar's raw bytes, which
+  // may not convert, stand as they are.
+  const char* name = archive_entry_pathname_utf8(entry);
+  member->name = plain_name(name != nullptr ? name : archive_entry_pathname(entry));
   member->size =
       archive_entry_size_is_set(entry) ? static_cast<uint64_t>(archive_entry_size(entry)) : 0;
   member->file = archive_entry_filetype(entry) == AE_IFREG;
@@ -151,4 +157,8 @@ bool archive_reader::read(void* out, size_t length, size_t* got) {
     *got += static_cast<size_t>(n);
   }
   return true;
+}
+
+bool archive_reader::decodes_to_skip() const {
+  return archive_format(archive_) == ARCHIVE_FORMAT_7ZIP;
 }

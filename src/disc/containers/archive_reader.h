@@ -40,6 +40,9 @@ public:
   // ended: the count in *got, 0 at its end. False when the data does not
   // decode or fails its check (why() says which), or is encrypted.
   bool read(void* out, size_t length, size_t* got);
+  // Whether moving to the next entry decodes the rest of one read into (a
+  // solid 7z), where skipping one not read into costs nothing.
+  bool decodes_to_skip() const;
   // What the last failure was; none when nothing failed.
   const reason& why() const { return why_; }
 

@@ -27,6 +27,11 @@ struct archive_table {
   std::vector<archive_table_disc> discs;
 };
 
+// What list_archive_discs hands on to open_archive_disc.
+struct archive_listing {
+  archive_table table;
+};
+
 // Reads the archive's headers once, and the text of each cue sheet among
 // them; outcomes as list_archive_discs'.
 source_outcome read_archive_table(const std::filesystem::path& path, archive_table* table,

@@ -30,7 +30,8 @@ enum class origin {
 // The data track of the image in disc->sectors: a filter's file decoded
 // first, then each format of the table tried in turn. Without a host file
 // the formats that read files beside it or know it by its name are not
-// tried, and in a decoded image the formats found from its end come last.
+// tried, and in a decoded image, or one whose end is far (read forward
+// only), the formats found from its end come last.
 // probe::other when no format finds a volume, with *why untouched.
 probe open_data_track(const std::filesystem::path& path, disc_image* disc, reason* why,
                       origin from) {
@@ -59,10 +60,11 @@ probe open_data_track(const std::filesystem::path& path, disc_image* disc, reaso
     return kind != probe::other ? kind : refuse_as(why, filter->none_inside);
   }
   const format_file file{path, disc->sectors->bytes(), head};
+  const bool end_last = decoded || disc->sectors->bytes().end_is_far();
   for (bool late : {false, true}) {
     for (const disc_format* format : disc_formats()) {
       if (from != origin::host_file && (format->traits & (kNamesFiles | kByName)) != 0) continue;
-      if (late != (decoded && (format->traits & kReadsEnd) != 0)) continue;
+      if (late != (end_last && (format->traits & kReadsEnd) != 0)) continue;
       if (format->claims != nullptr && !format->claims(file)) continue;
       const probe kind = format->open(file, disc, why);
       if (kind == probe::other) continue;

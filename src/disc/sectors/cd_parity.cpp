@@ -156,16 +156,19 @@ uint32_t cd_edc(uint32_t edc, const uint8_t* data, size_t length) {
   return edc;
 }
 
-void cd_rebuild_sector(uint8_t* sector) {
+void cd_rebuild_sector(uint8_t* sector, cd_sector_form form) {
   std::memcpy(sector, kCdSync, sizeof kCdSync);
-  if (sector[15] == 1) {
-    put_le32(sector + 2064, cd_edc(0, sector, 2064));
-    std::memset(sector + 2068, 0, 8);
-  } else if ((sector[18] & 0x20) != 0) {
-    put_le32(sector + 2348, cd_edc(0, sector + 16, 2332));
-    return;
-  } else {
-    put_le32(sector + 2072, cd_edc(0, sector + 16, 2056));
+  switch (form) {
+    case cd_sector_form::mode1:
+      put_le32(sector + 2064, cd_edc(0, sector, 2064));
+      std::memset(sector + 2068, 0, 8);
+      break;
+    case cd_sector_form::mode2_form1:
+      put_le32(sector + 2072, cd_edc(0, sector + 16, 2056));
+      break;
+    case cd_sector_form::mode2_form2:
+      put_le32(sector + 2348, cd_edc(0, sector + 16, 2332));
+      return;
   }
   cd_restore_parity(sector);
 }

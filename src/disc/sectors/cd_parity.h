@@ -27,8 +27,11 @@ void cd_restore_parity(uint8_t* sector);
 // cyclic code, least significant bit first.
 uint32_t cd_edc(uint32_t edc, const uint8_t* data, size_t length);
 
-// Rebuilds the 2352-byte raw sector from its header (bytes 12..15) and
-// payload: mode 1 takes its user data at 16, mode 2 its subheader at 16 and
-// data at 24 (form 1 or form 2 as the subheader's submode says). Writes the
-// sync, the EDC and, but for form 2, the parity.
-void cd_rebuild_sector(uint8_t* sector);
+// The layout a raw sector's codes are made for.
+enum class cd_sector_form { mode1, mode2_form1, mode2_form2 };
+
+// Rebuilds the 2352-byte raw sector of the form given from its header (bytes
+// 12..15) and payload: mode 1 takes its user data at 16, mode 2 its subheader
+// at 16 and data at 24. Writes the sync, the EDC and, but for form 2, the
+// parity. The form is the caller's: a subheader's submode may say otherwise.
+void cd_rebuild_sector(uint8_t* sector, cd_sector_form form);

@@ -10,6 +10,12 @@
 
 #include "common/reason.h"
 
+// A run of an image's bytes, from start up to end.
+struct byte_run {
+  uint64_t start = 0;
+  uint64_t end = 0;
+};
+
 class image_bytes {
 public:
   virtual ~image_bytes() = default;
@@ -32,6 +38,17 @@ public:
   virtual bool makes_codes(uint64_t position) {
     (void)position;
     return false;
+  }
+  // Whether reaching the image's end means reading all of it (a member of
+  // an archive, read forward only).
+  virtual bool end_is_far() const { return false; }
+  // Told which runs of bytes the reads to come will ask for. An image read
+  // forward only (a member of an archive) reads them now, in one forward
+  // pass, and holds them; false when that fails (why() says why). Others
+  // read nothing now.
+  virtual bool gather(std::vector<byte_run> runs) {
+    (void)runs;
+    return true;
   }
   // Why the last failed read failed; none when none did or when the bytes
   // asked for lie past the end.

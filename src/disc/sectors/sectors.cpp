@@ -113,13 +113,16 @@ bool disc_sectors::read_run(uint64_t sector, uint64_t count, int mode) {
   };
   if (!bytes_->read_pieces(position, layout_.size, made ? data_end : edc_end, count, run_))
     return failed();
+  // Whether a sector is checked is its own affair, not the run's: an image
+  // whose records do not line up with the sectors makes some codes and not
+  // others, and a sector must read the same whichever run holds it.
   for (uint64_t i = 0; mode != 0 && i < count; ++i) {
     uint8_t* stored = run_ + i * layout_.size;
     const uint64_t at = position + i * layout_.size;
-    if (made) {
-      if (bytes_->makes_codes(at)) continue;
-      if (!bytes_->read(at + data_end, stored + data_end, edc_end - data_end)) return failed();
-    }
+    const bool makes = i == 0 ? made : bytes_->makes_codes(at);
+    if (makes) continue;
+    if (made && !bytes_->read(at + data_end, stored + data_end, edc_end - data_end))
+      return failed();
     if (!check_stored(sector + i, stored, mode)) return false;
   }
   return true;

@@ -40,6 +40,8 @@ public:
     return found_game_file(std::move(file));
   }
 
+  void gather(std::span<const char* const> names) override { folder_->gather(names); }
+
 private:
   std::unique_ptr<archive_folder> folder_;
 };
@@ -48,13 +50,13 @@ private:
 
 source_outcome open_archive_source(const std::filesystem::path& path, const std::string* entry,
                                    std::unique_ptr<disc_source>* source, reason* why,
-                                   source_facts* facts) {
+                                   source_facts* facts, const archive_listing* listing) {
   reason found;
   archive_opened opened;
   source_facts found_facts;
   source->reset();
   found_facts.container = archive_file_kind(path);
-  source_outcome outcome = open_archive_disc(path, entry, &opened, &found);
+  source_outcome outcome = open_archive_disc(path, entry, &opened, &found, listing);
   found_facts.container_entry = entry != nullptr ? *entry : opened.entry;
   if (outcome == source_outcome::opened) {
     if (opened.folder != nullptr) {

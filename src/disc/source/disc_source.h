@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "common/outcome.h"
@@ -15,6 +16,10 @@ public:
   // Looks the file name up in the source's root, as name_choice matches
   // names (disc/names.h). The file is opened for this lookup alone.
   virtual game_file_lookup find(const char* name) = 0;
+  // Told the game files the run will look up, a source read forward only (a
+  // disc inside an archive) reads them now, in one pass, and holds them;
+  // others do nothing. What fails is told by the lookups after.
+  virtual void gather(std::span<const char* const> names) { (void)names; }
   // The next sector mended by its own parity since the last call (a
   // sector_repaired reason); false when none is left to tell.
   virtual bool take_repair(reason* note) {
@@ -56,10 +61,13 @@ source_outcome open_source(const std::filesystem::path& path, std::unique_ptr<di
 
 // Opens the disc of the archive at path that entry names (as
 // list_archive_discs in disc/containers/archive.h gives it), or with entry
-// null the archive's one disc; outcomes as open_source's.
+// null the archive's one disc; outcomes as open_source's. With the
+// archive's listing (list_archive_discs'), it is not listed again.
+struct archive_listing;
 source_outcome open_archive_source(const std::filesystem::path& path, const std::string* entry,
                                    std::unique_ptr<disc_source>* source, reason* why = nullptr,
-                                   source_facts* facts = nullptr);
+                                   source_facts* facts = nullptr,
+                                   const archive_listing* listing = nullptr);
 
 // The host's own drive at root (Q:\), read file by file as the file system
 // finds each name; nullptr when out of memory.

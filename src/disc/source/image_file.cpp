@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <vector>
 
 #include "disc/fs/iso.h"
 
@@ -50,6 +51,24 @@ public:
       }
     }
     return lookup;
+  }
+  void gather(std::span<const char* const> names) override {
+    const sector_layout& layout = sectors_->layout();
+    std::vector<byte_run> runs;
+    try {
+      for (const char* name : names) {
+        iso_extent extent;
+        if (iso_find(*sectors_, root_, name, &extent) != lookup_outcome::found) continue;
+        // The file's sectors, and one either side of them.
+        const uint64_t first = extent.lba > 0 ? extent.lba - 1 : 0;
+        const uint64_t count = (uint64_t{extent.size} + kSectorData - 1) / kSectorData + 2;
+        runs.push_back(
+            {layout.start + first * layout.size, layout.start + (first + count) * layout.size});
+      }
+    } catch (const std::bad_alloc&) {
+      return;  // read as the lookups ask
+    }
+    if (!runs.empty()) sectors_->bytes().gather(std::move(runs));
   }
   bool take_repair(reason* note) override { return sectors_->take_repair(note); }
 

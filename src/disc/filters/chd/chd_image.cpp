@@ -50,6 +50,27 @@ public:
     return true;
   }
 
+  // The blocks of the hunks that hold the runs, told to the file's bytes.
+  bool gather(std::vector<byte_run> runs) override {
+    std::vector<byte_run> blocks;
+    try {
+      for (const byte_run& run : runs) {
+        const uint64_t end = std::min(run.end, size());
+        if (run.start >= end) continue;
+        const uint64_t first = (track_.first_frame + run.start / track_.stored) / frames_per_hunk_;
+        const uint64_t last = (track_.first_frame + (end - 1) / track_.stored) / frames_per_hunk_;
+        for (uint64_t h = first; h <= last && h < map_.size(); ++h) {
+          const chd_hunk& hunk = map_[h];
+          if (hunk.store != chd_store::zero)
+            blocks.push_back({hunk.offset, hunk.offset + hunk.length});
+        }
+      }
+    } catch (const std::bad_alloc&) {
+      return true;  // read as the reads ask
+    }
+    return file_->gather(std::move(blocks));
+  }
+
   // Not a disc, or unreadable when the file is cut short, its map is damaged
   // or memory runs out.
   source_outcome open(std::unique_ptr<image_bytes> file, reason* why) {

@@ -292,7 +292,11 @@ bool ecm_bytes::rebuild(uint64_t item, bool full) {
     std::memcpy(sector_ + 20, stored, 4);
     std::memcpy(sector_ + 24, stored + 4, t.stored - 4);
   }
-  if (full) cd_rebuild_sector(sector_);
+  // The record's type says the sector's form, whatever its subheader says.
+  static constexpr cd_sector_form kForms[4] = {cd_sector_form::mode1, cd_sector_form::mode1,
+                                               cd_sector_form::mode2_form1,
+                                               cd_sector_form::mode2_form2};
+  if (full) cd_rebuild_sector(sector_, kForms[current_.type]);
   sector_record_ = current_.header;
   sector_item_ = item;
   sector_full_ = full;
