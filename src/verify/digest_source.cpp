@@ -243,6 +243,10 @@ source_outcome digest_archive(const fs::path& path, const std::string* entry, tr
   run.out->kind = opened.disc.kind;
   if (opened.folder != nullptr || opened.disc.sectors == nullptr)
     return refuse(run.out, source_outcome::not_disc, reason_id::not_a_disc_image);
+  // The archive gives a CHD's data track as stored, not its track list: its
+  // tracks cannot be rebuilt, nor its own checks made.
+  if (opened.disc.kind != nullptr && std::string_view(opened.disc.kind) == "chd")
+    return refuse(run.out, source_outcome::unreadable, reason_id::archive_chd_tracks);
   return digest_data_track(opened.disc, run);
 }
 

@@ -309,23 +309,37 @@ TEST_F(TrackDigest, OneDataTrack) {
   }
 }
 
+// A zip that holds file alone, by Python's zipfile.
+void zip_one(const fs::path& file, const fs::path& zip) {
+  const auto made = testing_support::run_program(
+      TESK_PYTHON, "", file.parent_path(), {},
+      {"-c",
+       "import os, sys, zipfile\nzipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED)"
+       ".write(sys.argv[2], os.path.basename(sys.argv[2]))",
+       zip.string(), file.string()});
+  ASSERT_EQ(made.status, 0) << made.err;
+}
+
 // A disc inside a zip: its image's tracks, read from the archive.
 TEST_F(TrackDigest, DiscInsideAZip) {
   if (!archives_supported()) GTEST_SKIP() << "libarchive-dev not found: no archives read";
   reference_disc disc;
   write_file(disc.dir / "disc.bin", disc.data);
   const fs::path zip = disc.dir / "disc.zip";
-  const auto made = testing_support::run_program(
-      TESK_PYTHON, "", disc.dir.path(), {},
-      {"-c",
-       "import sys, zipfile\nzipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED)"
-       ".write(sys.argv[2], 'disc.bin')",
-       zip.string(), (disc.dir / "disc.bin").string()});
-  ASSERT_EQ(made.status, 0) << made.err;
+  zip_one(disc.dir / "disc.bin", zip);
   const source_digests out = digest(zip);
   ASSERT_EQ(out.outcome, source_outcome::opened) << reason_text(out.why);
   ASSERT_EQ(out.tracks.size(), 1u);
   EXPECT_EQ(shown(out.tracks[0].digest), disc.expected[0]);
+  // A CHD inside an archive is opened by its data track alone: it says its
+  // tracks are not read rather than give a track that matches nothing.
+  if (chd_writer::chdman().empty() || !chd_writer::missing_codec("cdlz,cdzl,cdfl").empty()) return;
+  chd_writer::createcd(disc.cue, disc.dir / "disc.chd", "cdlz,cdzl,cdfl", 8);
+  const fs::path chd_zip = disc.dir / "chd.zip";
+  zip_one(disc.dir / "disc.chd", chd_zip);
+  const source_digests in_zip = digest(chd_zip);
+  EXPECT_EQ(in_zip.outcome, source_outcome::unreadable);
+  EXPECT_EQ(in_zip.why.id, reason_id::archive_chd_tracks);
 }
 
 // A byte changed in one track changes that track's digest alone; a data
