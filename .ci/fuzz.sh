@@ -62,6 +62,17 @@ PYTHON
       [ -f "$root/fuzz-archive.$kind" ] || continue
       { printf '\043'; cat "$root/fuzz-archive.$kind"; } >"$seeds/image_reader/$kind"
     done
+    # The whole read for track digests starts from that ISO alone, and as a
+    # cue sheet with its track file (track_digest_fuzz.cpp lays them out).
+    mkdir -p "$seeds/track_digest"
+    python3 - "$root/fuzz.iso" "$seeds/track_digest" <<'PYTHON'
+import sys
+iso = open(sys.argv[1], "rb").read()
+sheet = b'FILE "track.bin" BINARY\n  TRACK 01 MODE1/2048\n    INDEX 01 00:00:00\n'
+for name, first, files in (("iso", 1, (iso, b"")), ("cue", 4, (sheet, iso))):
+    with open(f"{sys.argv[2]}/{name}", "wb") as out:
+        out.write(bytes([first]) + len(files[0]).to_bytes(3, "big") + files[0] + files[1])
+PYTHON
     # The CHD reader starts from that ISO made into CHD files by chdman: each
     # CD codec, each generic one and stored hunks, one frame per hunk, and a
     # raw mode 1 track in hunks of four frames.
@@ -82,6 +93,9 @@ PYTHON
       printf 'FILE "fuzz-raw.bin" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n' \
         >"$root/fuzz-raw.cue"
       chdman createcd -f -hs 9792 -i "$root/fuzz-raw.cue" -o "$seeds/chd/raw.chd" >/dev/null 2>&1
+      for chd in "$seeds"/chd/*.chd; do
+        { printf '\001\377\377\377'; cat "$chd"; } >"$seeds/track_digest/$(basename "$chd")"
+      done
     else
       echo "fuzz: no chdman, the CHD reader starts from an empty corpus"
     fi

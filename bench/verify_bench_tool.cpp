@@ -37,6 +37,7 @@ int make_disc(const fs::path& dir, uint64_t megabytes) {
   const uint64_t sectors = megabytes * 1000000 / kRaw;
   const uint64_t audio = sectors / 10;
   const uint64_t data = sectors - audio;
+  const uint64_t pregap = std::min<uint64_t>(150, audio / 2);  // of the audio track, stored
   std::mt19937_64 random(20240101);
   const auto text = [&random](size_t size) {
     std::vector<uint8_t> bytes(size);
@@ -71,7 +72,7 @@ int make_disc(const fs::path& dir, uint64_t megabytes) {
   };
   std::ofstream cue(dir / "disc.cue");
   cue << "FILE \"disc.bin\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n"
-      << "  TRACK 02 AUDIO\n    INDEX 00 " << msf(data) << "\n    INDEX 01 " << msf(data + 150)
+      << "  TRACK 02 AUDIO\n    INDEX 00 " << msf(data) << "\n    INDEX 01 " << msf(data + pregap)
       << "\n";
   return cue ? 0 : 1;
 }

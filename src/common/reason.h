@@ -151,6 +151,7 @@ enum class reason_id : uint16_t {
   digests_not_built,
   chd_raw_sha1_differs,
   chd_sha1_differs,
+  archive_chd_tracks,
 };
 
 struct reason {

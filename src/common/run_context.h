@@ -23,19 +23,16 @@ public:
     (void)done;
     (void)total;
   }
+  // How far a source read whole (its tracks checked) has come: track of
+  // tracks, percent of it read (the last at 100: the read is over).
+  virtual void show_tracks(unsigned track, unsigned tracks, unsigned percent) {
+    (void)track;
+    (void)tracks;
+    (void)percent;
+  }
 
 protected:
   ~output_aside() = default;
-};
-
-// Who hears how far a source read whole (to check its tracks) has come: the
-// progress line.
-class read_progress {
-public:
-  virtual void reading(unsigned track, unsigned tracks, unsigned percent) = 0;
-
-protected:
-  ~read_progress() = default;
 };
 
 struct run_context {
@@ -69,8 +66,6 @@ struct run_context {
   // The progress line kept on the terminal, which every other output steps
   // aside; nullptr when none is kept.
   output_aside* aside = nullptr;
-  // Who is told how far a source read whole has come; nullptr: nobody.
-  read_progress* whole_read = nullptr;
   // The folder the pictures go into, told when a desktop window closes;
   // empty when the run noted none.
   std::string desktop_folder;

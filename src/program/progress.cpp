@@ -57,18 +57,6 @@ void draw(progress_line& line) {
 // Lets the output go of the line: it is no longer stepped aside.
 void let_go(progress_line& line) {
   if (run_state().aside == &line) run_state().aside = nullptr;
-  if (run_state().whole_read == &line) run_state().whole_read = nullptr;
-}
-
-// The line anew: the source's label, then what follows it when anything does.
-void redraw(progress_line& line, const std::string& more) {
-  erase(line);
-  const std::string whole = more.empty()         ? line.label
-                            : line.label.empty() ? more
-                                                 : line.label + ": " + more;
-  line.text = line.numbered || !more.empty() ? fitted(whole, line.columns, &line.text_columns)
-                                             : std::string();
-  draw(line);
 }
 
 }  // namespace
@@ -81,21 +69,35 @@ void progress_line::restore() { draw(*this); }
 
 void progress_line::show_reading(uint64_t done, uint64_t size) {
   if (!active) return;
+  erase(*this);
+  if (done >= size) {
+    // Read: the line names the source alone again.
+    text = numbered ? fitted(label, columns, &text_columns) : std::string();
+    draw(*this);
+    return;
+  }
   constexpr uint64_t kMegabyte = 1024 * 1024;
-  // Read: the line names the source alone again.
-  redraw(*this, done >= size ? std::string()
-                             : std::to_string(done / kMegabyte) + "/" +
-                                   std::to_string(size / kMegabyte) + " MB");
+  const std::string figures =
+      std::to_string(done / kMegabyte) + "/" + std::to_string(size / kMegabyte) + " MB";
+  text = fitted(label + ": " + figures, columns, &text_columns);
+  draw(*this);
 }
 
-void progress_line::reading(unsigned track, unsigned tracks, unsigned percent) {
+void progress_line::show_tracks(unsigned track, unsigned tracks, unsigned percent) {
   if (!active) return;
-  std::string more = "track " + std::to_string(track) + "/" + std::to_string(tracks) + " " +
-                     std::to_string(percent) + "%";
+  const std::string figures = "track " + std::to_string(track) + "/" + std::to_string(tracks) +
+                              " " + std::to_string(percent) + "%";
   // The terminal is written only when what it shows changes.
-  if (more == reading_text) return;
-  reading_text = std::move(more);
-  redraw(*this, reading_text);
+  if (figures == reading_text) return;
+  reading_text = figures;
+  erase(*this);
+  if (track >= tracks && percent >= 100) {
+    // Read: the line names the source alone again.
+    text = numbered ? fitted(label, columns, &text_columns) : std::string();
+  } else {
+    text = fitted(label + ": " + figures, columns, &text_columns);
+  }
+  draw(*this);
 }
 
 void progress_start(progress_line& line, size_t total, bool quiet) {
@@ -108,7 +110,6 @@ void progress_start(progress_line& line, size_t total, bool quiet) {
   line.total = total;
   line.columns = columns;
   run_state().aside = &line;
-  run_state().whole_read = &line;
 }
 
 void progress_source(progress_line& line, size_t number, const std::string& shown) {
@@ -119,11 +120,15 @@ void progress_source(progress_line& line, size_t number, const std::string& show
   name.erase(0, path_name_start(name));
   if (name.empty()) name = shown;
   line.label = con_name(name);
-  if (line.numbered)
-    line.label =
-        "disc " + std::to_string(number) + "/" + std::to_string(line.total) + ": " + line.label;
   line.reading_text.clear();
-  redraw(line, "");
+  if (!line.numbered) {
+    line.text.clear();
+    return;
+  }
+  line.label =
+      "disc " + std::to_string(number) + "/" + std::to_string(line.total) + ": " + line.label;
+  line.text = fitted(line.label, line.columns, &line.text_columns);
+  draw(line);
 }
 
 void progress_end(progress_line& line) {

@@ -4,7 +4,9 @@
 // It is kept only when standard error is a terminal, so a file or pipe never
 // gets it. Every other output of the tool (con_out) steps it aside first and
 // draws it again after, so the messages keep one line each; the end of the
-// run clears it.
+// run clears it. A long read shows how far it has come after the source's
+// name: a member of an archive in megabytes, a source read whole for its
+// tracks' digests as its track and percentage ("disc1.cue: track 2/3 45%").
 #pragma once
 
 #include <cstddef>
@@ -16,7 +18,7 @@
 // The line's state, owned by the run. While it is kept it is what the run's
 // output steps aside (run_state().aside); when it ends, the output lets go
 // of it.
-struct progress_line final : output_aside, read_progress {
+struct progress_line final : output_aside {
   progress_line() = default;
   ~progress_line();
   progress_line(const progress_line&) = delete;
@@ -30,7 +32,7 @@ struct progress_line final : output_aside, read_progress {
   std::string text;    // the line's text, cut to the width
   size_t text_columns = 0;
   std::string label;         // the source in hand, as the line names it
-  std::string reading_text;  // how far a whole read is, as last shown
+  std::string reading_text;  // a whole read's part, as last shown
 
   // Output beside the line: erases it before, draws it again after.
   void hide() override;
@@ -38,8 +40,9 @@ struct progress_line final : output_aside, read_progress {
   // A long read of the source in hand: its bytes read of its size after the
   // source's label, until all are read.
   void show_reading(uint64_t done, uint64_t size) override;
-  // A whole read of the source in hand: its track and how far into it.
-  void reading(unsigned track, unsigned tracks, unsigned percent) override;
+  // A source in hand read whole (its tracks checked): the track and how much
+  // of it is read after the source's label, until the last is read.
+  void show_tracks(unsigned track, unsigned tracks, unsigned percent) override;
 };
 
 // Starts keeping the line for a run over total sources, unless quiet or

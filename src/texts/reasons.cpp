@@ -333,6 +333,9 @@ constexpr reason_row kReasons[] = {
     {reason_id::chd_sha1_differs, "chd_sha1_differs",
      "the CHD's SHA-1 of its data and metadata does not match",
      "CHD のデータとメタデータの SHA-1 が合いません"},
+    {reason_id::archive_chd_tracks, "archive_chd_tracks",
+     "the tracks of a CHD inside an archive are not read",
+     "アーカイブの中の CHD のトラックは読みません"},
 };
 
 constexpr size_t kReasonCount = sizeof kReasons / sizeof kReasons[0];

@@ -15,6 +15,7 @@
 #include "disc/filters/chd/chd_image.h"
 #include "disc/filters/chd/chd_map.h"
 #include "disc/filters/chd/chd_tracks.h"
+#include "disc/sectors/cd_parity.h"
 #endif
 
 #ifdef TESK_CHD
@@ -241,22 +242,37 @@ private:
   sha1_hasher raw_sha1_;
 };
 
+// Whether a track's frames hold sectors without their sync and header that
+// are rebuilt whole: mode 1's user data alone, mode 2's subheader and data.
+// Mode 2 form 1 data alone lacks its subheader and stays as it is stored.
+bool rebuilt(const chd_listed_track& t) {
+  return !t.audio && ((t.mode == 1 && t.place.stored == 2048) || t.place.stored == 2336);
+}
+
+// A number of 0 to 99 in binary-coded decimal.
+uint8_t bcd(uint64_t n) { return static_cast<uint8_t>(n / 10 << 4 | n % 10); }
+
 // One track's frames as raw sectors: the subcode left out, audio samples
-// turned little-endian as a track file stores them.
+// turned little-endian as a track file stores them, sectors stored without
+// their sync and header rebuilt at their place on the disc.
 class chd_track_feed final : public track_feed {
 public:
   chd_track_feed(hunk_stream& hunks, const chd_listed_track& track, uint32_t frames_per_hunk)
-      : hunks_(hunks), track_(track), per_hunk_(frames_per_hunk) {}
-  uint64_t size() const override { return track_.place.frames * track_.place.stored; }
+      : hunks_(hunks),
+        track_(track),
+        per_hunk_(frames_per_hunk),
+        size_(rebuilt(track) ? kChdFrameData : track.place.stored) {}
+  uint64_t size() const override { return track_.place.frames * size_; }
   bool next(uint8_t* out, size_t length, reason* why) override {
-    const uint32_t stored = track_.place.stored;
     while (length > 0) {
-      const uint64_t frame = track_.place.first_frame + at_ / stored;
-      const uint32_t within = static_cast<uint32_t>(at_ % stored);
+      const uint64_t index = at_ / size_;
+      const uint64_t frame = track_.place.first_frame + index;
+      const uint32_t within = static_cast<uint32_t>(at_ % size_);
       const uint8_t* hunk = hunks_.hunk(static_cast<uint32_t>(frame / per_hunk_), why);
       if (hunk == nullptr) return false;
       const uint8_t* sector = hunk + (frame % per_hunk_) * kChdFrame;
-      const size_t piece = std::min<size_t>(length, stored - within);
+      if (rebuilt(track_)) sector = rebuild(sector, track_.lba + index);
+      const size_t piece = std::min<size_t>(length, size_ - within);
       if (track_.audio) {
         for (size_t i = 0; i < piece; ++i) out[i] = sector[(within + i) ^ 1];
       } else {
@@ -270,10 +286,30 @@ public:
   }
 
 private:
+  // The raw sector of the stored one at the disc's sector lba.
+  const uint8_t* rebuild(const uint8_t* stored, uint64_t lba) {
+    const uint64_t address = lba + 150;  // the header's minutes, seconds and frames
+    std::memset(raw_, 0, sizeof raw_);
+    raw_[12] = bcd(address / 4500);
+    raw_[13] = bcd(address / 75 % 60);
+    raw_[14] = bcd(address % 75);
+    raw_[15] = static_cast<uint8_t>(track_.mode);
+    std::memcpy(raw_ + 16, stored, track_.place.stored);
+    // Mode 2 sectors are of the form both copies of their subheader say.
+    cd_sector_form form = cd_sector_form::mode1;
+    if (track_.mode == 2)
+      form = (raw_[18] & raw_[22] & 0x20) != 0 ? cd_sector_form::mode2_form2
+                                               : cd_sector_form::mode2_form1;
+    cd_rebuild_sector(raw_, form);
+    return raw_;
+  }
+
   hunk_stream& hunks_;
   chd_listed_track track_;
   uint32_t per_hunk_;
+  uint32_t size_;  // bytes of each sector as the track file holds it
   uint64_t at_ = 0;
+  uint8_t raw_[kChdFrameData];
 };
 
 }  // namespace
@@ -307,8 +343,8 @@ source_outcome digest_chd(std::unique_ptr<image_bytes> file, track_run& run) {
     planned_track p;
     p.track.number = t.number;
     p.track.audio = t.audio;
-    p.track.sector_size = t.place.stored;
-    p.track.mode = t.place.stored == kChdFrameData && !t.audio ? t.mode : 0;
+    p.track.sector_size = rebuilt(t) ? kChdFrameData : t.place.stored;
+    p.track.mode = p.track.sector_size == kChdFrameData && !t.audio ? t.mode : 0;
     p.feed = std::make_unique<chd_track_feed>(hunks, t, per_hunk);
     plan.push_back(std::move(p));
   }

@@ -179,7 +179,7 @@ source_outcome digest_listed(const std::vector<listed_track>& listed, const fs::
     p.track.audio = t.audio;
     p.track.sector_size = stride == kSectorData || stride == kMode2Stored ? stride : kRawSector;
     p.track.mode = t.audio ? 0 : raw_mode(*bytes, t.place, count);
-    if (p.track.sector_size != kRawSector) p.track.mode = 0;
+    if (p.track.sector_size == kSectorData) p.track.mode = 0;
     p.feed = sector_feed(*bytes, t.place.start, stride, p.track.sector_size, count);
     if (p.feed == nullptr)
       return refuse(run.out, source_outcome::not_disc, reason_id::sector_size_unknown);
@@ -243,6 +243,10 @@ source_outcome digest_archive(const fs::path& path, const std::string* entry, tr
   run.out->kind = opened.disc.kind;
   if (opened.folder != nullptr || opened.disc.sectors == nullptr)
     return refuse(run.out, source_outcome::not_disc, reason_id::not_a_disc_image);
+  // The archive gives a CHD's data track as stored, not its track list: its
+  // tracks cannot be rebuilt, nor its own checks made.
+  if (opened.disc.kind != nullptr && std::string_view(opened.disc.kind) == "chd")
+    return refuse(run.out, source_outcome::unreadable, reason_id::archive_chd_tracks);
   return digest_data_track(opened.disc, run);
 }
 
@@ -265,10 +269,15 @@ source_outcome digest_file(const fs::path& path, track_run& run) {
   reason why;
   const source_outcome opened = open_disc(path, &disc, &why);
   run.out->kind = disc.kind;
-  if (disc.kind != nullptr && std::string_view(disc.kind) == "cue")
-    return digest_cue(path, *file, run);
-  if (opened != source_outcome::opened) return refuse(run.out, opened, why);
   const std::string_view kind = disc.kind != nullptr ? disc.kind : "";
+  // A cue sheet, or a text that is none of the formats and may be a sheet
+  // of audio tracks alone (which the image opener, looking for a data
+  // track, does not take).
+  if (kind == "cue" || (kind.empty() && file->size() <= kMaxCueSheet)) {
+    const source_outcome sheet = digest_cue(path, *file, run);
+    if (kind == "cue" || run.out->has_cue_sheet) return sheet;
+  }
+  if (opened != source_outcome::opened) return refuse(run.out, opened, why);
   if (kind == "ccd") return digest_described(path, ".ccd", ccd_tracks, run);
   if (kind == "mds") return digest_described(path, ".mds", mds_tracks, run);
   if (kind == "nrg") return digest_self_listed(path, nrg_tracks, run);
@@ -304,15 +313,21 @@ source_outcome digest_plan(std::vector<planned_track>& plan, track_run& run) {
 }
 
 source_outcome digest_source(const std::filesystem::path& path, const std::string* entry,
-                             source_digests* out) {
+                             source_digests* out, work_crew& crew) {
   *out = source_digests{};
   if (!track_digests_built())
     return refuse(out, source_outcome::unreadable, reason_id::digests_not_built);
   try {
-    track_run run{work_crew(work_crew::spare_processors(kMaxWorkers)), out};
+    track_run run{crew, out};
     if (is_archive_file(path)) return digest_archive(path, entry, run);
     return digest_file(path, run);
   } catch (const std::bad_alloc&) {
     return refuse(out, source_outcome::unreadable, reason_id::out_of_memory);
   }
+}
+
+source_outcome digest_source(const std::filesystem::path& path, const std::string* entry,
+                             source_digests* out) {
+  work_crew crew(work_crew::spare_processors(kMaxWorkers));
+  return digest_source(path, entry, out, crew);
 }

@@ -7,12 +7,12 @@
 
 #include "disc/sectors/image_bytes.h"
 #include "platform/work_crew.h"
-#include "verify/track_digest.h"
 #include "verify/track_feed.h"
+#include "verify/whole_read.h"
 
 // One read of a source whole.
 struct track_run {
-  work_crew crew;
+  work_crew& crew;
   source_digests* out;
   uint64_t sector = 0;  // sectors read before the track in hand, for their numbers
 };

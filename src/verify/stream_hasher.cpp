@@ -53,7 +53,8 @@ struct stream_hasher::state {
   uint32_t crc = 0;
   md5_state md5;
   sha1_state sha1;
-  crew_task crc_task, sha1_task;
+  crew_task crc_task, sha1_task, md5_task;
+  bool md5_here = true;
   bool handed = false;
 
   void restart() {
@@ -77,8 +78,9 @@ struct stream_hasher::state {
   }
 };
 
-stream_hasher::stream_hasher(work_crew* crew) : s_(std::make_unique<state>()) {
+stream_hasher::stream_hasher(work_crew* crew, bool md5_here) : s_(std::make_unique<state>()) {
   s_->crew = crew;
+  s_->md5_here = md5_here || crew == nullptr;
   s_->restart();
 }
 
@@ -90,25 +92,28 @@ void stream_hasher::hand(const uint8_t* data, size_t length) {
   s.data = data;
   s.length = length;
   s.size += length;
-  // SHA-1 and CRC-32 on the crew; MD5, the slowest, here meanwhile: this
-  // thread is then never left waiting for a worker that a busy host has not
-  // yet run.
+  // SHA-1 and CRC-32 on the crew; MD5, the slowest, here meanwhile where
+  // asked: a thread that only reads is then never left waiting for a worker
+  // that a busy host has not yet run.
   s.sha1_task = crew_task{state::run_hash<&state::sha1, sha1_more>, &s};
   s.crc_task = crew_task{state::run_crc, &s};
-  if (s.crew != nullptr) {
+  s.md5_task = crew_task{state::run_hash<&state::md5, md5_more>, &s};
+  if (s.crew == nullptr) {
+    s.sha1_task.run(&s);
+    s.crc_task.run(&s);
+  } else {
     s.crew->hand(&s.sha1_task);
     s.crew->hand(&s.crc_task);
-  } else {
-    state::run_hash<&state::sha1, sha1_more>(&s);
-    state::run_crc(&s);
+    if (!s.md5_here) s.crew->hand(&s.md5_task);
   }
-  state::run_hash<&state::md5, md5_more>(&s);
+  if (s.md5_here) s.md5_task.run(&s);
   s.handed = s.crew != nullptr;
 }
 
 void stream_hasher::settle() {
   state& s = *s_;
   if (!s.handed) return;
+  if (!s.md5_here) s.crew->wait(&s.md5_task);
   s.crew->wait(&s.sha1_task);
   s.crew->wait(&s.crc_task);
   s.handed = false;

@@ -1,6 +1,7 @@
 // Size, CRC-32, MD5 and SHA-1 of a stream handed over in chunks: each chunk's
 // three hashes run side by side, SHA-1 and CRC-32 on the worker crew, MD5 in
-// the caller, and the first two go on while the caller fills the next chunk.
+// the caller or on the crew too; those on the crew go on while the caller
+// fills the next chunk.
 #pragma once
 
 #include <array>
@@ -14,14 +15,16 @@
 class stream_hasher {
 public:
   // crew: the workers the hashes run on; nullptr runs them in the caller.
-  explicit stream_hasher(work_crew* crew);
+  // md5_here: MD5 in the caller too (a caller that only reads; one that
+  // hands work of its own to the crew leaves it to the crew).
+  explicit stream_hasher(work_crew* crew, bool md5_here = true);
   ~stream_hasher();
   stream_hasher(const stream_hasher&) = delete;
   stream_hasher& operator=(const stream_hasher&) = delete;
 
   // Hashes length bytes at data after the chunk before is done: returns with
-  // their MD5 taken, the rest going on; they stay unchanged until settle() or
-  // the next hand().
+  // their MD5 taken when it is taken here, the rest going on; they stay
+  // unchanged until settle() or the next hand().
   void hand(const uint8_t* data, size_t length);
   // Returns once the chunk handed last is hashed.
   void settle();

@@ -46,7 +46,3 @@ struct source_digests {
 // outcome, as out->outcome.
 source_outcome digest_source(const std::filesystem::path& path, const std::string* entry,
                              source_digests* out);
-
-// Whether this build computes the digests at all (MD5 and SHA-1 come from an optional
-// library); without them digest_source says so, unreadable with digests_not_built.
-bool track_digests_built();

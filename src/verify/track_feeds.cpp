@@ -42,20 +42,22 @@ public:
   uint64_t size() const override { return count_ * keep_; }
   bool reads_anywhere() const override { return true; }
   bool next(uint8_t* out, size_t length, reason* why) override {
-    // Whole sectors but at the end: the caller asks for multiples of them.
     while (length > 0) {
-      const uint64_t sectors = std::min<uint64_t>(length / keep_ + (length % keep_ != 0),
-                                                  std::min<uint64_t>(count_ - sector_, kRun));
+      const uint64_t sector = at_ / keep_;
+      const uint32_t within = static_cast<uint32_t>(at_ % keep_);
+      const uint64_t wanted = (within + length + keep_ - 1) / keep_;
+      const uint64_t sectors = std::min<uint64_t>({wanted, count_ - sector, kRun});
       if (sectors == 0) return false;
-      if (!bytes_.read_pieces(start_ + sector_ * stride_, stride_, keep_, sectors, run_))
+      if (!bytes_.read_pieces(start_ + sector * stride_, stride_, keep_, sectors, run_))
         return failed(bytes_, why);
       for (uint64_t i = 0; i < sectors && length > 0; ++i) {
-        const size_t piece = std::min<size_t>(length, keep_);
-        std::memcpy(out, run_ + i * stride_, piece);
+        const uint32_t from = i == 0 ? within : 0;
+        const size_t piece = std::min<size_t>(length, keep_ - from);
+        std::memcpy(out, run_ + i * stride_ + from, piece);
         out += piece;
         length -= piece;
+        at_ += piece;
       }
-      sector_ += sectors;
     }
     return true;
   }
@@ -66,7 +68,7 @@ private:
   uint64_t start_;
   uint32_t stride_, keep_;
   uint64_t count_;
-  uint64_t sector_ = 0;
+  uint64_t at_ = 0;  // bytes of the track read
   uint8_t run_[kRun * 2448];
 };
 

@@ -13,6 +13,9 @@ namespace {
 constexpr uint32_t kRaw = 2352;
 // Bytes read and hashed at a time: whole raw sectors, a few megabytes.
 constexpr size_t kChunk = size_t{kRaw} * 1792;
+// Threads of their own for the hashes of a feed that keeps the crew busy:
+// MD5, SHA-1, CRC-32 and the sectors' check, each on one.
+constexpr unsigned kHashThreads = 4;
 
 // The EDC of every data sector of a chunk, checked on a copy so that the
 // hashes read the chunk as it is meanwhile.
@@ -49,10 +52,10 @@ struct edc_scan {
 
 // Tells the progress line how far the read has come.
 void tell_progress(const read_steps& steps, uint64_t done, uint64_t total) {
-  read_progress* line = run_state().whole_read;
+  output_aside* line = run_state().aside;
   if (line == nullptr) return;
   const unsigned percent = total == 0 ? 100 : static_cast<unsigned>(done * 100 / total);
-  line->reading(steps.track, steps.tracks, percent);
+  line->show_tracks(steps.track, steps.tracks, percent);
 }
 
 }  // namespace
@@ -65,7 +68,15 @@ bool digest_track(track_feed& feed, work_crew* crew, const read_steps& steps, ui
   edc_scan scans[2];
   buffers[0].resize(static_cast<size_t>(std::min<uint64_t>(kChunk, total)));
   buffers[1].resize(buffers[0].size());
-  stream_hasher hasher(crew);
+  // MD5 in this thread where it only reads. A feed that keeps the crew busy
+  // itself (a CHD's decoding) leaves the hashes and the sectors' check to
+  // threads of their own, which the crew's queue of its work would hold back.
+  std::unique_ptr<work_crew> own;
+  if (crew != nullptr && !feed.reads_anywhere()) {
+    own = std::make_unique<work_crew>(kHashThreads);
+    crew = own.get();
+  }
+  stream_hasher hasher(crew, feed.reads_anywhere());
   const auto take = [out](edc_scan& scan) {
     for (reason& r : scan.failed) out->carried_failures.push_back(std::move(r));
     for (reason& r : scan.repaired) out->repairs.push_back(std::move(r));

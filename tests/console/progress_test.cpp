@@ -123,7 +123,8 @@ TEST(ProgressLine, NeverToAPipe) {
 }
 
 // While a source is read whole, the line adds the track in hand and how much
-// of it is read, and goes back to the source alone with the next source.
+// of it is read after the source's name, and names the source alone once the
+// last track is read; with one source it shows the read alone.
 TEST(ProgressLine, TellsTheTrackOfAWholeRead) {
   progress_line line;
   line.active = true;  // as on a terminal of 40 columns
@@ -131,17 +132,21 @@ TEST(ProgressLine, TellsTheTrackOfAWholeRead) {
   line.total = 2;
   line.columns = 40;
   progress_source(line, 1, "set/disc1.cue");
-  line.reading(2, 3, 45);
+  line.show_tracks(2, 3, 45);
   EXPECT_EQ(line.text, "disc 1/2: disc1.cue: track 2/3 45%");
-  line.reading(3, 3, 100);
-  EXPECT_EQ(line.text, "disc 1/2: disc1.cue: track 3/3 100%");
+  line.show_tracks(3, 3, 100);
+  EXPECT_EQ(line.text, "disc 1/2: disc1.cue");
   progress_source(line, 2, "a-much-longer-name-of-the-second-disc.chd");
-  line.reading(1, 1, 7);
+  line.show_tracks(1, 1, 7);
   EXPECT_EQ(line.text, "disc 2/2: a-much-longer-name-of-the-sec");
-  progress_source(line, 2, "disc2.chd");
-  EXPECT_EQ(line.text, "disc 2/2: disc2.chd");
+  line.numbered = false;
+  progress_source(line, 1, "disc2.chd");
+  EXPECT_EQ(line.text, "");
+  line.show_tracks(1, 2, 50);
+  EXPECT_EQ(line.text, "disc2.chd: track 1/2 50%");
+  line.show_tracks(2, 2, 100);
+  EXPECT_EQ(line.text, "");
   progress_end(line);
-  EXPECT_EQ(run_state().whole_read, nullptr);
 }
 
 }  // namespace

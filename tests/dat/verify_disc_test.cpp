@@ -16,6 +16,7 @@
 #include "support/image_writers.h"
 #include "support/run.h"
 #include "verify/track_digest.h"
+#include "verify/whole_read.h"
 
 namespace {
 

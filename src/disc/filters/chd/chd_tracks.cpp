@@ -176,10 +176,16 @@ bool chd_list_tracks(image_bytes& file, const chd_header& header,
   int tracks = 0;
   bool stopped = false;
   list->clear();
-  const auto visit = [list](const track_text& t, uint64_t start, uint32_t stored, bool data) {
+  uint64_t lba = 0;  // the disc's sector at the next track's first frame
+  const auto visit = [list, &lba](const track_text& t, uint64_t start, uint32_t stored, bool data) {
     chd_listed_track l;
     l.number = static_cast<uint32_t>(t.number);
     l.place = {start, t.frames, stored};
+    // A later track's pregap that the frames do not hold still takes its
+    // sectors on the disc; the first track's lies before sector 0.
+    if (!list->empty() && stored_pregap(t) == 0) lba += t.pregap;
+    l.lba = lba;
+    lba += t.frames;
     l.audio = t.type == "AUDIO";
     l.mode = l.audio ? 0 : t.type.substr(0, 5) == "MODE2" ? 2 : 1;
     (void)data;

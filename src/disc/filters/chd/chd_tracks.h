@@ -41,6 +41,7 @@ struct chd_listed_track {
   chd_track place;
   bool audio = false;
   uint32_t mode = 0;  // 1 or 2 for data, 0 for audio
+  uint64_t lba = 0;   // the disc's sector at its first frame (track 1's is 0)
 };
 
 // Lists every track. False with *why set when the track list is damaged,
