@@ -152,6 +152,7 @@ enum class reason_id : uint16_t {
   chd_raw_sha1_differs,
   chd_sha1_differs,
   archive_chd_tracks,
+  folder_has_no_tracks,
 };
 
 struct reason {

@@ -165,7 +165,10 @@ bool verify_source(const verify_dats& dats, const planned_source& source, run_re
   bool ok = false;
   if (digests.outcome != source_outcome::opened) {
     checked.why = reported(digests.why);
-    source_line(shown, with_reason(note::verify_unreadable, digests.why));
+    source_line(shown,
+                with_reason(digests.outcome == source_outcome::not_disc ? note::verify_not_checked
+                                                                        : note::verify_unreadable,
+                            digests.why));
   } else if (dats.index != nullptr) {
     ok = check_against_dats(dats, digests, shown, quiet, &checked);
   } else {

@@ -103,6 +103,7 @@ constexpr note_message kNotes[] = {
      "does not match: track %s of \"%s\" is missing"},
     {note::verify_not_in_dat, "dat にありません", "not in the dat"},
     {note::verify_unreadable, "読めません", "unreadable"},
+    {note::verify_not_checked, "検査できません", "not checked"},
     {note::verify_intact, "壊れていません", "intact"},
     {note::verify_damaged, "壊れています", "damaged"},
     {note::empty_dat, "dat のファイル名が空です", "the dat's file name is empty"},

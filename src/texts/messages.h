@@ -60,9 +60,10 @@ enum class note {
   verify_cue_differs,    // the game, the cue sheet's SHA-1
   verify_track_missing,  // the number of the game's track the source lacks, the game
   verify_not_in_dat,
-  verify_unreadable,  // then ": " and the reason when there is one
-  verify_intact,      // without a dat: all the image carries holds
-  verify_damaged,     // without a dat: then ": " and what failed
+  verify_unreadable,   // then ": " and the reason when there is one
+  verify_not_checked,  // no dump of tracks (a folder, no disc): then ": " and why
+  verify_intact,       // without a dat: all the image carries holds
+  verify_damaged,      // without a dat: then ": " and what failed
   // Usage errors of --dat: its file (%s), then ": " and the reason.
   empty_dat,
   dat_unreadable,

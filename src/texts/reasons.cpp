@@ -336,6 +336,8 @@ constexpr reason_row kReasons[] = {
     {reason_id::archive_chd_tracks, "archive_chd_tracks",
      "the tracks of a CHD inside an archive are not read",
      "アーカイブの中の CHD のトラックは読みません"},
+    {reason_id::folder_has_no_tracks, "folder_has_no_tracks", "a folder holds no tracks to check",
+     "フォルダーにはトラックがありません"},
 };
 
 constexpr size_t kReasonCount = sizeof kReasons / sizeof kReasons[0];

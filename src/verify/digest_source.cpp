@@ -17,6 +17,7 @@
 #include "disc/formats/image_open.h"
 #include "disc/formats/mds.h"
 #include "disc/formats/nrg.h"
+#include "disc/source/disc_source.h"
 #include "platform/path_text.h"
 #include "verify/source_tracks.h"
 #include "verify/stream_hasher.h"
@@ -319,6 +320,11 @@ source_outcome digest_source(const std::filesystem::path& path, const std::strin
     return refuse(out, source_outcome::unreadable, reason_id::digests_not_built);
   try {
     track_run run{crew, out};
+    // A folder of game files is no dump of tracks.
+    if (kind_of_source(path) == source_kind::folder) {
+      out->kind = "folder";
+      return refuse(out, source_outcome::not_disc, reason_id::folder_has_no_tracks);
+    }
     if (is_archive_file(path)) return digest_archive(path, entry, run);
     return digest_file(path, run);
   } catch (const std::bad_alloc&) {

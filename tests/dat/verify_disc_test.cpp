@@ -204,6 +204,12 @@ TEST_F(VerifyDisc, DiscMissingFromTheDat) {
   const run_result r = tool({"--verify", dat_, "Disc.cue", "Other.iso"});
   EXPECT_EQ(r.out, "Disc.cue: matches \"Two Tracks\"\nOther.iso: not in the dat\n");
   EXPECT_EQ(r.status, 1);
+  // A folder of game files is no dump: not checked, and no match.
+  std::filesystem::create_directories(dir_ / "Folder");
+  write_file(dir_ / "Folder" / "A.BIN", image(5000, 7));
+  const run_result folder = tool({"--verify", dat_, "Folder"});
+  EXPECT_EQ(folder.out, "Folder: not checked: a folder holds no tracks to check\n");
+  EXPECT_EQ(folder.status, 1);
 }
 
 // With --dat and without --verify the pictures are written, then the disc
