@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <map>
 #include <string>
 #include <vector>
@@ -478,8 +477,8 @@ TEST(ArchiveHostileTest, RefusalsAndDamageNameTheirReasons) {
   }
 }
 
-// A member's size costs nothing: a quarter gigabyte of zeros named as an
-// image is no disc at once, read only as far as its start.
+// A quarter gigabyte of zeros named as an image is no disc (its start tells;
+// how little of it is read is the archive benchmark's to show, not a timed test's).
 TEST(ArchiveHostileTest, ZerosNamedAsAnImageAreNoDiscAtOnce) {
   SKIP_WITHOUT(false);
   temp_dir work;
@@ -492,13 +491,9 @@ TEST(ArchiveHostileTest, ZerosNamedAsAnImageAreNoDiscAtOnce) {
                    (work / "zeros.zip").string()},
                   work.path());
   ASSERT_EQ(made.status, 0) << made.err;
-  const auto start = std::chrono::steady_clock::now();
   const cli_run r = run_cli(work.path(), {(work / "zeros.zip").string()});
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_EQ(r.result.status, 1);
   EXPECT_NE(r.result.err.find("not a disc image"), std::string::npos) << r.result.err;
-  EXPECT_LT(seconds, 1.0);
 }
 
 // Names inside an archive are never host paths: a member named to climb
