@@ -85,3 +85,6 @@ sh tests/windows/archives-under-wine.sh "$exe" "$native" "$disc/disc" || [ $? = 
 
 echo "== runs started from the desktop, under Wine"
 sh tests/windows/desktop-under-wine.sh "$exe" "$native" "$disc/disc" || [ $? = 3 ]
+
+echo "== checking dumps with and without dats, native and under Wine"
+sh tests/windows/verify-under-wine.sh "$exe" "$native" "$disc/disc" || [ $? = 3 ]

@@ -1,6 +1,7 @@
-# Logiqx XML dats read with expat (Debian: libexpat1-dev), its static
-# archive where one is installed. Without it an XML dat is refused, saying
-# so; clrmamepro's text dats are read all the same.
+# Logiqx XML dats read with expat (Debian: libexpat1-dev; for Windows built
+# into the MinGW prefix by tools/mingw-deps.sh), its static archive where one
+# is installed. Without it an XML dat is refused, saying so; clrmamepro's
+# text dats are read all the same.
 #
 #   TESK_WITH_EXPAT=OFF   build without XML dats
 option(TESK_WITH_EXPAT "Read Logiqx XML dats with expat where it is found" ON)
@@ -26,7 +27,15 @@ else()
   target_sources(tesk_dat PRIVATE src/dat/dat_logiqx_none.cpp)
 endif()
 # A build told to go without names no package that would turn it on.
-if(TESK_WITH_EXPAT)
+if(TESK_WITH_EXPAT AND WIN32 AND CMAKE_CROSSCOMPILING)
+  # tools/mingw-deps.sh cross-builds expat into the MinGW prefix, with
+  # dpkg-dev fetching its sources, unless TESK_MINGW_DEPS turns that off.
+  set(tesk_expat_package dpkg-dev)
+  if(NOT TESK_MINGW_DEPS)
+    set(tesk_expat_package "")
+  endif()
+  tesk_feature("expat for Logiqx XML dats (--dat)" ${TESK_EXPAT_ON} "${tesk_expat_package}")
+elseif(TESK_WITH_EXPAT)
   tesk_feature("expat for Logiqx XML dats (--dat)" ${TESK_EXPAT_ON} libexpat1-dev)
 else()
   tesk_feature("expat for Logiqx XML dats (--dat)" OFF "")

@@ -1,5 +1,6 @@
 # MD5 and SHA-1 of whole tracks, for checking discs against dats: nettle
-# (Debian: nettle-dev), its static archive where one is installed. Nettle
+# (Debian: nettle-dev; for Windows built into the MinGW prefix by
+# tools/mingw-deps.sh), its static archive where one is installed. Nettle
 # picks the processor's SHA instructions at run time. Without it, reading a
 # source's tracks for their digests says the build does not support it, and
 # the tests that need it skip, naming the package. TESK_WITH_NETTLE=OFF builds
@@ -23,6 +24,14 @@ endif()
 # CRC-32 from the deflate back end (deflate.cmake), MD5 and SHA-1 from nettle.
 target_link_libraries(tesk_verify PUBLIC tesk_track_hashes tesk_deflate)
 set(tesk_nettle_package nettle-dev)
+if(WIN32 AND CMAKE_CROSSCOMPILING)
+  # tools/mingw-deps.sh cross-builds nettle into the MinGW prefix, with
+  # dpkg-dev fetching its sources, unless TESK_MINGW_DEPS turns that off.
+  set(tesk_nettle_package dpkg-dev)
+  if(NOT TESK_MINGW_DEPS)
+    set(tesk_nettle_package "")
+  endif()
+endif()
 if(NOT TESK_WITH_NETTLE)
   set(tesk_nettle_package "")
 endif()

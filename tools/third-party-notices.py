@@ -44,8 +44,8 @@ LIBRARIES = [
     ),
     ("libbz2 (bzip2)", "libbz2-1.0", ["*"]),
     ("liblz4 (LZ4) (Linux build only)", "liblz4-1", ["*", "lib/*"]),
-    ("Nettle (Linux build only)", "libnettle8", ["*"]),
-    ("Expat (XML dats) (Linux build only)", "libexpat1", ["*"]),
+    ("Nettle", "libnettle8", ["*"]),
+    ("Expat (XML dats)", "libexpat1", ["*"]),
     ("libacl (Linux build only)", "libacl1", ["*"]),
     ("MinGW-w64 runtime (Windows build only)", "mingw-w64-common", ["*", "mingw-w64-crt/crt/*"]),
     (

@@ -133,15 +133,7 @@ run() {
   (cd "$work/a" && LC_ALL=C.UTF-8 timeout "$limit" "$wine" "$exe" -o "../out-wine/$name" "$@" \
     </dev/null >"$work/wine-$name.out" 2>"$work/wine-$name.err")
   echo $? >"$work/wine-$name.status"
-  for stream in out err; do
-    tr '\\' / <"$work/wine-$name.$stream" | tr -d '\r' >"$work/wine-$name.$stream.plain"
-    cmp -s "$work/native-$name.$stream" "$work/wine-$name.$stream.plain" || {
-      fail "$name: standard $stream differs"
-      diff "$work/native-$name.$stream" "$work/wine-$name.$stream.plain" | head -10
-    }
-  done
-  [ "$(cat "$work/native-$name.status")" = "$(cat "$work/wine-$name.status")" ] ||
-    fail "$name: exit status $(cat "$work/native-$name.status") natively, $(cat "$work/wine-$name.status") under Wine"
+  same_runs "$name"
   if [ -d "$work/out-native/$name" ] || [ -d "$work/out-wine/$name" ]; then
     diff -r "$work/out-native/$name" "$work/out-wine/$name" >/dev/null 2>&1 ||
       fail "$name: the files written differ"

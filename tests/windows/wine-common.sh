@@ -58,3 +58,20 @@ stop_prefix() {
   done
   rm -rf "$work"
 }
+
+# same_runs NAME: the native and Wine runs NAME agree (their streams in
+# $work/SIDE-NAME.out and .err, their exit statuses in .status): both
+# streams, Wine's read with \ as / and CR LF as LF (kept as
+# wine-NAME.STREAM.plain), and the statuses; the caller's fail names each
+# difference.
+same_runs() {
+  for stream in out err; do
+    tr '\\' / <"$work/wine-$1.$stream" | tr -d '\r' >"$work/wine-$1.$stream.plain"
+    cmp -s "$work/native-$1.$stream" "$work/wine-$1.$stream.plain" || {
+      fail "$1: standard $stream differs"
+      diff "$work/native-$1.$stream" "$work/wine-$1.$stream.plain" | head -10
+    }
+  done
+  [ "$(cat "$work/native-$1.status")" = "$(cat "$work/wine-$1.status")" ] ||
+    fail "$1: exit status $(cat "$work/native-$1.status") natively, $(cat "$work/wine-$1.status") under Wine"
+}
