@@ -131,7 +131,8 @@ debian_sources_unpack() {
 
 # Builds one CMake project from its source folder into PREFIX, static, with
 # TOOLCHAIN_FILE; its log goes to the work folder. extra_cflags, when set,
-# adds to its C flags.
+# adds to its C flags; first_target, when set, is built alone before the rest
+# (two targets that write one file must not be linked at once).
 #
 #   debian_sources_cmake PREFIX TOOLCHAIN_FILE JOBS NAME SOURCE_DIR [CMAKE_ARG...]
 debian_sources_cmake() {
@@ -144,6 +145,9 @@ debian_sources_cmake() {
     -DCMAKE_POLICY_DEFAULT_CMP0074=NEW -DCMAKE_PREFIX_PATH="$prefix" \
     -DBUILD_TESTING=OFF -DCMAKE_C_FLAGS="-O2 -ffile-prefix-map=$dir=. ${extra_cflags:-}" "$@" \
     >"$work/build-$name.log" 2>&1 &&
+    { [ -z "${first_target:-}" ] ||
+      cmake --build "$work/build-$name" -j"$jobs" --target "$first_target" \
+        >>"$work/build-$name.log" 2>&1; } &&
     cmake --build "$work/build-$name" -j"$jobs" >>"$work/build-$name.log" 2>&1 &&
     cmake --install "$work/build-$name" >>"$work/build-$name.log" 2>&1 || {
     tail -n 40 "$work/build-$name.log" >&2

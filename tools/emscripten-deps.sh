@@ -29,7 +29,12 @@ built=$debian_sources_built
 export PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig PKG_CONFIG_PATH=
 
 # Libraries are found in the prefix as in emscripten's own sysroot.
-build() { debian_sources_cmake "$prefix" "$toolchain" "$jobs" "$@" -DCMAKE_FIND_ROOT_PATH="$prefix"; }
+# Configure checks link a program each; linked unoptimized (their optimizer
+# passes are most of their time), they take a third as long.
+build() {
+  debian_sources_cmake "$prefix" "$toolchain" "$jobs" "$@" -DCMAKE_FIND_ROOT_PATH="$prefix" \
+    -DCMAKE_POLICY_DEFAULT_CMP0056=NEW -DCMAKE_EXE_LINKER_FLAGS=-O0
+}
 
 # CMake's test for the byte order cannot read a wasm program: wasm is little
 # endian, given as the answer that test would cache.
@@ -44,7 +49,9 @@ debian_sources_c_library "$prefix" zlib "$(debian_sources_unpack zlib)" libz.a "
   gzread.c gzwrite.c infback.c inffast.c inflate.c inftrees.c trees.c uncompr.c zutil.c
 debian_sources_bzip2 "$prefix" ""
 
-debian_sources_archive -DZLIB_ROOT="$prefix"
+# libarchive's shared target is a static library here too, of the same file
+# as its static one: the static one is linked first, alone.
+first_target=archive_static debian_sources_archive -DZLIB_ROOT="$prefix"
 rm -f "$prefix"/lib/libarchive.so* "$prefix"/lib/libarchive.js
 
 # libmd (the pictures' SHA-256) builds with its configure script, told a

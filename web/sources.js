@@ -1,5 +1,5 @@
 // Which of the files the page was given are the tool's sources (page.js;
-// tests/web/node_sources_test.js runs it under node).
+// tests/web/node_sources_test.cjs runs it under node).
 'use strict';
 
 const ending = (name) => {

@@ -26,7 +26,8 @@ std::span<const dat_index::entry> with_key(const std::vector<dat_index::entry>& 
   };
   const auto [first, last] =
       std::equal_range(index.begin(), index.end(), dat_index::entry{key, {}}, by_key);
-  return {first, last};
+  // A pointer and a count: every library's span takes those.
+  return {index.data() + (first - index.begin()), static_cast<size_t>(last - first)};
 }
 
 // A look by size alone gives at most this many files for each track: enough

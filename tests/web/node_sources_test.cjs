@@ -1,7 +1,7 @@
 // The page's choice of sources among the files it is given, and its look
 // for a volume in raw files.
 //
-//   node node_sources_test.js SOURCES_JS
+//   node node_sources_test.cjs SOURCES_JS
 'use strict';
 const assert = require('assert');
 const { sourcesOf, holdsVolume } = require(process.argv[2]);

@@ -2,7 +2,7 @@
 // disc: the same pictures byte for byte in BMP and PNG, the same report and
 // the same lines on standard error but for the folders' names.
 //
-//   node node_sample_test.js WEB_TOOL_JS MAKE_SAMPLE_DISC_JS NATIVE_TOOL WORK_DIR
+//   node node_sample_test.cjs WEB_TOOL_JS MAKE_SAMPLE_DISC_JS NATIVE_TOOL WORK_DIR
 //
 // Exits 77 (skipped) without a native tool to compare with.
 'use strict';
