@@ -52,7 +52,7 @@ echo "== the arm64 architecture and its packages"
 # The libraries of the amd64 package (cmake/), whose static archives are
 # linked in, and the target's pkg-config.
 libraries=(zlib1g-dev libdeflate-dev liblzma-dev libflac-dev libogg-dev libzstd-dev libmd-dev
-  libarchive-dev libacl1-dev liblz4-dev libbz2-dev nettle-dev pkgconf)
+  libarchive-dev libacl1-dev liblz4-dev libbz2-dev nettle-dev libexpat1-dev pkgconf)
 wanted=(crossbuild-essential-arm64 qemu-user-static "${libraries[@]/%/:arm64}")
 update=false
 if ! dpkg --print-foreign-architectures | grep -qx arm64; then
