@@ -122,25 +122,36 @@ status=0
 passed=0
 failed=0
 summary=()
-for target in "$root"/fuzz/*_fuzz; do
+# The targets run side by side, each on its own core, for the same time.
+run_target() {
+  local target=$1 name corpus seed_dir log t0 rc=0
   name=$(basename "$target")
   corpus="$root/fuzz-corpus/$name"
   mkdir -p "$corpus"
   # Seed folders are named after the target less its _fuzz suffix.
   seed_dir="$seeds/${name%_fuzz}"
-  dirs=("$corpus")
+  local dirs=("$corpus")
   [ -d "$seed_dir" ] && dirs+=("$seed_dir")
   log="$root/fuzz-artifacts/$name.log"
-  echo "== $name: ${seconds} s"
   t0=$(date +%s)
-  rc=0
   "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
     -artifact_prefix="$root/fuzz-artifacts/$name-" "${dirs[@]}" >"$log" 2>&1 || rc=$?
-  t1=$(date +%s)
+  echo "$rc $(($(date +%s) - t0))" >"$root/fuzz-artifacts/$name.status"
+}
+targets=("$root"/fuzz/*_fuzz)
+for target in "${targets[@]}"; do
+  echo "== $(basename "$target"): ${seconds} s"
+  run_target "$target" &
+done
+wait
+for target in "${targets[@]}"; do
+  name=$(basename "$target")
+  log="$root/fuzz-artifacts/$name.log"
+  read -r rc took <"$root/fuzz-artifacts/$name.status" || { rc=1; took=0; }
   execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
   rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -n 1)
   cov=$(grep -Eo 'cov: [0-9]+ ft: [0-9]+' "$log" | tail -n 1 || true)
-  summary+=("$name: ${execs:-?} runs, ${rate:-?} exec/s, ${cov:-no coverage line}, $((t1 - t0)) s, exit $rc")
+  summary+=("$name: ${execs:-?} runs, ${rate:-?} exec/s, ${cov:-no coverage line}, $took s, exit $rc")
   if [ "$rc" -ne 0 ] || compgen -G "$root/fuzz-artifacts/$name-*" >/dev/null; then
     status=1
     failed=$((failed + 1))
