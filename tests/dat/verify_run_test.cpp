@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -208,11 +209,14 @@ TEST_F(VerifyRun, ReportHoldsAVerificationRecordForEachSource) {
   const run_out r = run({"--verify", "--dat=" + at("set.dat"), "--dat=" + at("other.dat"),
                          "--report=" + report, at("other.chd"), at("audio.chd"), at("bad.chd")});
   EXPECT_EQ(r.status, 1);
-  const testing_support::run_result check = testing_support::run_program(
-      TESK_PYTHON, "", dir_.path(), {},
-      {std::string(TESK_SOURCE_DIR) + "/tests/cli/report_check.py",
-       std::string(TESK_SOURCE_DIR) + "/doc/report.schema.json", report});
-  EXPECT_EQ(check.status, 0) << check.out << check.err;
+  // The schema and the files are checked where Python is (python3).
+  if (std::filesystem::exists(TESK_PYTHON)) {
+    const testing_support::run_result check = testing_support::run_program(
+        TESK_PYTHON, "", dir_.path(), {},
+        {std::string(TESK_SOURCE_DIR) + "/tests/cli/report_check.py",
+         std::string(TESK_SOURCE_DIR) + "/doc/report.schema.json", report});
+    EXPECT_EQ(check.status, 0) << check.out << check.err;
+  }
   const testing_support::bytes bytes = testing_support::read_file(report);
   const std::string json(bytes.begin(), bytes.end());
   const stream_digest audio = fake_stream(7056, 3);

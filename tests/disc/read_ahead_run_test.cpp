@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "program/file_digest.h"
 #include "support/chd_writer.h"
 #include "support/disc_builder.h"
 #include "support/image_writers.h"
@@ -166,8 +167,11 @@ const run_case kRuns[] = {
 TEST_F(ReadAheadRun, WritesWhatARunAloneWrites) {
   for (const run_case& c : kRuns) {
     SCOPED_TRACE(c.name);
-    const outcome alone = run(c.env, c.args, true);
-    const outcome ahead = run(c.env, c.args, false);
+    // Checksums need SHA-256 built in: without it, the same run less them.
+    std::vector<std::string> args = c.args;
+    if (!sha256_built_in()) std::erase(args, std::string("-s"));
+    const outcome alone = run(c.env, args, true);
+    const outcome ahead = run(c.env, args, false);
     EXPECT_EQ(ahead.result.status, alone.result.status);
     EXPECT_EQ(ahead.result.out, alone.result.out);
     EXPECT_EQ(ahead.result.err, alone.result.err);
